@@ -1,0 +1,45 @@
+#pragma once
+// The save held as one byte array, and the byte operations every reader and writer is built on.
+// Positions are 1-based as the editor counts them; -1 means "not found".
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tessaric {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// The whole save file; replaced whole on every load, written back whole by every save.
+using SaveImage = Bytes;
+
+// Views a plain ASCII marker such as "@actors[" as the bytes it is searched as.
+inline ByteView AsBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Position of the first occurrence of needle at or after position `from`; -1 when absent.
+// An empty needle never occurs. Linear in the bytes scanned; nothing is copied.
+int FindBytes(ByteView haystack, ByteView needle, int from = 1);
+
+// The bytes from `start` on, at most `length` of them; empty when start lies beyond the end.
+// A start below 1 takes only the bytes that exist from position 1 on.
+Bytes MiddleBytes(ByteView bytes, int start, int length);
+
+// The last n bytes (the whole array when n is at least its length; empty when n <= 0).
+Bytes RightBytes(ByteView bytes, int n);
+
+// A new array: the bytes before start, the replacement, then what follows the replaced run.
+// The run is cut to the bytes that exist, so a replacement never reads or writes past the end.
+Bytes ReplaceBytes(ByteView bytes, int start, int length, ByteView replacement);
+
+// The byte at a position, 0 to 255; 0 outside the array.
+int ByteAt(ByteView bytes, int position);
+
+// Position of the n-th (n >= 1) occurrence of the pattern's bytes, overlapping occurrences
+// counted separately; -1 when there are fewer than n.
+int FindNthHex(ByteView bytes, std::string_view hexPattern, int n);
+
+}  // namespace tessaric

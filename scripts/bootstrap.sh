@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run, test, benchmark and fuzz.
+# Idempotent: when everything is present it changes nothing and touches no package list.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev            # Qt 6 Widgets (and the GL headers its CMake config asks for)
+    libicu-dev                        # GBK / Big5 converters and Hans-Hant transliterators
+    libgtest-dev libbenchmark-dev     # tests and benchmarks
+    ruby                              # tests build and check saves with Ruby's own Marshal
+    clang libclang-rt-14-dev          # fuzz targets (libFuzzer)
+    fonts-noto-cjk                    # the window's Chinese texts
+    xvfb x11-apps imagemagick         # README screenshot under a virtual display
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,29 @@
+#pragma once
+// Saves for tests, built and read back by real Ruby (tests/fixtures/*.rb).
+
+#include <QString>
+#include <string>
+
+#include "save/save_image.h"
+
+namespace tessaric::test {
+
+// A folder of its own for the running test, removed when the test program ends.
+QString TempDir();
+
+// Runs the Ruby expression, which yields an array of objects (the classes of
+// tests/fixtures/save_builder.rb are loaded), and returns the bytes of their dumps one after
+// the other. Fails the current test when Ruby reports an error.
+Bytes BuildSave(const std::string& rubyObjects);
+
+// Writes the save built from the expression to a file in TempDir() and returns its path.
+QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName = "test.sav");
+
+// One line per dump, as Ruby's Marshal.load reads it ("ERROR: ..." when it cannot).
+std::string DescribeSave(ByteView bytes);
+std::string DescribeSaveFile(const QString& path);
+
+Bytes ReadBytes(const QString& path);
+void WriteBytes(const QString& path, ByteView bytes);
+
+}  // namespace tessaric::test
