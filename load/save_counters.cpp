@@ -1,0 +1,38 @@
+#include "load/save_counters.h"
+
+#include "save/marshal_fixnum.h"
+
+namespace tessaric {
+namespace {
+
+int CountAfter(ByteView image, int anchor, int offset) {
+    return anchor > 0 ? CountAt(image, anchor + offset) : 0;
+}
+
+}  // namespace
+
+SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors) {
+    SaveCounters counters;
+    counters.partySize = CountAfter(image, anchors.party, offset::kPartyCount);
+    counters.formationSize = CountAfter(image, anchors.formationOffice, offset::kFormationCount);
+    counters.weaponKinds = CountAfter(image, anchors.weapons, offset::kWeaponsCount);
+
+    if (anchors.money > 0) {
+        const auto stored = NonNegativeIntegerAt(image, anchors.money + offset::kMoneyInteger);
+        counters.money = stored ? std::optional<std::int64_t>(stored->value) : std::nullopt;
+    }
+
+    // The element bytes run up to the symbol header in front of "@items{".
+    if (anchors.battleMembers > 0 && anchors.items > 0) {
+        const int countByte = ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount);
+        if (countByte != 0) {
+            counters.battleMembersCountText = std::to_string(countByte - 5);
+            counters.battleMembersLength = anchors.items - anchors.battleMembers -
+                                           offset::kBattleMembersElements -
+                                           offset::kBytesBeforeNextMarker;
+        }
+    }
+    return counters;
+}
+
+}  // namespace tessaric

@@ -1,0 +1,29 @@
+#pragma once
+// The counters a load shows and the bookkeeping the save commands need, read at fixed offsets
+// from the section anchors.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "save/save_image.h"
+#include "save/section_anchors.h"
+
+namespace tessaric {
+
+struct SaveCounters {
+    int partySize = 0;
+    int formationSize = 0;
+    // Empty when the money is stored in a form the editor cannot read (a negative value).
+    std::optional<std::int64_t> money = 0;
+    int weaponKinds = 0;
+    // The battle-member array's count as decimal text ("0" when empty) and its element bytes.
+    std::string battleMembersCountText = "0";
+    int battleMembersLength = 0;
+};
+
+// A counter whose marker is absent reads as 0 (and an absent money as 0), never as bytes near
+// the start of the file.
+SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors);
+
+}  // namespace tessaric
