@@ -23,8 +23,8 @@ Bytes DecimalTextToBytes(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const std::string_view element =
-            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::string_view element = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         unsigned value = 0;
         std::from_chars(element.data(), element.data() + element.size(), value);
         bytes.push_back(static_cast<std::uint8_t>(value));

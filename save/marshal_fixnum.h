@@ -21,8 +21,9 @@ int CountAt(ByteView image, int position);
 std::optional<std::int32_t> FixnumAt(ByteView image, int position);
 
 // A non-negative integer in any form Ruby writes one: 0x00, one byte 0x05..0x7F (value + 5)
-// (0x05 reads as 0, as Ruby reads it), or a length byte 0x01..0x04 and that many little-endian bytes. `length` counts every byte of
-// the form. No value for negative forms or when the image ends inside the integer.
+// (0x05 reads as 0, as Ruby reads it), or a length byte 0x01..0x04 and that many little-endian
+// bytes. `length` counts every byte of the form. No value for negative forms or when the image ends
+// inside the integer.
 struct StoredInteger {
     std::int64_t value;
     int length;
@@ -30,9 +31,9 @@ struct StoredInteger {
 std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position);
 
 // Writers. Each argument must be in the writer's range; callers guarantee it.
-std::string CountByte(int count);             // n + 5, for n in 0..122
-std::string IdElement(int rosterKey);         // 69 01 k for 214 and 215, else 69 k
-std::string Fixnum16Element(int value);       // 69 02 lo hi
-std::string Fixnum24(std::int64_t value);     // 03 b0 b1 b2 (low 24 bits), no type byte
+std::string CountByte(int count);          // n + 5, for n in 0..122
+std::string IdElement(int rosterKey);      // 69 01 k for 214 and 215, else 69 k
+std::string Fixnum16Element(int value);    // 69 02 lo hi
+std::string Fixnum24(std::int64_t value);  // 03 b0 b1 b2 (low 24 bits), no type byte
 
 }  // namespace tessaric

@@ -31,7 +31,7 @@ struct FileWriteResult {
 // it keeps the file as it then stands on disk as "<path>.bak" (written the same way); later
 // writes over that path leave the backup alone.
 class SaveFileWriter {
-public:
+  public:
     // Puts the bytes into the open temporary file; false when that failed. Replaceable so that
     // tests can make a write fail part-way.
     using WriteStep = std::function<bool(QIODevice& device, ByteView bytes)>;
@@ -41,7 +41,7 @@ public:
 
     FileWriteResult Write(const QString& path, ByteView bytes);
 
-private:
+  private:
     QString WriteSafely(const QString& path, ByteView bytes);
 
     WriteStep writeStep_;

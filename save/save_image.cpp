@@ -12,8 +12,8 @@ int FindBytes(ByteView haystack, ByteView needle, int from) {
         return -1;
     }
     const auto begin = haystack.begin() + (from - 1);
-    const auto found = std::search(begin, haystack.end(),
-                                   std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    const auto found = std::search(
+        begin, haystack.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
     if (found == haystack.end()) return -1;
     return static_cast<int>(found - haystack.begin()) + 1;
 }

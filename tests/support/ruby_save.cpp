@@ -19,8 +19,8 @@ std::string RunRuby(const QStringList& arguments) {
     ruby.start("ruby", arguments);
     if (!ruby.waitForFinished(60000) || ruby.exitStatus() != QProcess::NormalExit ||
         ruby.exitCode() != 0) {
-        ADD_FAILURE() << "ruby " << arguments.join(' ').toStdString() << " failed: "
-                      << ruby.readAllStandardError().toStdString();
+        ADD_FAILURE() << "ruby " << arguments.join(' ').toStdString()
+                      << " failed: " << ruby.readAllStandardError().toStdString();
         return {};
     }
     return ruby.readAllStandardOutput().toStdString();
@@ -40,7 +40,8 @@ QString TempDir() {
 
 QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName) {
     const QString path = TempDir() + "/" + fileName;
-    const QString script = QString("SaveBuilder.write(ARGV[0], (%1))").arg(QString::fromStdString(rubyObjects));
+    const QString script =
+        QString("SaveBuilder.write(ARGV[0], (%1))").arg(QString::fromStdString(rubyObjects));
     RunRuby({"-r", kFixtures + "/save_builder.rb", "-e", script, path});
     return path;
 }

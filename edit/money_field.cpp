@@ -1,0 +1,19 @@
+#include "edit/money_field.h"
+
+#include "save/byte_text.h"
+#include "save/marshal_fixnum.h"
+#include "save/section_anchors.h"
+
+namespace tessaric {
+
+MoneyWrite SaveMoneyBytes(SaveImage& image, std::int64_t value) {
+    const int money = FindAnchors(image).money;
+    if (money <= 0) return MoneyWrite::MissingMarker;
+    const int position = money + offset::kMoneyInteger;
+    const auto stored = NonNegativeIntegerAt(image, position);
+    if (!stored) return MoneyWrite::UnreadableForm;
+    image = ReplaceBytes(image, position, stored->length, DecimalTextToBytes(Fixnum24(value)));
+    return MoneyWrite::Written;
+}
+
+}  // namespace tessaric

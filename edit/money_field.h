@@ -1,0 +1,18 @@
+#pragma once
+// Writing the money that follows "@goldi".
+
+#include <cstdint>
+
+#include "save/save_image.h"
+
+namespace tessaric {
+
+inline constexpr std::int64_t kMaxMoney = 999999;
+
+enum class MoneyWrite { Written, MissingMarker, UnreadableForm };
+
+// Replaces the stored integer, whatever non-negative form it has, by the three-byte form of
+// the value (03 b0 b1 b2). A negative stored form is left alone.
+MoneyWrite SaveMoneyBytes(SaveImage& image, std::int64_t value);
+
+}  // namespace tessaric

@@ -1,0 +1,48 @@
+#include "edit/story_restrictions.h"
+
+#include "save/marshal_fixnum.h"
+
+namespace tessaric {
+namespace {
+
+// The integer 1 as an array element.
+constexpr std::uint8_t kIdOne = 1 + 5;
+constexpr int kArrayType = '[';
+
+// One-byte integer forms: 0, and 1 to 122 as value + 5.
+bool IsOneByteInteger(int b) { return b == 0 || (b >= 0x05 && b <= 0x7F); }
+
+UnlockOutcome Unlock(SaveImage& image, std::string_view marker) {
+    const int found = FindBytes(image, AsBytes(marker));
+    if (found <= 0) return UnlockOutcome::MissingMarker;
+    const int arrayType = found + static_cast<int>(marker.size());
+    const int countByte = arrayType + 1;
+    const int first = countByte + 1;
+    if (ByteAt(image, arrayType) != kArrayType) return UnlockOutcome::UnsupportedElements;
+    if (!IsOneByteInteger(ByteAt(image, countByte))) return UnlockOutcome::UnsupportedElements;
+    const int count = CountAt(image, countByte);
+    if (count == 0) return UnlockOutcome::Empty;
+
+    for (int i = 0; i < count; ++i) {
+        const int element = first + 2 * i;
+        if (static_cast<std::size_t>(element + 1) > image.size() ||
+            ByteAt(image, element) != kIntegerType ||
+            !IsOneByteInteger(ByteAt(image, element + 1))) {
+            return UnlockOutcome::UnsupportedElements;
+        }
+    }
+    // the value byte of element i stands at 1-based position first + 2i + 1
+    for (int i = 0; i < count; ++i) image[first + 2 * i] = kIdOne;
+    return UnlockOutcome::Unlocked;
+}
+
+}  // namespace
+
+UnlockResult UnlockStoryGeneralsBytes(SaveImage& image) {
+    UnlockResult result;
+    result.join = Unlock(image, kCantJoinMarker);
+    result.remove = Unlock(image, kCantRemoveMarker);
+    return result;
+}
+
+}  // namespace tessaric

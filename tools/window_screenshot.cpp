@@ -1,0 +1,49 @@
+// Renders the editor's window with a save opened on a chosen page to a PNG, for the README.
+// Usage: window_screenshot SAVE PAGE_INDEX OUTPUT.png
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/main_window.h"
+#include "app/tab_control.h"
+#include "app/user_interface.h"
+#include "load/save_loader.h"
+#include "save/save_file.h"
+
+namespace {
+
+// Messages go to the terminal instead of a box nobody can click.
+class ConsoleInterface : public tessaric::UserInterface {
+  public:
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return {}; }
+    void ShowMessage(QWidget*, const QString& text) override {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s SAVE PAGE_INDEX OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    ConsoleInterface userInterface;
+    tessaric::SaveFileWriter writer;
+    tessaric::MainWindow window(userInterface, writer);
+    window.show();
+    window.loader().OpenFile(QString::fromLocal8Bit(argv[1]));
+    window.controls().tabs->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        saved = window.grab().save(output);
+        application.quit();
+    });
+    application.exec();
+    return saved ? 0 : 1;
+}
