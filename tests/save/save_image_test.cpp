@@ -34,7 +34,8 @@ TEST(ReplaceBytes, GrowsShrinksAndMovesTheRest) {
     EXPECT_EQ(ReplaceBytes(kBytes, 2, 4, Bytes{0xAA}), (Bytes{0x10, 0xAA, 0x01, 0x20}));
     EXPECT_EQ(ReplaceBytes(kBytes, 1, 7, Bytes{}), Bytes{});
     // a run that reaches past the end is cut there
-    EXPECT_EQ(ReplaceBytes(kBytes, 6, 10, Bytes{0xAA}), (Bytes{0x10, 0x69, 0x01, 0x69, 0x01, 0xAA}));
+    EXPECT_EQ(ReplaceBytes(kBytes, 6, 10, Bytes{0xAA}),
+              (Bytes{0x10, 0x69, 0x01, 0x69, 0x01, 0xAA}));
     EXPECT_EQ(ReplaceBytes(kBytes, 8, 0, Bytes{0xAA}).back(), 0xAA);
 }
 
