@@ -187,6 +187,7 @@ void MainWindow::BuildControls() {
     c.weaponList->setColumnWidth(0, 80);
     c.weaponList->setColumnWidth(1, 40);
     c.weaponList->setRootIsDecorated(false);
+    c.weaponList->header()->setStretchLastSection(false);
     c.weaponAdd =
         Make<QPushButton>(weapons, "按钮6", {184, 71, 90, 34}, QStringLiteral("《 增  加   "));
     c.weaponMax =
