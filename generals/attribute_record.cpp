@@ -1,0 +1,85 @@
+#include "generals/attribute_record.h"
+
+#include <algorithm>
+
+#include "save/byte_text.h"
+#include "save/marshal_fixnum.h"
+
+namespace tessaric {
+namespace {
+
+// Elements 3 to 8 of the attribute array: the value byte of element k + 2 is at q + 5 + 2k.
+constexpr int kFirstValueOffset = 7;  // from q: the value byte of element 3
+constexpr int kPatchLength = 11;      // six value bytes and the five type bytes between them
+constexpr int kLevelOffset = 3;       // from t: link index, type byte, then the level
+
+constexpr int kAttributeMin = 0;
+constexpr int kAttributeMax = 100;
+constexpr int kLevelMin = 1;
+constexpr int kLevelMax = 50;
+
+std::optional<std::string> ValueAt(ByteView window, int position) {
+    if (position < 1 || static_cast<std::size_t>(position) > window.size()) return std::nullopt;
+    return DecodeValueByte(window[static_cast<std::size_t>(position) - 1]);
+}
+
+std::string Clamp(std::string_view text, int low, int high) {
+    if (text.empty() || NumberFromText(text) < low) return std::to_string(low);
+    if (NumberFromText(text) > high) return std::to_string(high);
+    return std::string(text);
+}
+
+}  // namespace
+
+std::string DecodeValueByte(std::uint8_t byte) {
+    if (byte == 0) return "0";
+    return std::to_string(static_cast<int>(byte) - 5);
+}
+
+AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry) {
+    AttributeRow row;
+    const ByteView pre = entry.PreWindow(image);
+    for (int k = 1; k <= kAttributeCount; ++k) {
+        row[k - 1] = ValueAt(pre, entry.q + 5 + 2 * k);
+    }
+    if (entry.t != -1) row[kLevelIndex] = ValueAt(entry.PostWindow(image), entry.t + kLevelOffset);
+    return row;
+}
+
+std::string ClampAttribute(std::string_view text) {
+    return Clamp(text, kAttributeMin, kAttributeMax);
+}
+
+std::string ClampLevel(std::string_view text) { return Clamp(text, kLevelMin, kLevelMax); }
+
+std::uint8_t AttributeByte(std::string_view text) {
+    if (text == "0") return 0;
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(NumberFromText(text)) + 5);
+}
+
+Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
+                      std::span<const AttributeRow> rows) {
+    Bytes patched(image.begin(), image.end());
+    const std::size_t count = std::min(entries.size(), rows.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const RecordEntry& entry = entries[i];
+        const AttributeRow& row = rows[i];
+        if (entry.q < 1) continue;
+        for (int j = 0; j < kPatchLength; ++j) {
+            const int offset = entry.q + kFirstValueOffset + j;  // in the pre-window
+            if (offset > entry.PreWindowLength()) break;
+            const long long position = entry.ImagePositionInPreWindow(offset);
+            if (position < 1 || position > static_cast<long long>(patched.size())) continue;
+            std::uint8_t byte = kIntegerType;
+            if (j % 2 == 0) {
+                const std::optional<std::string>& value = row[static_cast<std::size_t>(j / 2)];
+                if (!value) continue;
+                byte = AttributeByte(*value);
+            }
+            patched[static_cast<std::size_t>(position) - 1] = byte;
+        }
+    }
+    return patched;
+}
+
+}  // namespace tessaric
