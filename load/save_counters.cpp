@@ -1,6 +1,7 @@
 #include "load/save_counters.h"
 
 #include "save/marshal_fixnum.h"
+#include "weapons/weapon_entries.h"
 
 namespace tessaric {
 namespace {
@@ -15,7 +16,7 @@ SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors) {
     SaveCounters counters;
     counters.partySize = CountAfter(image, anchors.party, offset::kPartyCount);
     counters.formationSize = CountAfter(image, anchors.formationOffice, offset::kFormationCount);
-    counters.weaponKinds = CountAfter(image, anchors.weapons, offset::kWeaponsCount);
+    counters.weaponKinds = WeaponKindCountAt(image, LocateWeaponsBlock(anchors));
 
     if (anchors.money > 0) {
         const auto stored = NonNegativeIntegerAt(image, anchors.money + offset::kMoneyInteger);

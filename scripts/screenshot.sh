@@ -8,7 +8,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target window_screenshot
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-ruby -r ./tests/fixtures/save_builder.rb -e '
+LC_ALL=C.UTF-8 ruby -r ./tests/fixtures/save_builder.rb -e '
   actors = [Game_Actor.new("太守", [1, 2, 3, 4, 5, 6, 7, 8]),
             Game_Actor.new("刘备", [1, 2, 72, 65, 80, 70, 68, 75], level: 18),
             Game_Actor.new("关羽", [1, 2, 97, 70, 75, 90, 80, 96], level: 20),

@@ -16,6 +16,11 @@ const QString kFixtures = QStringLiteral(FIXTURES_DIR);
 // Runs ruby with the arguments; returns its standard output, failing the test on an error.
 std::string RunRuby(const QStringList& arguments) {
     QProcess ruby;
+    // the scripts and the saves hold Chinese names: read and print them as UTF-8 whatever the
+    // machine's locale
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    ruby.setProcessEnvironment(environment);
     ruby.start("ruby", arguments);
     if (!ruby.waitForFinished(60000) || ruby.exitStatus() != QProcess::NormalExit ||
         ruby.exitCode() != 0) {
