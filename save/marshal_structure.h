@@ -1,0 +1,33 @@
+#pragma once
+// Whether a byte array is a well-formed sequence of Ruby Marshal 4.8 dumps: the check a save must
+// pass before it is written back. Structure only: every type byte, integer, length and link is
+// walked the way Ruby's Marshal.load reads it, but no class or encoding name is looked up.
+
+#include <cstddef>
+#include <string>
+
+#include "save/save_image.h"
+
+namespace tessaric {
+
+// Values nested deeper than this (arrays in arrays, instance-variable wrappers, symbol
+// instance variables ...) are reported as a failure instead of being followed.
+inline constexpr int kMarshalMaxDepth = 2000;
+
+struct StructureCheck {
+    bool ok = false;
+    // On success the size of the array. On failure the 0-based offset where the walk stopped:
+    // the type byte, integer or length that is wrong, or the end of the array when it ends early.
+    std::size_t offset = 0;
+    // Empty on success; otherwise a short English reason.
+    std::string reason;
+};
+
+// True when the bytes are one or more complete dumps, each starting 04 08, the last ending at
+// the last byte. Each dump has its own symbol and object tables; a symbol link (';') or object
+// link ('@') must name an entry that the reader has registered by the time it meets the link.
+// An empty array is not a save. Never reads outside the array, allocates nothing whose size the
+// bytes decide, and nests at most kMarshalMaxDepth deep.
+StructureCheck CheckMarshalStructure(ByteView bytes);
+
+}  // namespace tessaric
