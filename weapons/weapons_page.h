@@ -3,6 +3,10 @@
 // (列表框4), and the add, maximise and save commands behind the buttons the page lays out
 // disabled.
 
+#include <vector>
+
+#include "weapons/weapon_entries.h"
+
 namespace tessaric {
 
 struct Controls;
@@ -19,9 +23,24 @@ class WeaponsPage {
     // The last step of every load.
     void FillWeaponList();
 
+    // One more of the pool's selected weapon (up to 99), or a new row of one.
     void AddWeapon();
+    // The pool's selected weapon raised to 99, or a new row of 99.
     void MaxWeapon();
+    // The list written back as the save's weapons hash.
     void SaveWeapons();
+
+  private:
+    using RowChange = WeaponRowChange (*)(std::vector<WeaponRow>&, std::string_view, int);
+    void ChangeRows(RowChange change);
+    std::vector<WeaponRow> RowsInList() const;
+    void ShowRows(const std::vector<WeaponRow>& rows);
+
+    const Controls& controls_;
+    EditorState& state_;
+    SaveFlow& saveFlow_;
+    // Where the entries stood at the last load; a save replaces exactly those bytes.
+    WeaponsBlock block_;
 };
 
 }  // namespace tessaric
