@@ -17,6 +17,6 @@ LC_ALL=C.UTF-8 ruby -r ./tests/fixtures/save_builder.rb -e '
   SaveBuilder.write(ARGV[0], [Game_System.new,
     Game_Party.new(actors: [1, 2, 3, 4], actors2: [1, 2, 3, 4, 5, 6, 209], gold: 52000,
                    weapons: {14 => 1, 161 => 3, 261 => 99}),
-    Game_Actors.new(actors)])' "$work/demo.sav"
-xvfb-run -a -s "-screen 0 800x600x24" ./build/default/tools/window_screenshot "$work/demo.sav" 2 docs/screenshot.png
+    Game_Actors.new(actors)])' "$work/Save01.sav"
+xvfb-run -a -s "-screen 0 800x600x24" ./build/default/tools/window_screenshot "$work/Save01.sav" 2 docs/screenshot.png
 echo "wrote docs/screenshot.png"
