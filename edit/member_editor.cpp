@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <vector>
 
+#include "app/box_text.h"
 #include "app/controls.h"
 #include "app/editor_state.h"
 #include "app/user_interface.h"
@@ -22,10 +23,6 @@ std::vector<int> RosterKeys(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         keys.push_back(list->item(i)->data(Qt::UserRole).toInt());
     return keys;
-}
-
-int NumberIn(const QLineEdit* box) {
-    return static_cast<int>(NumberFromText(box->text().toStdString()));
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ void MemberEditor::AddMember() {
 
 void MemberEditor::SaveTeam() {
     const std::vector<int> keys = RosterKeys(page_.members);
-    const int count = NumberIn(page_.count);
+    const int count = static_cast<int>(NumberIn(page_.count));
     const PartyLayout layout{state_.teamWindowLength, state_.battleMembersCountText != "0",
                              state_.battleMembersLength};
     saveFlow_.Save([&](SaveImage& image) {
@@ -92,7 +89,7 @@ void MemberEditor::SaveTeam() {
 
 void MemberEditor::SaveOffice() {
     const std::vector<int> keys = RosterKeys(page_.members);
-    const int count = NumberIn(page_.count);
+    const int count = static_cast<int>(NumberIn(page_.count));
     const int windowLength = state_.formationWindowLength;
     saveFlow_.Save([&](SaveImage& image) {
         const std::string_view missing = SaveOfficeBytes(image, keys, count, windowLength);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "app/box_text.h"
 #include "app/controls.h"
 #include "edit/money_field.h"
 #include "edit/save_flow.h"
@@ -10,19 +11,13 @@
 #include "save/section_anchors.h"
 
 namespace tessaric {
-namespace {
-
-std::int64_t NumberIn(const QLineEdit* box) { return NumberFromText(box->text().toStdString()); }
-
-}  // namespace
 
 MoneyEditor::MoneyEditor(const Controls& controls, SaveFlow& saveFlow)
     : controls_(controls), saveFlow_(saveFlow) {}
 
 void MoneyEditor::ClampMoney() {
-    QLineEdit* box = controls_.moneyBox;
-    if (box->text().isEmpty() || NumberIn(box) < 0) box->setText(QStringLiteral("0"));
-    if (NumberIn(box) > kMaxMoney) box->setText(QString::number(kMaxMoney));
+    CorrectBoxText(controls_.moneyBox,
+                   [](std::string_view text) { return ClampNumberText(text, 0, kMaxMoney); });
 }
 
 void MoneyEditor::SaveMoney() {

@@ -23,12 +23,6 @@ std::optional<std::string> ValueAt(ByteView window, int position) {
     return DecodeValueByte(window[static_cast<std::size_t>(position) - 1]);
 }
 
-std::string Clamp(std::string_view text, int low, int high) {
-    if (text.empty() || NumberFromText(text) < low) return std::to_string(low);
-    if (NumberFromText(text) > high) return std::to_string(high);
-    return std::string(text);
-}
-
 }  // namespace
 
 std::string DecodeValueByte(std::uint8_t byte) {
@@ -47,10 +41,12 @@ AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry) {
 }
 
 std::string ClampAttribute(std::string_view text) {
-    return Clamp(text, kAttributeMin, kAttributeMax);
+    return ClampNumberText(text, kAttributeMin, kAttributeMax);
 }
 
-std::string ClampLevel(std::string_view text) { return Clamp(text, kLevelMin, kLevelMax); }
+std::string ClampLevel(std::string_view text) {
+    return ClampNumberText(text, kLevelMin, kLevelMax);
+}
 
 std::uint8_t AttributeByte(std::string_view text) {
     if (text == "0") return 0;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "app/box_text.h"
 #include "app/controls.h"
 #include "app/editor_state.h"
 #include "app/spin_edit.h"
@@ -146,19 +147,15 @@ void AttributesPage::Store(int column, const std::string& text) {
 void AttributesPage::ClampAttribute(int column) {
     if (column < 1 || column > kAttributeCount || showingUnknown_) return;
     SpinEdit* box = controls_.valueBoxes[static_cast<std::size_t>(column) - 1];
-    const std::string text = box->text().toStdString();
-    const std::string corrected = tessaric::ClampAttribute(text);
-    // The corrected text runs this rule again, nested, before this run stores it.
-    if (corrected != text) box->setText(QString::fromStdString(corrected));
+    // a correction runs this rule again, nested, before this run stores the text
+    CorrectBoxText(box, tessaric::ClampAttribute);
     Store(column, box->text().toStdString());
 }
 
 void AttributesPage::ClampLevel() {
     if (showingUnknown_) return;
     SpinEdit* box = controls_.valueBoxes[kLevelIndex];
-    const std::string text = box->text().toStdString();
-    const std::string corrected = tessaric::ClampLevel(text);
-    if (corrected != text) box->setText(QString::fromStdString(corrected));
+    CorrectBoxText(box, tessaric::ClampLevel);
     Store(kLevelColumn, box->text().toStdString());
 }
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "app/box_text.h"
 #include "app/controls.h"
 #include "app/editor_state.h"
 #include "app/user_interface.h"
@@ -15,10 +16,6 @@
 
 namespace tessaric {
 namespace {
-
-int NumberIn(const QLineEdit* box) {
-    return static_cast<int>(NumberFromText(box->text().toStdString()));
-}
 
 // Lists the members of the array whose first element is at `firstElement`; returns the
 // element bytes the list was read from.
@@ -93,14 +90,15 @@ void SaveLoader::LoadSave() {
 }
 
 void SaveLoader::FillTeamList() {
-    state_.teamWindowLength = FillMemberList(controls_.teamList, state_.image, state_.anchors.party,
-                                             offset::kPartyElements, NumberIn(controls_.teamCount));
+    state_.teamWindowLength =
+        FillMemberList(controls_.teamList, state_.image, state_.anchors.party,
+                       offset::kPartyElements, static_cast<int>(NumberIn(controls_.teamCount)));
 }
 
 void SaveLoader::FillFormationList() {
-    state_.formationWindowLength =
-        FillMemberList(controls_.officeList, state_.image, state_.anchors.formationOffice,
-                       offset::kFormationElements, NumberIn(controls_.officeCount));
+    state_.formationWindowLength = FillMemberList(
+        controls_.officeList, state_.image, state_.anchors.formationOffice,
+        offset::kFormationElements, static_cast<int>(NumberIn(controls_.officeCount)));
     if (fillers_.resetAttributes) fillers_.resetAttributes();
 }
 

@@ -119,4 +119,10 @@ std::int64_t NumberFromText(std::string_view text) {
     return negative ? -value : value;
 }
 
+std::string ClampNumberText(std::string_view text, std::int64_t low, std::int64_t high) {
+    if (text.empty() || NumberFromText(text) < low) return std::to_string(low);
+    if (NumberFromText(text) > high) return std::to_string(high);
+    return std::string(text);
+}
+
 }  // namespace tessaric

@@ -36,4 +36,8 @@ std::int32_t HexTextToInteger(std::string_view text);
 // Values beyond the 64-bit range saturate.
 std::int64_t NumberFromText(std::string_view text);
 
+// A control text brought into low..high: the empty text and numbers below low become low,
+// numbers above high become high; any other text is kept as it is.
+std::string ClampNumberText(std::string_view text, std::int64_t low, std::int64_t high);
+
 }  // namespace tessaric
