@@ -57,14 +57,15 @@ bool SaveFlow::Save(const Edit& edit) {
     bool written = false;
     if (changed != state_.image) {
         const FileWriteResult result = writer_.Write(state_.fileName, changed);
+        // the backup is kept even when the save itself fails afterwards
+        if (!result.backupPath.isEmpty()) {
+            controls_.statusLine->setText(QStringLiteral("已备份原存档：") + result.backupPath);
+        }
         if (!result.ok) {
             Tell(QStringLiteral("保存失败：") + result.error);
             return false;
         }
         written = true;
-        if (!result.backupPath.isEmpty()) {
-            controls_.statusLine->setText(QStringLiteral("已备份原存档：") + result.backupPath);
-        }
     }
     for (const QString& note : change.notes) Tell(note);
     loader_.LoadSave();

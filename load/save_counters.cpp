@@ -26,7 +26,9 @@ SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors) {
     // The element bytes run up to the symbol header in front of "@items{".
     if (anchors.battleMembers > 0 && anchors.items > 0) {
         const int countByte = ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount);
-        if (countByte != 0) {
+        // nil (type byte '0') has no count: the byte after it is the next symbol's header
+        if (countByte != 0 &&
+            ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount - 1) == '[') {
             counters.battleMembersCountText = std::to_string(countByte - 5);
             counters.battleMembersLength = anchors.items - anchors.battleMembers -
                                            offset::kBattleMembersElements -

@@ -36,7 +36,9 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position) 
 std::string CountByte(int count) { return std::to_string(count + 5); }
 
 std::string IdElement(int rosterKey) {
-    if (rosterKey == 214 || rosterKey == 215) return "105,1," + std::to_string(rosterKey);
+    // Keys from 128 on only come from the three-byte form (ids 214 and 215 among them): one byte
+    // of 128 or more would be read back as a negative id.
+    if (rosterKey >= 128) return "105,1," + std::to_string(rosterKey);
     return "105," + std::to_string(rosterKey);
 }
 

@@ -32,7 +32,7 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position);
 
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122
-std::string IdElement(int rosterKey);      // 69 01 k for 214 and 215, else 69 k
+std::string IdElement(int rosterKey);      // 69 01 k for 214, 215 and any k >= 128, else 69 k
 std::string Fixnum16Element(int value);    // 69 02 lo hi
 std::string Fixnum24(std::int64_t value);  // 03 b0 b1 b2 (low 24 bits), no type byte
 

@@ -117,11 +117,11 @@ TEST(UnlockButton, TellsWhichArrayItLeftAlone) {
         {"no remove array",
          test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [2, 3]")),
          test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [1, 1]")),
-         {"存档中找不到@cant_remove_actors，未写入"}},
+         {"存档中找不到@cant_remove_actors，未修改"}},
         {"no join array",
          test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [9]")),
          test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [1]")),
-         {"存档中找不到@cant_join_actors，未写入"}},
+         {"存档中找不到@cant_join_actors，未修改"}},
     };
     int index = 0;
     for (const auto& c : cases) {

@@ -113,6 +113,8 @@ TEST(SaveFlow, AFailedWriteIsReportedAndTheFileKept) {
             expected << name + ".bak";
             EXPECT_EQ(test::ReadBytes(path + ".bak"), before);
         }
+        // the status line names the backup exactly when one was made
+        EXPECT_EQ(harness.controls().statusLine->text().contains(path + ".bak"), c.fullWrites > 0);
         const QStringList pattern(name + "*");
         EXPECT_EQ(QDir(test::TempDir()).entryList(pattern, QDir::Files), expected);
     }

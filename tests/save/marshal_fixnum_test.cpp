@@ -61,6 +61,8 @@ TEST(Writers, ByteForms) {
     EXPECT_EQ(IdElement(214), "105,1,214");
     EXPECT_EQ(IdElement(215), "105,1,215");
     EXPECT_EQ(IdElement(100), "105,100");
+    EXPECT_EQ(IdElement(127), "105,127");
+    EXPECT_EQ(IdElement(209), "105,1,209");  // 105,209 would read back as the id -42
     EXPECT_EQ(Fixnum16Element(300), "105,2,44,1");
     EXPECT_EQ(DecimalTextToBytes(Fixnum24(999999)), (Bytes{0x03, 0x3F, 0x42, 0x0F}));
     EXPECT_EQ(DecimalTextToBytes(Fixnum24(0)), (Bytes{0x03, 0x00, 0x00, 0x00}));
