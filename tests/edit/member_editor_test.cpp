@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "edit_saves.h"
-#include "window_pages.h"
+#include "support/window_harness.h"
 
 namespace tessaric {
 namespace {

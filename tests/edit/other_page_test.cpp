@@ -6,7 +6,7 @@
 #include <QIODevice>
 
 #include "edit_saves.h"
-#include "window_pages.h"
+#include "support/window_harness.h"
 
 namespace tessaric {
 namespace {

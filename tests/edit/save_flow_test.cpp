@@ -11,7 +11,7 @@
 #include <QLabel>
 
 #include "edit_saves.h"
-#include "window_pages.h"
+#include "support/window_harness.h"
 
 namespace tessaric {
 namespace {

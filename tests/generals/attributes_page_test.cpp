@@ -19,8 +19,6 @@ using test::Actor;
 using test::ActorsDump;
 using test::Params;
 
-constexpr int kAttributesPage = 2;
-
 // A save of the game's shape whose last dumps hold the generals.
 std::string SaveOf(const std::vector<std::string>& generalDumps) {
     std::string expression =
@@ -62,7 +60,7 @@ class AttributesPageTest : public ::testing::Test {
     void OpenPath(const QString& path) {
         path_ = path;
         harness_.Open(path);
-        c().tabs->setCurrentIndex(kAttributesPage);  // a page change reloads the file
+        test::ShowPage(harness_, test::kAttributesTab);  // a page change reloads the file
     }
 
     const Controls& c() { return harness_.controls(); }
@@ -76,16 +74,7 @@ class AttributesPageTest : public ::testing::Test {
     QStringList ShownAttributes() { return Shown().mid(0, 6); }
 
     // Types into a box as a person would: everything selected, then the keys; no text clears it.
-    void Type(int column, const QString& text) {
-        SpinEdit* box = Box(column);
-        box->setFocus();
-        box->selectAll();
-        if (text.isEmpty()) {
-            QTest::keyClick(box, Qt::Key_Backspace);
-        } else {
-            QTest::keyClicks(box, text);
-        }
-    }
+    void Type(int column, const QString& text) { test::TypeInto(Box(column), text); }
     void Select(int row) { harness_.ClickRow(c().generalList, row); }
     void Save() { harness_.Click("按钮13"); }
 
@@ -286,7 +275,7 @@ TEST_F(AttributesPageTest, AnUnknownLevelShowsEmptyAndStaysUnknown) {
 }
 
 TEST_F(AttributesPageTest, NothingIsKeptOrSavedBeforeASaveIsOpen) {
-    c().tabs->setCurrentIndex(kAttributesPage);
+    test::ShowPage(harness_, test::kAttributesTab);
     Type(1, "150");
     EXPECT_EQ(Box(1)->text(), "100");
     Box(7)->setText("0");

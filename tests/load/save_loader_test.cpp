@@ -21,11 +21,6 @@ constexpr const char* kSave =
     "[Game_System.new, Game_Party.new(actors: [1, 2, 214, 3], actors2: [5, 215, 9], gold: 10000,"
     " weapons: {14 => 1, 161 => 3})]";
 
-void ClickTab(test::WindowHarness& harness, int page) {
-    QTabBar* bar = harness.controls().tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-}
-
 TEST(LoadSave, CountersAndMemberLists) {
     test::WindowHarness harness;
     const QString path = test::BuildSaveFile(kSave);
@@ -61,7 +56,7 @@ TEST(LoadSave, ATabChangeReloadsAndDropsUnsavedEdits) {
     const Controls& c = harness.controls();
     c.moneyBox->setText("123");
     c.teamList->addItem("张飞");
-    ClickTab(harness, 4);
+    test::ShowPage(harness, test::kOtherTab);
     EXPECT_EQ(c.moneyBox->text(), "10000");
     EXPECT_EQ(c.teamList->count(), 4);
 }
@@ -71,7 +66,7 @@ TEST(LoadSave, ReloadShowsWhatIsOnDisk) {
     const QString path = test::BuildSaveFile(kSave);
     harness.Open(path);
     test::WriteBytes(path, test::BuildSave("[Game_Party.new(actors: [1, 2], gold: 7)]"));
-    ClickTab(harness, 1);
+    test::ShowPage(harness, test::kOfficeTab);
     EXPECT_EQ(harness.controls().teamCount->text(), "2");
     EXPECT_EQ(harness.controls().moneyBox->text(), "7");
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+
+#include "app/tab_control.h"
 
 namespace tessaric::test {
 
@@ -57,6 +60,21 @@ QStringList ItemsOf(const QListWidget* list) {
         items << list->item(i)->text() + ":" + list->item(i)->data(Qt::UserRole).toString();
     }
     return items;
+}
+
+void ShowPage(WindowHarness& harness, int tab) {
+    QTabBar* bar = harness.controls().tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(box, text);
+    }
 }
 
 }  // namespace tessaric::test

@@ -2,6 +2,7 @@
 // The real window, shown offscreen, with a user interface that chooses files and records
 // messages instead of opening modal dialogs.
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
@@ -55,5 +56,18 @@ class WindowHarness {
 
 // Texts and item data of a list, as "name:data" strings.
 QStringList ItemsOf(const QListWidget* list);
+
+// The pages of 选择夹1 by index.
+inline constexpr int kPartyTab = 0;
+inline constexpr int kOfficeTab = 1;
+inline constexpr int kAttributesTab = 2;
+inline constexpr int kWeaponsTab = 3;
+inline constexpr int kOtherTab = 4;
+
+// A click on a page's tab (which reloads the open save).
+void ShowPage(WindowHarness& harness, int tab);
+
+// Replaces a box's whole text by typing; an empty text is a Backspace over the selection.
+void TypeInto(QLineEdit* box, const QString& text);
 
 }  // namespace tessaric::test

@@ -30,7 +30,7 @@ class WeaponsPageTest : public ::testing::Test {
     void Open(const std::string& weapons) {
         path_ = test::BuildSaveFile(PartyWithWeapons(weapons));
         harness_.Open(path_);
-        harness_.controls().tabs->setCurrentIndex(3);  // the 武器 page; reloads the file
+        test::ShowPage(harness_, test::kWeaponsTab);  // reloads the file
     }
     void Pick(const QString& poolText) {
         harness_.ClickRowNamed(harness_.controls().weaponPool, poolText);
@@ -98,7 +98,7 @@ TEST_F(WeaponsPageTest, WithoutArmorsTheStockIsNotTouched) {
     harness_.Open(path_);
     EXPECT_EQ(c().weaponList->topLevelItemCount(), 0);
     EXPECT_EQ(c().weaponKinds->text(), "0");
-    c().tabs->setCurrentIndex(3);
+    test::ShowPage(harness_, test::kWeaponsTab);
     Pick("短剑·真");
     page().AddWeapon();
     page().SaveWeapons();
