@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <array>
+#include <tuple>
 
 #include "app/spin_edit.h"
 #include "app/tab_control.h"
@@ -73,6 +75,45 @@ void FillPool(QListWidget* list) {
     }
 }
 
+// The controls of the party and formation-office pages, which differ only in names and
+// their two captions.
+struct MemberPageDesign {
+    struct Label {
+        const char* name;
+        QRect place;
+        const char* caption;
+    };
+    const char* title;
+    const char* box;
+    Label heading;
+    Label note;  // red
+    const char* members;
+    std::array<const char*, 3> buttons;  // replace, add, save
+    const char* poolLabel;
+    const char* pool;
+    const char* countLabel;
+    const char* count;
+};
+
+std::tuple<QListWidget*, QPushButton*, QPushButton*, QPushButton*, QListWidget*, QLineEdit*>
+BuildMemberPage(TabControl* tabs, const MemberPageDesign& d) {
+    QGroupBox* box = MakePageBox(tabs, QString::fromUtf8(d.title), d.box);
+    MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
+    MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true);
+    auto* members = Make<QListWidget>(box, d.members, {9, 46, 141, 241});
+    auto* replace =
+        Make<QPushButton>(box, d.buttons[0], {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
+    auto* add =
+        Make<QPushButton>(box, d.buttons[1], {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
+    auto* save = Make<QPushButton>(box, d.buttons[2], {184, 200, 90, 34}, QStringLiteral("保  存"));
+    MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
+    auto* pool = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
+    MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
+    auto* count = MakeCountBox(box, d.count, {68, 302, 55, 24});
+    FillPool(pool);
+    return {members, replace, add, save, pool, count};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
@@ -111,36 +152,31 @@ void MainWindow::BuildControls() {
     Controls& c = controls_;
     c.tabs = Make<TabControl>(this, "选择夹1", QRect(0, 0, 464, 376));
 
-    // 队伍
-    QGroupBox* party = MakePageBox(c.tabs, QStringLiteral("队伍"), "分组框6");
-    MakeLabel(party, "标签13", {9, 12, 167, 32}, QStringLiteral("队伍武将"));
-    MakeLabel(party, "标签20", {136, 13, 158, 32}, QStringLiteral("(编成所内的武将才有效)"), true);
-    c.teamList = Make<QListWidget>(party, "列表框9", {9, 46, 141, 241});
-    c.teamReplace =
-        Make<QPushButton>(party, "按钮9", {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
-    c.teamAdd =
-        Make<QPushButton>(party, "按钮10", {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
-    c.teamSave = Make<QPushButton>(party, "按钮2", {184, 200, 90, 34}, QStringLiteral("保  存"));
-    MakeLabel(party, "标签12", {310, 12, 62, 32}, QStringLiteral("武将池"));
-    c.teamPool = Make<QListWidget>(party, "列表框10", {310, 46, 120, 241});
-    MakeLabel(party, "标签11", {8, 298, 56, 32}, QStringLiteral("武将总数"));
-    c.teamCount = MakeCountBox(party, "编辑框5", {68, 302, 55, 24});
-
-    // 武将
-    QGroupBox* office = MakePageBox(c.tabs, QStringLiteral("武将"), "分组框1");
-    MakeLabel(office, "标签3", {9, 12, 80, 32}, QStringLiteral("编成所武将"));
-    MakeLabel(office, "标签21", {120, 13, 168, 32}, QStringLiteral("(部分武将需随剧情发展才有效)"),
-              true);
-    c.officeList = Make<QListWidget>(office, "列表框1", {9, 46, 141, 241});
-    c.officeReplace =
-        Make<QPushButton>(office, "按钮3", {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
-    c.officeAdd =
-        Make<QPushButton>(office, "按钮4", {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
-    c.officeSave = Make<QPushButton>(office, "按钮8", {184, 200, 90, 34}, QStringLiteral("保  存"));
-    MakeLabel(office, "标签4", {310, 12, 62, 32}, QStringLiteral("武将池"));
-    c.officePool = Make<QListWidget>(office, "列表框2", {310, 46, 120, 241});
-    MakeLabel(office, "标签2", {8, 298, 56, 32}, QStringLiteral("武将总数"));
-    c.officeCount = MakeCountBox(office, "编辑框2", {68, 302, 55, 24});
+    // 队伍 and 武将 share one layout: the members, the three commands, the pool, the count.
+    const MemberPageDesign party = {"队伍",
+                                    "分组框6",
+                                    {"标签13", {9, 12, 167, 32}, "队伍武将"},
+                                    {"标签20", {136, 13, 158, 32}, "(编成所内的武将才有效)"},
+                                    "列表框9",
+                                    {"按钮9", "按钮10", "按钮2"},
+                                    "标签12",
+                                    "列表框10",
+                                    "标签11",
+                                    "编辑框5"};
+    const MemberPageDesign office = {"武将",
+                                     "分组框1",
+                                     {"标签3", {9, 12, 80, 32}, "编成所武将"},
+                                     {"标签21", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)"},
+                                     "列表框1",
+                                     {"按钮3", "按钮4", "按钮8"},
+                                     "标签4",
+                                     "列表框2",
+                                     "标签2",
+                                     "编辑框2"};
+    std::tie(c.teamList, c.teamReplace, c.teamAdd, c.teamSave, c.teamPool, c.teamCount) =
+        BuildMemberPage(c.tabs, party);
+    std::tie(c.officeList, c.officeReplace, c.officeAdd, c.officeSave, c.officePool,
+             c.officeCount) = BuildMemberPage(c.tabs, office);
 
     // 六围: the boxes stand from top to bottom as 攻 防 武 技 智 速 LV.
     QGroupBox* attributes = MakePageBox(c.tabs, QStringLiteral("六围"), "分组框5");
@@ -229,9 +265,6 @@ void MainWindow::BuildControls() {
     noteFont.setPixelSize(16);
     note->setFont(noteFont);
     c.tabs->Place(note, {24, 40, 216, 128});
-
-    FillPool(c.teamPool);
-    FillPool(c.officePool);
 
     // Bottom bar.
     auto* bar = Make<QGroupBox>(this, "分组框2", {0, 375, 464, 48});
