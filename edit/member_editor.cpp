@@ -10,7 +10,6 @@
 #include "app/user_interface.h"
 #include "edit/member_arrays.h"
 #include "edit/save_flow.h"
-#include "save/byte_text.h"
 
 namespace tessaric {
 namespace {

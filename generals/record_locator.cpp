@@ -4,21 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace tessaric {
 namespace {
 
 constexpr std::array<std::uint8_t, 2> kAttributeMarker = {0x5B, 0x0D};  // array of eight
 constexpr std::array<std::uint8_t, 2> kEmptyArray = {0x5B, 0x00};       // @states = []
-constexpr std::uint8_t kSymbolLink = 0x3B;
-
-// Position of the n-th byte `value` in the bytes; -1 when there are fewer.
-int NthByte(ByteView bytes, std::uint8_t value, int n) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == value && --n == 0) return static_cast<int>(i) + 1;
-    }
-    return -1;
-}
+// The symbol-link byte whose eleventh occurrence after the name leads to the level.
+constexpr std::string_view kSymbolLink = "3B";
 
 // The bytes first .. first + length - 1 of the image, cut to the image.
 ByteView Slice(ByteView image, long long first, long long length) {
@@ -72,7 +66,7 @@ std::vector<RecordEntry> LocateRecords(ByteView image, ByteView name) {
         entry.q = CheckPreWindow(entry.PreWindow(image));
         if (entry.q != -1) {
             entry.postWindowLength = std::min(kRecordWindowLength, size - position + 1);
-            entry.t = NthByte(entry.PostWindow(image), kSymbolLink, kLevelLinkOrdinal);
+            entry.t = FindNthHex(entry.PostWindow(image), kSymbolLink, kLevelLinkOrdinal);
             entries.push_back(entry);
         }
         previous = position;

@@ -10,7 +10,6 @@
 #include "load/member_window.h"
 #include "load/roster.h"
 #include "load/save_counters.h"
-#include "save/byte_text.h"
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
 
