@@ -3,8 +3,8 @@
 
 #include <QApplication>
 
-#include "app/main_window.h"
-#include "app/user_interface.h"
+#include "window/main_window.h"
+#include "window/user_interface.h"
 #include "save/save_file.h"
 
 int main(int argc, char* argv[]) {

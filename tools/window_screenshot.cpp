@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/main_window.h"
-#include "app/tab_control.h"
-#include "app/user_interface.h"
-#include "load/save_loader.h"
+#include "window/main_window.h"
+#include "window/tab_control.h"
+#include "window/user_interface.h"
+#include "window/save_loader.h"
 #include "save/save_file.h"
 
 namespace {

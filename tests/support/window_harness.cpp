@@ -6,7 +6,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "app/tab_control.h"
+#include "window/tab_control.h"
 
 namespace tessaric::test {
 

@@ -9,8 +9,8 @@
 #include <deque>
 #include <optional>
 
-#include "app/main_window.h"
-#include "app/user_interface.h"
+#include "window/main_window.h"
+#include "window/user_interface.h"
 #include "save/save_file.h"
 
 namespace tessaric::test {

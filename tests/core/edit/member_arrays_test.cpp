@@ -1,0 +1,152 @@
+#include "edit/member_arrays.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/edit_saves.h"
+#include "load/member_window.h"
+#include "load/save_counters.h"
+#include "save/section_anchors.h"
+
+namespace tessaric {
+namespace {
+
+// What a load measures of the party, as the party page hands it to the save.
+PartyLayout LayoutAtLoad(ByteView image) {
+    const SectionAnchors anchors = FindAnchors(image);
+    const SaveCounters counters = ReadCounters(image, anchors);
+    const MemberWindow window =
+        ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize);
+    return {window.length, counters.battleMembersCountText != "0", counters.battleMembersLength};
+}
+
+int OfficeWindowAtLoad(ByteView image) {
+    const SectionAnchors anchors = FindAnchors(image);
+    const SaveCounters counters = ReadCounters(image, anchors);
+    return ReadMemberWindow(image, anchors.formationOffice + offset::kFormationElements,
+                            counters.formationSize)
+        .length;
+}
+
+TEST(MemberElementsText, TwoBytesPerMemberThreeForDengAiAndWenYang) {
+    const std::vector<int> keys = {8, 214, 7, 215};
+    EXPECT_EQ(MemberElementsText(keys), "105,8,105,1,214,105,7,105,1,215");
+    EXPECT_EQ(MemberElementsText({}), "");
+}
+
+struct MemberCase {
+    const char* name;
+    std::string before;  // Ruby save
+    std::vector<int> keys;
+    std::string after;  // the save Ruby must read back
+    int growth;         // bytes the file gains
+};
+
+// The party as saved from the list: the battle members become links to the party array
+// (object 1 of the party's dump), one per member, when there were any.
+TEST(SaveTeamBytes, RebuildsThePartyAndRelinksTheBattleMembers) {
+    const MemberCase cases[] = {
+        {"replace by WenYang, add DengAi",
+         test::SaveOf("Game_Party.new(actors: [2, 3, 4], actors2: [2, 3, 4, 5], "
+                      "battle_members: [2, 3])"),
+         {7, 8, 215, 214},
+         test::SaveOf("Game_Party.new(actors: a, actors2: [2, 3, 4, 5], battle_members: [a] * 4)",
+                      "a = [2, 3, 215, 214]; "),
+         4 + 4},
+        {"a three-byte member leaves",
+         test::SaveOf("Game_Party.new(actors: [2, 214], actors2: [2], battle_members: [2])"),
+         {7, 8},
+         test::SaveOf("Game_Party.new(actors: a, actors2: [2], battle_members: [a] * 2)",
+                      "a = [2, 3]; "),
+         -1 + 2},
+        {"unchanged party, longer battle array",
+         test::SaveOf("Game_Party.new(actors: [2, 3], actors2: [2], battle_members: [2, 3, 4])"),
+         {7, 8},
+         test::SaveOf("Game_Party.new(actors: a, actors2: [2], battle_members: [a] * 2)",
+                      "a = [2, 3]; "),
+         -2},
+        {"empty battle array",
+         test::SaveOf("Game_Party.new(actors: [2], actors2: [2], battle_members: [])"),
+         {7, 215},
+         test::SaveOf("Game_Party.new(actors: [2, 215], actors2: [2], battle_members: [])"),
+         3},
+        {"a member of another three-byte id keeps his form",
+         test::SaveOf("Game_Party.new(actors: [2, 209], actors2: [2], battle_members: nil)"),
+         {7, 209, 8},
+         test::SaveOf("Game_Party.new(actors: [2, 209, 3], actors2: [2], battle_members: nil)"),
+         2},
+        {"nil battle members",
+         test::SaveOf("Game_Party.new(actors: [2], actors2: [2], battle_members: nil)"),
+         {7, 8},
+         test::SaveOf("Game_Party.new(actors: [2, 3], actors2: [2], battle_members: nil)"),
+         2},
+    };
+    for (const MemberCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = test::BuildSave(c.before);
+        SaveImage image = before;
+        const std::string_view missing =
+            SaveTeamBytes(image, c.keys, static_cast<int>(c.keys.size()), LayoutAtLoad(before));
+        EXPECT_TRUE(missing.empty()) << missing;
+        EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
+        test::ExpectReadsAs(image, c.after);
+        // byte for byte what Ruby itself writes for that party
+        EXPECT_EQ(image, test::BuildSave(c.after));
+    }
+}
+
+TEST(SaveOfficeBytes, RebuildsTheOfficeAndNothingElse) {
+    const MemberCase cases[] = {
+        {"replace by WenYang, add DengAi and ZhaoYun",
+         test::SaveOf("Game_Party.new(actors: [2, 3], actors2: [2, 3, 4], battle_members: [2])"),
+         {215, 8, 9, 214, 10},
+         test::SaveOf(
+             "Game_Party.new(actors: [2, 3], actors2: [215, 3, 4, 214, 5], battle_members: [2])"),
+         1 + 3 + 2},
+        {"a three-byte member leaves",
+         test::SaveOf("Game_Party.new(actors: [2], actors2: [214, 3], battle_members: [2])"),
+         {7, 8},
+         test::SaveOf("Game_Party.new(actors: [2], actors2: [2, 3], battle_members: [2])"),
+         -1},
+    };
+    for (const MemberCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = test::BuildSave(c.before);
+        SaveImage image = before;
+        const std::string_view missing = SaveOfficeBytes(
+            image, c.keys, static_cast<int>(c.keys.size()), OfficeWindowAtLoad(before));
+        EXPECT_TRUE(missing.empty()) << missing;
+        EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
+        test::ExpectReadsAs(image, c.after);
+        EXPECT_EQ(image, test::BuildSave(c.after));
+    }
+}
+
+// Nothing is written relative to a marker that is not in the save.
+TEST(MemberArrays, AnAbsentMarkerChangesNothing) {
+    const std::vector<int> keys = {7, 8};
+    {
+        const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors")));
+        SaveImage image = before;
+        EXPECT_EQ(SaveTeamBytes(image, keys, 2, {4, false, 0}), marker::kParty);
+        EXPECT_EQ(image, before);
+    }
+    {
+        // the battle members count, but the marker that ends them is gone
+        const Bytes before = test::BuildSave(
+            test::SaveOf(test::PartyWithout("@items", "actors: [2, 3], battle_members: [2]")));
+        SaveImage image = before;
+        EXPECT_EQ(SaveTeamBytes(image, keys, 2, {4, true, 2}), marker::kItems);
+        EXPECT_EQ(image, before);
+    }
+    {
+        const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors2")));
+        SaveImage image = before;
+        EXPECT_EQ(SaveOfficeBytes(image, keys, 2, 4), marker::kFormationOffice);
+        EXPECT_EQ(image, before);
+    }
+}
+
+}  // namespace
+}  // namespace tessaric

@@ -1,0 +1,143 @@
+// The page 其他: the money box with its save button, and the unlock button, in the real window.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QIODevice>
+
+#include "support/edit_saves.h"
+#include "support/window_harness.h"
+
+namespace tessaric {
+namespace {
+
+std::string SaveWithGold(int gold) {
+    return test::SaveOf("Game_Party.new(gold: " + std::to_string(gold) + ")");
+}
+
+std::string Restrictions(const std::string& join, const std::string& remove) {
+    return test::SaveOf("Game_Party.new(actors: [2, 3], cant_join: " + join +
+                        ", cant_remove: " + remove + ")");
+}
+
+// The box corrects itself as the user types, whether or not a save is open.
+TEST(MoneyBox, KeepsItsTextBetweenZeroAnd999999) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"", "0"}, {"-5", "0"}, {"1000000", "999999"}, {"999999", "999999"}, {"4321", "4321"}};
+    test::WindowHarness harness;
+    QLineEdit* box = harness.controls().moneyBox;
+    for (const auto& c : cases) {
+        test::TypeInto(box, "77");
+        test::TypeInto(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), c.shown) << c.typed;
+    }
+}
+
+// The typed money is written in the three-byte form, whatever form the save held it in.
+TEST(MoneyBox, SaveWritesTheTypedMoney) {
+    const struct {
+        int stored;
+        const char* typed;
+        int saved;
+        int growth;
+    } cases[] = {
+        {500, "12345", 12345, 1},  // 02 f4 01
+        {100, "100", 100, 3},      // the single byte 69: saved, not kept
+        {0, "999999", 999999, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString path =
+            test::BuildSaveFile(SaveWithGold(c.stored), QString("%1.sav").arg(c.stored));
+        const Bytes before = test::ReadBytes(path);
+        test::WindowHarness harness;
+        harness.Open(path);
+        test::ShowPage(harness, test::kOtherTab);
+        QLineEdit* box = harness.controls().moneyBox;
+        EXPECT_EQ(box->text(), QString::number(c.stored));
+        test::TypeInto(box, c.typed);
+        harness.Click("按钮11");
+
+        EXPECT_TRUE(harness.ui().messages.isEmpty())
+            << harness.ui().messages.join('|').toStdString();
+        test::ExpectFileReadsAs(path, SaveWithGold(c.saved));
+        EXPECT_EQ(test::ReadBytes(path).size(), before.size() + c.growth);
+        EXPECT_EQ(box->text(), QString::number(c.saved));
+    }
+}
+
+// Every id of both arrays becomes 1 in place; a second run has nothing left to write. The
+// reload afterwards drops what was not saved.
+TEST(UnlockButton, UnlocksInPlaceAndASecondRunWritesNothing) {
+    int writes = 0;
+    test::WindowHarness harness([&writes](QIODevice& device, ByteView bytes) {
+        ++writes;
+        const auto size = static_cast<qint64>(bytes.size());
+        return device.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+    });
+    const QString path = test::BuildSaveFile(Restrictions("[2, 8, 30]", "[4, 5]"));
+    const Bytes before = test::ReadBytes(path);
+    harness.Open(path);
+    const Controls& c = harness.controls();
+    harness.ClickRowNamed(c.teamPool, "孔明");
+    harness.Click("按钮10");
+    ASSERT_EQ(c.teamList->count(), 3);
+
+    harness.Click("按钮5");
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    test::ExpectFileReadsAs(path, Restrictions("[1, 1, 1]", "[1, 1]"));
+    EXPECT_EQ(test::ReadBytes(path).size(), before.size());
+    EXPECT_EQ(writes, 2);  // the backup, then the save
+    EXPECT_EQ(test::ItemsOf(c.teamList), (QStringList{"刘备:7", "关羽:8"}));
+
+    const Bytes unlocked = test::ReadBytes(path);
+    harness.Click("按钮5");
+    EXPECT_EQ(test::ReadBytes(path), unlocked);
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(harness.ui().messages.isEmpty());
+}
+
+// An array that cannot be unlocked element by element is left alone and named; the other array
+// is still unlocked.
+TEST(UnlockButton, TellsWhichArrayItLeftAlone) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+        QStringList messages;
+    } cases[] = {
+        {"both empty", Restrictions("[]", "[]"), Restrictions("[]", "[]"), {}},
+        {"three-byte id",
+         Restrictions("[2]", "[3, 209]"),
+         Restrictions("[1]", "[3, 209]"),
+         {"@cant_remove_actors 中有无法识别的武将编号，未修改"}},
+        {"no remove array",
+         test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [2, 3]")),
+         test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [1, 1]")),
+         {"存档中找不到@cant_remove_actors，未修改"}},
+        {"no join array",
+         test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [9]")),
+         test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [1]")),
+         {"存档中找不到@cant_join_actors，未修改"}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::BuildSaveFile(c.before, QString("case%1.sav").arg(index++));
+        const Bytes before = test::ReadBytes(path);
+        test::WindowHarness harness;
+        harness.Open(path);
+        harness.Click("按钮5");
+        EXPECT_EQ(harness.ui().messages, c.messages);
+        test::ExpectFileReadsAs(path, c.after);
+        EXPECT_EQ(test::ReadBytes(path).size(), before.size());
+        // a save with nothing to unlock is not written at all
+        EXPECT_EQ(QFile::exists(path + ".bak"), c.before != c.after);
+    }
+}
+
+}  // namespace
+}  // namespace tessaric

@@ -1,0 +1,175 @@
+// The one save path every command takes: its refusals, the backup and the status line, in the
+// real window.
+
+#include "window/save_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QLabel>
+
+#include "support/edit_saves.h"
+#include "support/window_harness.h"
+
+namespace tessaric {
+namespace {
+
+const char* const kCommandButtons[] = {"按钮9", "按钮10", "按钮2",  "按钮3",
+                                       "按钮4", "按钮8",  "按钮11", "按钮5"};
+
+// Each refusal says why, writes nothing (no backup either) and leaves the file as it was.
+TEST(SaveFlow, RefusalsLeaveTheFileByteForByte) {
+    const struct {
+        const char* name;
+        std::string save;
+        const char* button;
+        const char* message;
+    } cases[] = {
+        {"no party", test::SaveOf(test::PartyWithout("@actors")), "按钮2",
+         "存档中找不到@actors[，未写入"},
+        {"no office", test::SaveOf(test::PartyWithout("@actors2")), "按钮8",
+         "存档中找不到@actors2，未写入"},
+        {"no money", test::SaveOf(test::PartyWithout("@gold")), "按钮11",
+         "存档中找不到@goldi，未写入"},
+        {"negative money", test::SaveOf("Game_Party.new(gold: -5)"), "按钮11",
+         "存档中的金钱无法识别，未写入"},
+        // the party array holds an element that is not a general: the three members counted
+        // cover the nil and the next symbol's header, and the rebuilt array cuts it in two
+        {"party that is not all generals",
+         test::SaveOf("Game_Party.new(actors: [2, nil, 3], actors2: [2])"), "按钮2",
+         "修改后的存档结构无效，未写入"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::BuildSaveFile(c.save, QString("case%1.sav").arg(index++));
+        const Bytes before = test::ReadBytes(path);
+        test::WindowHarness harness;
+        harness.Open(path);
+        ASSERT_TRUE(harness.ui().messages.isEmpty());
+        harness.Click(c.button);
+        EXPECT_EQ(harness.ui().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(test::ReadBytes(path), before);
+        EXPECT_FALSE(QFile::exists(path + ".bak"));
+        EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
+    }
+}
+
+// The game wrote the save after it was opened: its bytes are kept and shown, ours are dropped.
+TEST(SaveFlow, AFileChangedOnDiskIsReloadedNotOverwritten) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [2, 3])"));
+    test::WindowHarness harness;
+    harness.Open(path);
+    const Controls& c = harness.controls();
+    harness.ClickRowNamed(c.teamPool, "赵云");
+    harness.Click("按钮10");
+
+    const Bytes byTheGame =
+        test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 5, 6], gold: 777)"));
+    test::WriteBytes(path, byTheGame);
+    harness.Click("按钮2");
+
+    EXPECT_EQ(harness.ui().messages, QStringList{"存档已被其他程序修改，已重新读取，未写入"});
+    EXPECT_EQ(test::ReadBytes(path), byTheGame);
+    EXPECT_FALSE(QFile::exists(path + ".bak"));
+    EXPECT_EQ(test::ItemsOf(c.teamList), (QStringList{"张飞:9", "赵云:10", "马超:11"}));
+    EXPECT_EQ(c.moneyBox->text(), "777");
+}
+
+// A write that fails, of the backup or of the save itself, leaves the save as it was.
+TEST(SaveFlow, AFailedWriteIsReportedAndTheFileKept) {
+    const struct {
+        const char* name;
+        int fullWrites;  // writes that complete before they start stopping half-way
+    } cases[] = {{"backup", 0}, {"save", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"),
+                                                 QString("%1.sav").arg(c.name));
+        const Bytes before = test::ReadBytes(path);
+        int writes = 0;
+        test::WindowHarness harness([&](QIODevice& device, ByteView bytes) {
+            const bool full = writes++ < c.fullWrites;
+            const auto size = static_cast<qint64>(full ? bytes.size() : bytes.size() / 2);
+            return device.write(reinterpret_cast<const char*>(bytes.data()), size) ==
+                   static_cast<qint64>(bytes.size());
+        });
+        harness.Open(path);
+        test::TypeInto(harness.controls().moneyBox, "600");
+        harness.Click("按钮11");
+
+        const QStringList& messages = harness.ui().messages;
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith("保存失败：")) << messages.front().toStdString();
+        EXPECT_GT(messages.front().size(), QString("保存失败：").size());  // with the reason
+        EXPECT_EQ(test::ReadBytes(path), before);
+        EXPECT_EQ(writes, c.fullWrites + 1);
+        // the backup, when it was made, holds the save; no temporary file is left behind
+        const QString name = QString("%1.sav").arg(c.name);
+        QStringList expected(name);
+        if (c.fullWrites > 0) {
+            expected << name + ".bak";
+            EXPECT_EQ(test::ReadBytes(path + ".bak"), before);
+        }
+        // the status line names the backup exactly when one was made
+        EXPECT_EQ(harness.controls().statusLine->text().contains(path + ".bak"), c.fullWrites > 0);
+        const QStringList pattern(name + "*");
+        EXPECT_EQ(QDir(test::TempDir()).entryList(pattern, QDir::Files), expected);
+    }
+}
+
+// The first write of a run over a save keeps the file as it was; the status line says where,
+// without a message box. Later writes keep that first backup; another save gets its own.
+TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
+    const QString first = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"), "a.sav");
+    const QString second = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 800)"), "b.sav");
+    const Bytes firstBefore = test::ReadBytes(first);
+    const Bytes secondBefore = test::ReadBytes(second);
+    test::WindowHarness harness;
+    const Controls& c = harness.controls();
+    harness.Open(first);
+    EXPECT_TRUE(c.statusLine->text().isEmpty());
+
+    test::TypeInto(c.moneyBox, "600");
+    harness.Click("按钮11");
+    EXPECT_EQ(test::ReadBytes(first + ".bak"), firstBefore);
+    EXPECT_TRUE(c.statusLine->text().contains(first + ".bak"))
+        << c.statusLine->text().toStdString();
+
+    test::TypeInto(c.moneyBox, "700");
+    harness.Click("按钮11");
+    test::ExpectFileReadsAs(first, test::SaveOf("Game_Party.new(gold: 700)"));
+    EXPECT_EQ(test::ReadBytes(first + ".bak"), firstBefore);
+
+    harness.Open(second);
+    test::TypeInto(c.moneyBox, "900");
+    harness.Click("按钮11");
+    test::ExpectFileReadsAs(second, test::SaveOf("Game_Party.new(gold: 900)"));
+    EXPECT_EQ(test::ReadBytes(second + ".bak"), secondBefore);
+    EXPECT_TRUE(c.statusLine->text().contains(second + ".bak"))
+        << c.statusLine->text().toStdString();
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+}
+
+TEST(SaveFlow, CommandsBeforeAnySaveIsOpenedDoNothing) {
+    test::WindowHarness harness;
+    const Controls& c = harness.controls();
+    harness.ClickRowNamed(c.teamPool, "赵云");
+    test::ShowPage(harness, test::kOfficeTab);
+    harness.ClickRowNamed(c.officePool, "赵云");
+    test::TypeInto(c.moneyBox, "500");
+    for (const char* button : kCommandButtons) harness.Click(button);
+
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    EXPECT_EQ(c.teamList->count(), 0);
+    EXPECT_EQ(c.officeList->count(), 0);
+    EXPECT_TRUE(c.teamCount->text().isEmpty());
+    EXPECT_TRUE(c.pathBox->text().isEmpty());
+    EXPECT_TRUE(c.statusLine->text().isEmpty());
+    EXPECT_TRUE(QDir(test::TempDir()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace tessaric
