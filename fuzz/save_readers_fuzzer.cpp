@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ? ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize)
             : MemberWindow{};
     const MemberWindow office =
-        anchors.formationOffice > 0
-            ? ReadMemberWindow(image, anchors.formationOffice + offset::kFormationElements,
-                               counters.formationSize)
+        anchors.office > 0
+            ? ReadMemberWindow(image, anchors.office + offset::kOfficeElements, counters.officeSize)
             : MemberWindow{};
 
     // Names as the save stores them: the roster's UTF-8 bytes.
@@ -51,11 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<int> partyKeys(party.keys.begin(), party.keys.end());
     std::vector<int> officeKeys(office.keys.begin(), office.keys.end());
     SaveImage edited = image;
-    SaveTeamBytes(
-        edited, partyKeys, counters.partySize,
-        {party.length, counters.battleMembersCountText != "0", counters.battleMembersLength});
+    SavePartyBytes(edited, partyKeys, counters.partySize,
+                   {party.length, counters.battleMembersCount != 0, counters.battleMembersLength});
     edited = image;
-    SaveOfficeBytes(edited, officeKeys, counters.formationSize, office.length);
+    SaveOfficeBytes(edited, officeKeys, counters.officeSize, office.length);
     edited = image;
     SaveMoneyBytes(edited, 12345);
     edited = image;

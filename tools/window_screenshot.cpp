@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "save/save_file.h"
 #include "window/main_window.h"
+#include "window/save_loader.h"
 #include "window/tab_control.h"
 #include "window/user_interface.h"
-#include "window/save_loader.h"
-#include "save/save_file.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     tessaric::MainWindow window(userInterface, writer);
     window.show();
     window.loader().OpenFile(QString::fromLocal8Bit(argv[1]));
-    window.controls().tabs->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+    window.tabs()->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
     const QString output = QString::fromLocal8Bit(argv[3]);
     bool saved = false;
     QTimer::singleShot(300, [&] {

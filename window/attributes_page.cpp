@@ -1,16 +1,13 @@
 #include "window/attributes_page.h"
 
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QSignalBlocker>
 
+#include "save/byte_text.h"
 #include "window/box_text.h"
-#include "window/controls.h"
-#include "window/editor_state.h"
-#include "window/spin_edit.h"
+#include "window/layout.h"
 #include "window/save_flow.h"
-#include "load/roster.h"
+#include "window/spin_edit.h"
 
 namespace tessaric {
 namespace {
@@ -19,153 +16,106 @@ constexpr int kLevelColumn = 7;
 
 }  // namespace
 
-AttributesPage::AttributesPage(const Controls& controls, EditorState& state, SaveFlow& saveFlow)
-    : controls_(controls), state_(state), saveFlow_(saveFlow) {}
+AttributesPage::AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
+    : document_(document), saveFlow_(saveFlow) {
+    QGroupBox* page = MakePageBox(tabs, QStringLiteral("六围"), "分组框5");
+    MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
+    MakeLabel(page, "标签9", {165, 12, 211, 32},
+              QStringLiteral("（增幅超过100消失<包括饰品属性>）"), true);
+    generalList_ = Make<QListWidget>(page, "列表框5", {9, 46, 141, 241});
 
-AttributesPage::~AttributesPage() = default;
+    // The boxes stand from top to bottom as 攻 防 武 技 智 速 LV.
+    struct ValueBox {
+        const char* label;
+        const char* caption;
+        int labelTop;
+        const char* box;
+        int boxTop;
+        int column;
+    };
+    const ValueBox valueBoxes[] = {
+        {"标签19", "攻", 52, "编辑框12", 48, 6},   {"标签17", "防", 84, "编辑框10", 80, 4},
+        {"标签14", "武", 114, "编辑框7", 112, 1},  {"标签15", "技", 146, "编辑框8", 144, 2},
+        {"标签16", "智", 178, "编辑框9", 176, 3},  {"标签18", "速", 210, "编辑框11", 208, 5},
+        {"标签23", "LV", 242, "编辑框13", 240, 7},
+    };
+    for (const ValueBox& v : valueBoxes) {
+        MakeLabel(page, v.label, {213, v.labelTop, 20, 16}, QString::fromUtf8(v.caption));
+        const bool level = v.column == kLevelColumn;
+        auto* box = new SpinEdit(0, level ? 50 : 100, page);
+        box->setObjectName(QString::fromUtf8(v.box));
+        box->setGeometry(248, v.boxTop, 55, 24);
+        box->setEnabled(!level);  // the level is shown, never typed
+        valueBoxes_[static_cast<std::size_t>(v.column) - 1] = box;
+        const int column = v.column;
+        connect(box, &QLineEdit::textChanged, this, [this, column] { CorrectAndStore(column); });
+        connect(box, &QLineEdit::textEdited, this,
+                [this] { document_.MarkModified(EditPage::kAttributes); });
+    }
+    auto* save = Make<QPushButton>(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保  存"));
+    MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
+    generalCount_ = MakeCountBox(page, "编辑框6", {68, 302, 55, 24});
 
-void AttributesPage::WireEvents() {
     // currentRowChanged comes from the user's click or key only: the page's own selection is
     // made with the list's signals blocked.
-    QObject::connect(controls_.generalList, &QListWidget::currentRowChanged, &connections_,
-                     [this] { SelectGeneral(); });
-    for (int column = 1; column <= kAttributeColumnCount; ++column) {
-        QObject::connect(controls_.valueBoxes[column - 1], &QLineEdit::textChanged, &connections_,
-                         [this, column] {
-                             if (column == kLevelColumn) {
-                                 ClampLevel();
-                             } else {
-                                 ClampAttribute(column);
-                             }
-                         });
-    }
-    QObject::connect(controls_.attributesSave, &QPushButton::clicked, &connections_,
-                     [this] { SaveAttributes(); });
+    connect(generalList_, &QListWidget::currentRowChanged, this, [this] { SelectGeneral(); });
+    connect(save, &QPushButton::clicked, this, [this] { SaveAttributes(); });
 }
 
-void AttributesPage::Reset() {
-    currentGeneralRow_ = 1;
-    attributeNames_.clear();
-    for (const std::string_view name : AttributeRoster()) {
-        attributeNames_.push_back(state_.codec->Utf8ToGbk(AsBytes(name)));
+void AttributesPage::Show() {
+    const QSignalBlocker quiet(generalList_);
+    generalList_->clear();
+    shown_.reset();
+    for (const GeneralEntry& general : document_.generals) {
+        auto* item = new QListWidgetItem(QString::fromStdString(general.name));
+        item->setData(Qt::UserRole, general.record.position);
+        generalList_->addItem(item);
     }
-}
-
-void AttributesPage::LocateGeneralRecords() {
-    QListWidget* list = controls_.generalList;
-    {
-        const QSignalBlocker quiet(list);
-        list->clear();
-    }
-    entries_.clear();
-    attributeEditTable_.clear();
-
-    const ByteView image = state_.image;
-    for (const std::string& name : attributeNames_) {
-        // The name's UTF-8 bytes, without the zero the codec ends them with.
-        Bytes searched = state_.codec->GbkToUtf8(name);
-        if (!searched.empty() && searched.back() == 0) searched.pop_back();
-        const QString shown = QString::fromUtf8(reinterpret_cast<const char*>(searched.data()),
-                                                static_cast<qsizetype>(searched.size()));
-        for (const RecordEntry& entry : LocateRecords(image, searched)) {
-            auto* item = new QListWidgetItem(shown);
-            item->setData(Qt::UserRole, entry.position);
-            {
-                const QSignalBlocker quiet(list);
-                list->addItem(item);
-            }
-            entries_.push_back(entry);
-            attributeEditTable_.push_back(ReadAttributes(image, entry));
-        }
-        ShowFirstGeneral();
-    }
-}
-
-void AttributesPage::ShowFirstGeneral() {
-    QListWidget* list = controls_.generalList;
     // A save without any general found leaves the boxes and the count as they were.
-    if (list->count() == 0) return;
-    {
-        const QSignalBlocker quiet(list);
-        list->setCurrentRow(0);
-    }
-    ShowRow(1);
-    controls_.generalCount->setText(QString::number(list->count()));
+    if (document_.generals.empty()) return;
+    generalList_->setCurrentRow(0);
+    ShowEntry(0);
+    generalCount_->setText(QString::number(generalList_->count()));
 }
 
 void AttributesPage::SelectGeneral() {
-    if (state_.fileName.isEmpty()) return;
-    const int selected = controls_.generalList->currentRow();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= attributeEditTable_.size()) return;
-    StoreBoxes(currentGeneralRow_);
-    currentGeneralRow_ = selected + 1;
-    ShowRow(currentGeneralRow_);
+    if (!document_.IsOpen()) return;
+    const int selected = generalList_->currentRow();
+    if (selected < 0 || static_cast<std::size_t>(selected) >= document_.generals.size()) return;
+    ShowEntry(static_cast<std::size_t>(selected));
 }
 
-void AttributesPage::ShowRow(int row) {
-    if (row < 1 || static_cast<std::size_t>(row) > attributeEditTable_.size()) return;
-    // A copy: each box's rule writes into the current row while the next box is still to come.
-    const AttributeRow values = attributeEditTable_[static_cast<std::size_t>(row) - 1];
-    for (int column = 1; column <= kAttributeColumnCount; ++column) {
-        ShowValue(column, values[static_cast<std::size_t>(column) - 1]);
+void AttributesPage::ShowEntry(std::size_t entry) {
+    shown_ = entry;
+    // A copy: each box's rule writes into the shown entry while the next box is still to come.
+    const AttributeRow values = document_.generals[entry].values;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k]) {
+            valueBoxes_[k]->setText(QString::number(*values[k]));
+            continue;
+        }
+        showingUnknown_ = true;
+        valueBoxes_[k]->clear();
+        showingUnknown_ = false;
     }
 }
 
-void AttributesPage::ShowValue(int column, const std::optional<std::string>& value) {
-    SpinEdit* box = controls_.valueBoxes[static_cast<std::size_t>(column) - 1];
-    if (value) {
-        box->setText(QString::fromStdString(*value));
-        return;
-    }
-    showingUnknown_ = true;
-    box->clear();
-    showingUnknown_ = false;
+GeneralEntry* AttributesPage::ShownEntry() {
+    if (!shown_ || *shown_ >= document_.generals.size()) return nullptr;
+    return &document_.generals[*shown_];
 }
 
-void AttributesPage::StoreBoxes(int row) {
-    if (row < 1 || static_cast<std::size_t>(row) > attributeEditTable_.size()) return;
-    AttributeRow& values = attributeEditTable_[static_cast<std::size_t>(row) - 1];
-    for (int column = 1; column <= kAttributeColumnCount; ++column) {
-        std::optional<std::string>& value = values[static_cast<std::size_t>(column) - 1];
-        const std::string text =
-            controls_.valueBoxes[static_cast<std::size_t>(column) - 1]->text().toStdString();
-        if (text.empty() && !value) continue;
-        value = text;
-    }
-}
-
-void AttributesPage::Store(int column, const std::string& text) {
-    // Before the first load there is no row; after a load without generals, none either.
-    if (currentGeneralRow_ < 1 ||
-        static_cast<std::size_t>(currentGeneralRow_) > attributeEditTable_.size()) {
-        return;
-    }
-    attributeEditTable_[static_cast<std::size_t>(currentGeneralRow_) - 1]
-                       [static_cast<std::size_t>(column) - 1] = text;
-}
-
-void AttributesPage::ClampAttribute(int column) {
-    if (column < 1 || column > kAttributeCount || showingUnknown_) return;
-    SpinEdit* box = controls_.valueBoxes[static_cast<std::size_t>(column) - 1];
-    // a correction runs this rule again, nested, before this run stores the text
-    CorrectBoxText(box, tessaric::ClampAttribute);
-    Store(column, box->text().toStdString());
-}
-
-void AttributesPage::ClampLevel() {
+void AttributesPage::CorrectAndStore(int column) {
     if (showingUnknown_) return;
-    SpinEdit* box = controls_.valueBoxes[kLevelIndex];
-    CorrectBoxText(box, tessaric::ClampLevel);
-    Store(kLevelColumn, box->text().toStdString());
+    SpinEdit* box = valueBoxes_[static_cast<std::size_t>(column) - 1];
+    // a correction runs this rule again, nested, before this run stores the value
+    CorrectBoxText(box, column == kLevelColumn ? &ClampLevel : &ClampAttribute);
+    GeneralEntry* entry = ShownEntry();
+    if (entry == nullptr) return;
+    entry->values[static_cast<std::size_t>(column) - 1] =
+        static_cast<int>(NumberFromText(box->text().toStdString()));
 }
 
-void AttributesPage::SaveAttributes() {
-    // Every entry is written, changed or not; each at its own 11 bytes, so records whose
-    // windows overlap keep each other's edits. The level is never written.
-    saveFlow_.Save([this](SaveImage& image) {
-        image = PatchAttributes(image, entries_, attributeEditTable_);
-        return Change{};
-    });
-}
+void AttributesPage::SaveAttributes() { saveFlow_.Save(&tessaric::SaveAttributes); }
 
 }  // namespace tessaric

@@ -2,76 +2,51 @@
 // The page 六围: every general whose record is found in the save (列表框5), his six attributes
 // and level in the seven value boxes, and the save button 按钮13.
 //
-// The edits live in the edit table, one row per entry of the list, until 按钮13 writes them:
-// every text change of a value box stores the box's (corrected) text into the row the boxes
-// show, so the table always holds what the user sees.
+// Every text change of a value box stores the box's (corrected) value into the document's entry
+// the boxes show, so the document always holds what the user sees.
 
 #include <QObject>
-#include <optional>
-#include <string>
-#include <vector>
+#include <array>
 
-#include "generals/attribute_record.h"
-#include "generals/record_locator.h"
+#include "document/save_document.h"
+
+class QLineEdit;
+class QListWidget;
 
 namespace tessaric {
 
-struct Controls;
-struct EditorState;
 class SaveFlow;
+class SpinEdit;
+class TabControl;
 
-class AttributesPage {
+class AttributesPage : public QObject {
   public:
-    AttributesPage(const Controls& controls, EditorState& state, SaveFlow& saveFlow);
-    ~AttributesPage();
-    AttributesPage(const AttributesPage&) = delete;
-    AttributesPage& operator=(const AttributesPage&) = delete;
+    AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow);
 
-    // Connects the list's selection, the value boxes' text changes and the save button.
-    void WireEvents();
+    // Part of every load: lists every entry of the document and shows the first.
+    void Show();
 
-    // Part of every load, at the end of the formation-office list: the working names are the
-    // roster again, and the shown row is the first.
-    void Reset();
-    // Part of every load: finds every general's records, lists them and shows the first.
-    void LocateGeneralRecords();
-
-    // The user selected an entry of 列表框5: the boxes are kept in the row they showed, and the
-    // selected entry's row is shown.
+    // The user selected an entry of 列表框5: its values are shown.
     void SelectGeneral();
-    // The text-changed rules of the boxes: the value kept in range, then stored in the shown row.
-    void ClampAttribute(int column);  // columns 1 to 6
-    void ClampLevel();
     // 按钮13: the six attributes of every entry written into the file, which is then reloaded.
     void SaveAttributes();
 
   private:
-    // Shows the first entry and the number of entries, once the list holds any.
-    void ShowFirstGeneral();
-    // Sets the seven boxes to the row's values, column 1 to 7; each box's rule stores into the
-    // row CurrentGeneralRow.
-    void ShowRow(int row);
-    void ShowValue(int column, const std::optional<std::string>& value);
-    // The boxes' texts into the row, columns 1 to 7; an unknown value the page shows as an
-    // empty box stays unknown.
-    void StoreBoxes(int row);
-    // The value into column `column` of row CurrentGeneralRow, when that row exists.
-    void Store(int column, const std::string& text);
+    // The text-changed rule of a box (columns 1 to 7): the value kept in range, then stored in
+    // the shown entry.
+    void CorrectAndStore(int column);
+    void ShowEntry(std::size_t entry);
+    GeneralEntry* ShownEntry();
 
-    const Controls& controls_;
-    EditorState& state_;
+    SaveDocument& document_;
     SaveFlow& saveFlow_;
-    // The context of the page's connections: they end with the page.
-    QObject connections_;
-
-    // The roster's names as GBK texts, fresh from every load; the order of the list.
-    std::vector<std::string> attributeNames_;
-    // The row the boxes show, 1-based: 0 before the first load, 1 after every load.
-    int currentGeneralRow_ = 0;
-    // Entry r - 1 of each is row r: the list's item r - 1, where its record stands in the
-    // loaded image, and its values as edited.
-    std::vector<RecordEntry> entries_;
-    std::vector<AttributeRow> attributeEditTable_;
+    QListWidget* generalList_;
+    // Columns 1 to 7: 编辑框7 武, 编辑框8 技, 编辑框9 智, 编辑框10 防, 编辑框11 速, 编辑框12 攻,
+    // 编辑框13 LV.
+    std::array<SpinEdit*, kAttributeColumnCount> valueBoxes_{};
+    QLineEdit* generalCount_;
+    // The entry the boxes show; none before the first load.
+    std::optional<std::size_t> shown_;
     // While the page itself shows an unknown value as an empty box, the box's rule neither
     // corrects nor stores it.
     bool showingUnknown_ = false;

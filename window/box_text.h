@@ -1,19 +1,11 @@
 #pragma once
-// Numbers pass between the boxes and the logic as decimal text.
+// The text-changed rules of the number boxes.
 
 #include <QLineEdit>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "save/byte_text.h"
-
 namespace tessaric {
-
-// The numeric value of a box's text; a text that is not a number reads as 0.
-inline std::int64_t NumberIn(const QLineEdit* box) {
-    return NumberFromText(box->text().toStdString());
-}
 
 // Applies a clamp rule (text in, corrected text out) to a box. A correction raises the box's
 // text-changed handler again, nested, before this returns.

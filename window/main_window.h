@@ -1,23 +1,26 @@
 #pragma once
-// The editor's one window: the tab control with its six pages, the bottom bar with the path of
-// the open save, and the wiring of every event to its handler.
+// The editor's one window: the tab control with its pages, the bottom bar with the path of the
+// open save, and the document of the open save that the pages show and edit.
 
 #include <QWidget>
 #include <memory>
 
-#include "window/controls.h"
-#include "window/editor_state.h"
-#include "save/save_file.h"
+#include "document/save_document.h"
+#include "text/text_codec.h"
+
+class QLabel;
+class QLineEdit;
 
 namespace tessaric {
 
-class UserInterface;
-class SaveLoader;
-class SaveFlow;
-class MemberEditor;
-class MoneyEditor;
-class UnlockCommand;
 class AttributesPage;
+class MembersPage;
+class OtherPage;
+class SaveFileWriter;
+class SaveFlow;
+class SaveLoader;
+class TabControl;
+class UserInterface;
 class WeaponsPage;
 
 class MainWindow : public QWidget {
@@ -27,9 +30,9 @@ class MainWindow : public QWidget {
     MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    const Controls& controls() const { return controls_; }
-    EditorState& state() { return state_; }
+    const SaveDocument& document() const { return document_; }
     SaveLoader& loader() { return *loader_; }
+    TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
 
   protected:
@@ -37,19 +40,22 @@ class MainWindow : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    void BuildControls();
-    void WireEvents();
+    void BuildBottomBar();
+    void ShowDocument();
 
-    Controls controls_;
-    EditorState state_;
+    SaveDocument document_;
+    // The one converter of the run; told to Destroy itself before it is released.
+    TextCodec codec_;
+    TabControl* tabs_;
+    QLineEdit* pathBox_ = nullptr;
+    QLabel* statusLine_ = nullptr;
     std::unique_ptr<SaveLoader> loader_;
     std::unique_ptr<SaveFlow> saveFlow_;
-    std::unique_ptr<MemberEditor> party_;
-    std::unique_ptr<MemberEditor> office_;
-    std::unique_ptr<MoneyEditor> money_;
-    std::unique_ptr<UnlockCommand> unlock_;
+    std::unique_ptr<MembersPage> partyPage_;
+    std::unique_ptr<MembersPage> officePage_;
     std::unique_ptr<AttributesPage> attributesPage_;
     std::unique_ptr<WeaponsPage> weaponsPage_;
+    std::unique_ptr<OtherPage> otherPage_;
 };
 
 }  // namespace tessaric

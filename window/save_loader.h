@@ -1,31 +1,26 @@
 #pragma once
-// Opening a save and bringing the window in line with the file: the only way the window is
-// filled. It runs after a file is chosen, on every page change once one is, and after every
+// Opening a save and bringing the window in line with the file: the only way the document is
+// built. It runs after a file is chosen, on every page change once one is, and after every
 // save, so any reload discards what was not saved.
 
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace tessaric {
 
-struct Controls;
-struct EditorState;
+struct SaveDocument;
+class TextCodec;
 class UserInterface;
 
 class SaveLoader {
   public:
-    // The fillers of the pages that come later in the load.
-    struct PageFillers {
-        std::function<void()> resetAttributes;  // at the end of the formation-office list
-        std::function<void()> fillAttributes;
-        std::function<void()> fillWeapons;
-    };
-
-    SaveLoader(const Controls& controls, EditorState& state, UserInterface& userInterface,
-               QWidget* window);
-    void SetPageFillers(PageFillers fillers);
+    SaveLoader(SaveDocument& document, const TextCodec& codec, UserInterface& userInterface,
+               QLineEdit* pathBox, QWidget* window);
+    // What shows the document on the pages once it is built.
+    void SetShowDocument(std::function<void()> showDocument);
 
     // 按钮1 "打开存档": the dialog, then a load of the chosen file; cancelling changes nothing.
     void OpenSave();
@@ -36,14 +31,12 @@ class SaveLoader {
     void LoadSave();
 
   private:
-    void FillTeamList();
-    void FillFormationList();
-
-    const Controls& controls_;
-    EditorState& state_;
+    SaveDocument& document_;
+    const TextCodec& codec_;
     UserInterface& userInterface_;
+    QLineEdit* pathBox_;
     QWidget* window_;
-    PageFillers fillers_;
+    std::function<void()> showDocument_;
 };
 
 }  // namespace tessaric

@@ -44,6 +44,8 @@ void SpinEdit::StepBy(int steps) {
     if (!isEnabled()) return;
     const std::int64_t value = NumberFromText(text().toStdString()) + steps;
     setText(QString::number(std::clamp<std::int64_t>(value, minimum_, maximum_)));
+    // a step is the user's edit as much as typing is
+    emit textEdited(text());
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {

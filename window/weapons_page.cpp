@@ -1,28 +1,51 @@
 #include "window/weapons_page.h"
 
-#include <QLineEdit>
+#include <QHeaderView>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTreeWidget>
 
-#include "window/controls.h"
-#include "window/editor_state.h"
+#include "weapons/weapon_pool.h"
+#include "window/layout.h"
 #include "window/save_flow.h"
 
 namespace tessaric {
 
-WeaponsPage::WeaponsPage(const Controls& controls, EditorState& state, SaveFlow& saveFlow)
-    : controls_(controls), state_(state), saveFlow_(saveFlow) {}
+WeaponsPage::WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
+    : document_(document), saveFlow_(saveFlow) {
+    QGroupBox* page = MakePageBox(tabs, QStringLiteral("武器"), "分组框4");
+    MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
+    MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
+              true);
+    weaponList_ = Make<QTreeWidget>(page, "列表框3", {9, 46, 141, 241});
+    weaponList_->setColumnCount(2);
+    weaponList_->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量")});
+    weaponList_->setColumnWidth(0, 80);
+    weaponList_->setColumnWidth(1, 40);
+    weaponList_->setRootIsDecorated(false);
+    weaponList_->header()->setStretchLastSection(false);
+    auto* add = Make<QPushButton>(page, "按钮6", {184, 71, 90, 34}, QStringLiteral("《 增  加   "));
+    auto* max =
+        Make<QPushButton>(page, "按钮7", {184, 134, 90, 34}, QStringLiteral("《 最  大   "));
+    auto* save = Make<QPushButton>(page, "按钮12", {184, 200, 90, 34}, QStringLiteral("保  存"));
+    for (QPushButton* button : {add, max, save}) button->setEnabled(false);
+    MakeLabel(page, "标签6", {310, 12, 62, 32}, QStringLiteral("武器池"));
+    weaponPool_ = Make<QListWidget>(page, "列表框4", {310, 46, 120, 241});
+    for (const WeaponPoolItem& weapon : WeaponPool()) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(weapon.text.data(), weapon.text.size()));
+        item->setData(Qt::UserRole, weapon.id);
+        weaponPool_->addItem(item);
+    }
+    MakeLabel(page, "标签5", {8, 298, 72, 32}, QStringLiteral("武器种类"));
+    weaponKinds_ = MakeCountBox(page, "编辑框4", {68, 302, 55, 24});
 
-void WeaponsPage::WireEvents() {
-    QObject::connect(controls_.weaponAdd, &QPushButton::clicked, [this] { AddWeapon(); });
-    QObject::connect(controls_.weaponMax, &QPushButton::clicked, [this] { MaxWeapon(); });
-    QObject::connect(controls_.weaponSave, &QPushButton::clicked, [this] { SaveWeapons(); });
+    connect(add, &QPushButton::clicked, this, [this] { AddWeapon(); });
+    connect(max, &QPushButton::clicked, this, [this] { MaxWeapon(); });
+    connect(save, &QPushButton::clicked, this, [this] { SaveWeapons(); });
 }
 
-void WeaponsPage::FillWeaponList() {
-    block_ = LocateWeaponsBlock(state_.anchors);
-    ShowRows(ReadWeaponRows(state_.image, block_, state_.weaponKindCount));
+void WeaponsPage::Show() {
+    weaponKinds_->setText(QString::number(document_.weaponKinds));
+    ShowRows();
 }
 
 void WeaponsPage::AddWeapon() { ChangeRows(&tessaric::AddWeapon); }
@@ -30,48 +53,30 @@ void WeaponsPage::AddWeapon() { ChangeRows(&tessaric::AddWeapon); }
 void WeaponsPage::MaxWeapon() { ChangeRows(&tessaric::MaxWeapon); }
 
 void WeaponsPage::ChangeRows(RowChange change) {
-    const QListWidgetItem* chosen = controls_.weaponPool->currentItem();
-    if (state_.fileName.isEmpty() || chosen == nullptr) return;
-    std::vector<WeaponRow> rows = RowsInList();
-    const WeaponRowChange changed =
-        change(rows, chosen->text().toStdString(), chosen->data(Qt::UserRole).toInt());
+    const int row = weaponPool_->currentRow();
+    if (!document_.IsOpen() || row < 0 || static_cast<std::size_t>(row) >= WeaponPool().size()) {
+        return;
+    }
+    const WeaponPoolItem& chosen = WeaponPool()[static_cast<std::size_t>(row)];
+    const WeaponRowChange changed = change(document_.weapons, chosen.text, chosen.id);
     if (changed == WeaponRowChange::kNone) return;
-    ShowRows(rows);
+    document_.MarkModified(EditPage::kWeapons);
+    ShowRows();
     if (changed == WeaponRowChange::kAppended) {
-        controls_.weaponKinds->setText(QString::number(rows.size()));
+        document_.weaponKinds = static_cast<int>(document_.weapons.size());
+        weaponKinds_->setText(QString::number(document_.weaponKinds));
     }
 }
 
-void WeaponsPage::SaveWeapons() {
-    const std::vector<WeaponRow> rows = RowsInList();
-    const WeaponsBlock block = block_;
-    saveFlow_.Save([&rows, &block](SaveImage& image) {
-        const WeaponsReplacement replacement = BuildWeaponsReplacement(block, rows);
-        if (replacement.Refused()) return Change{QString::fromStdString(replacement.message), {}};
-        image = ReplaceBytes(image, replacement.position, replacement.length, replacement.bytes);
-        return Change{};
-    });
-}
+void WeaponsPage::SaveWeapons() { saveFlow_.Save(&tessaric::SaveWeapons); }
 
-std::vector<WeaponRow> WeaponsPage::RowsInList() const {
-    std::vector<WeaponRow> rows;
-    QTreeWidget* list = controls_.weaponList;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
-                        item->data(0, Qt::UserRole).toInt()});
-    }
-    return rows;
-}
-
-void WeaponsPage::ShowRows(const std::vector<WeaponRow>& rows) {
-    QTreeWidget* list = controls_.weaponList;
-    list->clear();
-    for (const WeaponRow& row : rows) {
+void WeaponsPage::ShowRows() {
+    weaponList_->clear();
+    for (const WeaponRow& row : document_.weapons) {
         auto* item = new QTreeWidgetItem(
             {QString::fromStdString(row.name), QString::fromStdString(row.quantity)});
         item->setData(0, Qt::UserRole, row.id);
-        list->addTopLevelItem(item);
+        weaponList_->addTopLevelItem(item);
     }
 }
 

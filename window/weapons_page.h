@@ -3,44 +3,43 @@
 // (列表框4), and the add, maximise and save commands behind the buttons the page lays out
 // disabled.
 
-#include <vector>
+#include <QObject>
 
-#include "weapons/weapon_entries.h"
+#include "document/save_document.h"
+
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
 
 namespace tessaric {
 
-struct Controls;
-struct EditorState;
 class SaveFlow;
+class TabControl;
 
-class WeaponsPage {
+class WeaponsPage : public QObject {
   public:
-    WeaponsPage(const Controls& controls, EditorState& state, SaveFlow& saveFlow);
-
-    // Connects the three buttons to their commands.
-    void WireEvents();
+    WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow);
 
     // The last step of every load.
-    void FillWeaponList();
+    void Show();
 
     // One more of the pool's selected weapon (up to 99), or a new row of one.
     void AddWeapon();
     // The pool's selected weapon raised to 99, or a new row of 99.
     void MaxWeapon();
-    // The list written back as the save's weapons hash.
+    // The rows written back as the save's weapons hash.
     void SaveWeapons();
 
   private:
     using RowChange = WeaponRowChange (*)(std::vector<WeaponRow>&, std::string_view, int);
     void ChangeRows(RowChange change);
-    std::vector<WeaponRow> RowsInList() const;
-    void ShowRows(const std::vector<WeaponRow>& rows);
+    void ShowRows();
 
-    const Controls& controls_;
-    EditorState& state_;
+    SaveDocument& document_;
     SaveFlow& saveFlow_;
-    // Where the entries stood at the last load; a save replaces exactly those bytes.
-    WeaponsBlock block_;
+    QTreeWidget* weaponList_;
+    QListWidget* weaponPool_;
+    QLineEdit* weaponKinds_;
 };
 
 }  // namespace tessaric

@@ -22,8 +22,8 @@ std::string MemberElementsText(std::span<const int> rosterKeys) {
     return text;
 }
 
-std::string_view SaveTeamBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
-                               const PartyLayout& layout) {
+std::string_view SavePartyBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
+                                const PartyLayout& layout) {
     const SectionAnchors before = FindAnchors(image);
     if (before.party <= 0) return marker::kParty;
     if (layout.battleMembersPresent) {
@@ -49,9 +49,9 @@ std::string_view SaveTeamBytes(SaveImage& image, std::span<const int> rosterKeys
 
 std::string_view SaveOfficeBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
                                  int windowLength) {
-    const int office = FindAnchors(image).formationOffice;
-    if (office <= 0) return marker::kFormationOffice;
-    image = ReplaceBytes(image, office + offset::kFormationCount, windowLength + 1,
+    const int office = FindAnchors(image).office;
+    if (office <= 0) return marker::kOffice;
+    image = ReplaceBytes(image, office + offset::kOfficeCount, windowLength + 1,
                          CountAndElements(count, MemberElementsText(rosterKeys)));
     return {};
 }

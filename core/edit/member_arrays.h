@@ -1,5 +1,5 @@
 #pragma once
-// Rewriting the party and formation-office arrays (and the battle-member array that follows
+// Rewriting the party and office arrays (and the battle-member array that follows
 // the party) in a save's bytes.
 
 #include <span>
@@ -24,10 +24,10 @@ struct PartyLayout {
 // battle-member array had elements, rebuilds it as the count byte and one link to object 1
 // (40 06) per member. Returns the marker it would have to write relative to but cannot find
 // (nothing is changed then), or an empty view.
-std::string_view SaveTeamBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
-                               const PartyLayout& layout);
+std::string_view SavePartyBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
+                                const PartyLayout& layout);
 
-// Replaces the formation office's count byte and elements; touches nothing else. Returns the
+// Replaces the office's count byte and elements; touches nothing else. Returns the
 // missing marker, or an empty view.
 std::string_view SaveOfficeBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
                                  int windowLength);

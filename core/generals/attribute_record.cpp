@@ -18,17 +18,14 @@ constexpr int kAttributeMax = 100;
 constexpr int kLevelMin = 1;
 constexpr int kLevelMax = 50;
 
-std::optional<std::string> ValueAt(ByteView window, int position) {
+std::optional<int> ValueAt(ByteView window, int position) {
     if (position < 1 || static_cast<std::size_t>(position) > window.size()) return std::nullopt;
     return DecodeValueByte(window[static_cast<std::size_t>(position) - 1]);
 }
 
 }  // namespace
 
-std::string DecodeValueByte(std::uint8_t byte) {
-    if (byte == 0) return "0";
-    return std::to_string(static_cast<int>(byte) - 5);
-}
+int DecodeValueByte(std::uint8_t byte) { return byte == 0 ? 0 : static_cast<int>(byte) - 5; }
 
 AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry) {
     AttributeRow row;
@@ -48,9 +45,9 @@ std::string ClampLevel(std::string_view text) {
     return ClampNumberText(text, kLevelMin, kLevelMax);
 }
 
-std::uint8_t AttributeByte(std::string_view text) {
-    if (text == "0") return 0;
-    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(NumberFromText(text)) + 5);
+std::uint8_t AttributeByte(int value) {
+    if (value == 0) return 0;
+    return static_cast<std::uint8_t>(static_cast<unsigned>(value) + 5);
 }
 
 Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
@@ -68,7 +65,7 @@ Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
             if (position < 1 || position > static_cast<long long>(patched.size())) continue;
             std::uint8_t byte = kIntegerType;
             if (j % 2 == 0) {
-                const std::optional<std::string>& value = row[static_cast<std::size_t>(j / 2)];
+                const std::optional<int>& value = row[static_cast<std::size_t>(j / 2)];
                 if (!value) continue;
                 byte = AttributeByte(*value);
             }

@@ -2,7 +2,7 @@
 // The values of a general's record as the "六围" page shows them, and the bytes they are written
 // back as. Columns 1 to 6 are the attributes 武 技 智 防 速 攻, the value bytes of elements 3 to 8
 // of the attribute array (q + 7, q + 9, ... q + 17 of the pre-window); column 7 is the level
-// (t + 3 of the post-window). Values are decimal texts, as the boxes hold them.
+// (t + 3 of the post-window).
 
 #include <array>
 #include <cstdint>
@@ -23,11 +23,11 @@ inline constexpr std::size_t kLevelIndex = 6;  // row[k - 1] holds column k; the
 // One entry's seven values. No value (std::nullopt) where the value is unknown: the level when
 // the post-window holds fewer than 11 bytes 0x3B, and any value whose byte lies outside its
 // window. An unknown value is shown as an empty box and is not run through the clamp rules.
-using AttributeRow = std::array<std::optional<std::string>, kAttributeColumnCount>;
+using AttributeRow = std::array<std::optional<int>, kAttributeColumnCount>;
 
-// A one-byte integer as shown: "0" for the byte 0, otherwise the byte minus 5, without a range
+// A one-byte integer as shown: 0 for the byte 0, otherwise the byte minus 5, without a range
 // check (0x01..0x04 give -4..-1, 0x80 and above give 123..250).
-std::string DecodeValueByte(std::uint8_t byte);
+int DecodeValueByte(std::uint8_t byte);
 
 // The seven values of an entry located in `image`.
 AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry);
@@ -38,9 +38,9 @@ std::string ClampAttribute(std::string_view text);
 // The level box: empty or below 1 -> "1", above 50 -> "50". Not for an unknown level.
 std::string ClampLevel(std::string_view text);
 
-// The byte an attribute text is written as: 0x00 for the text "0" exactly, otherwise the text's
-// number plus 5 (its low eight bits), the one-byte integer form.
-std::uint8_t AttributeByte(std::string_view text);
+// The byte an attribute value is written as, in the one-byte integer form Ruby writes: 0x00 for
+// 0, otherwise the value plus 5 (its low eight bits).
+std::uint8_t AttributeByte(int value);
 
 // A copy of `image` with, for each entry, columns 1 to 6 of its row written at their own place:
 // the 11 bytes q + 7 .. q + 17 of the entry's pre-window, the six value bytes with the integer

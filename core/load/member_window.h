@@ -1,5 +1,5 @@
 #pragma once
-// The rule that measures a party or formation-office array without walking it: the window of
+// The rule that measures a party or office array without walking it: the window of
 // element bytes follows from the member count and from how many three-byte elements
 // (69 01 k, the keys 214 and 215) stand in it.
 

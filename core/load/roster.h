@@ -11,7 +11,7 @@ namespace tessaric {
 // Name for a RosterKey; "未知" for a key without an entry. Names are UTF-8.
 std::string_view RosterName(int rosterKey);
 
-// The generals a player can put into the party or the formation office.
+// The generals a player can put into the party or the office.
 struct PoolGeneral {
     std::string_view name;
     int rosterKey;

@@ -15,7 +15,7 @@ int CountAfter(ByteView image, int anchor, int offset) {
 SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors) {
     SaveCounters counters;
     counters.partySize = CountAfter(image, anchors.party, offset::kPartyCount);
-    counters.formationSize = CountAfter(image, anchors.formationOffice, offset::kFormationCount);
+    counters.officeSize = CountAfter(image, anchors.office, offset::kOfficeCount);
     counters.weaponKinds = WeaponKindCountAt(image, LocateWeaponsBlock(anchors));
 
     if (anchors.money > 0) {
@@ -29,7 +29,7 @@ SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors) {
         // nil (type byte '0') has no count: the byte after it is the next symbol's header
         if (countByte != 0 &&
             ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount - 1) == '[') {
-            counters.battleMembersCountText = std::to_string(countByte - 5);
+            counters.battleMembersCount = countByte - 5;
             counters.battleMembersLength = anchors.items - anchors.battleMembers -
                                            offset::kBattleMembersElements -
                                            offset::kBytesBeforeNextMarker;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "save/save_image.h"
 #include "save/section_anchors.h"
@@ -13,12 +12,12 @@ namespace tessaric {
 
 struct SaveCounters {
     int partySize = 0;
-    int formationSize = 0;
+    int officeSize = 0;
     // Empty when the money is stored in a form the editor cannot read (a negative value).
     std::optional<std::int64_t> money = 0;
     int weaponKinds = 0;
-    // The battle-member array's count as decimal text ("0" when empty) and its element bytes.
-    std::string battleMembersCountText = "0";
+    // The battle-member array's count (0 when empty or nil) and its element bytes.
+    int battleMembersCount = 0;
     int battleMembersLength = 0;
 };
 

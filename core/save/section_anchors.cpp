@@ -3,8 +3,7 @@
 namespace tessaric {
 
 bool SectionAnchors::AnyFound() const {
-    for (const int position :
-         {party, battleMembers, items, formationOffice, weapons, armors, money}) {
+    for (const int position : {party, battleMembers, items, office, weapons, armors, money}) {
         if (position > 0) return true;
     }
     return false;
@@ -15,7 +14,7 @@ SectionAnchors FindAnchors(ByteView image) {
     anchors.party = FindBytes(image, AsBytes(marker::kParty));
     anchors.battleMembers = FindBytes(image, AsBytes(marker::kBattleMembers));
     anchors.items = FindBytes(image, AsBytes(marker::kItems));
-    anchors.formationOffice = FindBytes(image, AsBytes(marker::kFormationOffice));
+    anchors.office = FindBytes(image, AsBytes(marker::kOffice));
     anchors.weapons = FindBytes(image, AsBytes(marker::kWeapons));
     anchors.armors = FindBytes(image, AsBytes(marker::kArmors));
     anchors.money = FindBytes(image, AsBytes(marker::kMoney));

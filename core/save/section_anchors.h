@@ -16,8 +16,8 @@ inline constexpr std::string_view kParty = "@actors[";
 inline constexpr std::string_view kBattleMembers = "@initialize_battle_members";
 // The item stock hash, which directly follows the battle-member array; "{" is its type byte.
 inline constexpr std::string_view kItems = "@items{";
-// The formation office's @actors2 array; its type byte follows the name.
-inline constexpr std::string_view kFormationOffice = "@actors2";
+// The office's @actors2 array; its type byte follows the name.
+inline constexpr std::string_view kOffice = "@actors2";
 // The weapons hash; its type byte follows the name.
 inline constexpr std::string_view kWeapons = "@weapons";
 // The armor hash, which directly follows the weapons hash.
@@ -37,9 +37,9 @@ inline constexpr int kBattleMembersElements = 28;
 // The next marker is preceded by its symbol header (":" and a length byte), so the last element
 // byte of the battle members (and of the weapons hash) stands three bytes before it.
 inline constexpr int kBytesBeforeNextMarker = 2;
-// Formation office: type byte at 8, count at 9, elements from 10.
-inline constexpr int kFormationCount = 9;
-inline constexpr int kFormationElements = 10;
+// Office: type byte at 8, count at 9, elements from 10.
+inline constexpr int kOfficeCount = 9;
+inline constexpr int kOfficeElements = 10;
 // Weapons: hash type byte at 8, pair count at 9, pairs from 10.
 inline constexpr int kWeaponsCount = 9;
 inline constexpr int kWeaponsEntries = 10;
@@ -52,7 +52,7 @@ struct SectionAnchors {
     int party = 0;
     int battleMembers = 0;
     int items = 0;
-    int formationOffice = 0;
+    int office = 0;
     int weapons = 0;
     int armors = 0;
     int money = 0;

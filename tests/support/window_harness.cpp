@@ -6,9 +6,45 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "window/spin_edit.h"
 #include "window/tab_control.h"
 
 namespace tessaric::test {
+namespace {
+
+template <typename Control>
+Control* Named(const QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+}  // namespace
+
+Controls::Controls(const QWidget& w)
+    : tabs(Named<TabControl>(w, "选择夹1")),
+      pathBox(Named<QLineEdit>(w, "编辑框1")),
+      openButton(Named<QPushButton>(w, "按钮1")),
+      statusLine(Named<QLabel>(w, "状态栏")),
+      partyList(Named<QListWidget>(w, "列表框9")),
+      partyPool(Named<QListWidget>(w, "列表框10")),
+      partyCount(Named<QLineEdit>(w, "编辑框5")),
+      officeList(Named<QListWidget>(w, "列表框1")),
+      officePool(Named<QListWidget>(w, "列表框2")),
+      officeCount(Named<QLineEdit>(w, "编辑框2")),
+      generalList(Named<QListWidget>(w, "列表框5")),
+      valueBoxes{Named<SpinEdit>(w, "编辑框7"),  Named<SpinEdit>(w, "编辑框8"),
+                 Named<SpinEdit>(w, "编辑框9"),  Named<SpinEdit>(w, "编辑框10"),
+                 Named<SpinEdit>(w, "编辑框11"), Named<SpinEdit>(w, "编辑框12"),
+                 Named<SpinEdit>(w, "编辑框13")},
+      generalCount(Named<QLineEdit>(w, "编辑框6")),
+      weaponList(Named<QTreeWidget>(w, "列表框3")),
+      weaponAdd(Named<QPushButton>(w, "按钮6")),
+      weaponMax(Named<QPushButton>(w, "按钮7")),
+      weaponSave(Named<QPushButton>(w, "按钮12")),
+      weaponPool(Named<QListWidget>(w, "列表框4")),
+      weaponKinds(Named<QLineEdit>(w, "编辑框4")),
+      moneyBox(Named<QLineEdit>(w, "编辑框3")) {}
 
 std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QString&) {
     if (choices.empty()) return std::nullopt;
@@ -19,13 +55,13 @@ std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QStrin
 
 void RecordingInterface::ShowMessage(QWidget*, const QString& text) { messages << text; }
 
-WindowHarness::WindowHarness() : window_(ui_, writer_) {
+WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
     window_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
 }
 
 WindowHarness::WindowHarness(SaveFileWriter::WriteStep writeStep)
-    : writer_(std::move(writeStep)), window_(ui_, writer_) {
+    : writer_(std::move(writeStep)), window_(ui_, writer_), controls_(window_) {
     window_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
 }

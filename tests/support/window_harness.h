@@ -2,18 +2,58 @@
 // The real window, shown offscreen, with a user interface that chooses files and records
 // messages instead of opening modal dialogs.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidget>
+#include <array>
 #include <deque>
 #include <optional>
 
-#include "window/main_window.h"
-#include "window/user_interface.h"
 #include "save/save_file.h"
+#include "window/main_window.h"
+#include "window/spin_edit.h"
+#include "window/tab_control.h"
+#include "window/user_interface.h"
 
 namespace tessaric::test {
+
+// Every control of the window that tests read or drive, found by its name in the window's
+// design (given beside it).
+struct Controls {
+    explicit Controls(const QWidget& window);
+
+    TabControl* tabs;         // 选择夹1
+    QLineEdit* pathBox;       // 编辑框1
+    QPushButton* openButton;  // 按钮1
+    QLabel* statusLine;       // 状态栏
+
+    QListWidget* partyList;  // 列表框9
+    QListWidget* partyPool;  // 列表框10
+    QLineEdit* partyCount;   // 编辑框5
+
+    QListWidget* officeList;  // 列表框1
+    QListWidget* officePool;  // 列表框2
+    QLineEdit* officeCount;   // 编辑框2
+
+    QListWidget* generalList;  // 列表框5
+    // Columns 1 to 7: 编辑框7 武, 编辑框8 技, 编辑框9 智, 编辑框10 防, 编辑框11 速, 编辑框12 攻,
+    // 编辑框13 LV.
+    std::array<SpinEdit*, 7> valueBoxes;
+    QLineEdit* generalCount;  // 编辑框6
+
+    QTreeWidget* weaponList;  // 列表框3
+    QPushButton* weaponAdd;   // 按钮6
+    QPushButton* weaponMax;   // 按钮7
+    QPushButton* weaponSave;  // 按钮12
+    QListWidget* weaponPool;  // 列表框4
+    QLineEdit* weaponKinds;   // 编辑框4
+
+    QLineEdit* moneyBox;  // 编辑框3
+};
 
 class RecordingInterface : public UserInterface {
   public:
@@ -31,7 +71,7 @@ class WindowHarness {
     explicit WindowHarness(SaveFileWriter::WriteStep writeStep);
 
     MainWindow& window() { return window_; }
-    const Controls& controls() const { return window_.controls(); }
+    const Controls& controls() const { return controls_; }
     RecordingInterface& ui() { return ui_; }
 
     // Chooses the file in the dialog behind "打开存档" by a click on the button.
@@ -52,6 +92,7 @@ class WindowHarness {
     RecordingInterface ui_;
     SaveFileWriter writer_;
     MainWindow window_;
+    Controls controls_;
 };
 
 // Texts and item data of a list, as "name:data" strings.

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <optional>
 
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
 #include "support/generals_saves.h"
 #include "support/window_harness.h"
+#include "window/spin_edit.h"
+#include "window/tab_control.h"
 
 namespace tessaric {
 namespace {
@@ -63,7 +63,7 @@ class AttributesPageTest : public ::testing::Test {
         test::ShowPage(harness_, test::kAttributesTab);  // a page change reloads the file
     }
 
-    const Controls& c() { return harness_.controls(); }
+    const test::Controls& c() { return harness_.controls(); }
     SpinEdit* Box(int column) { return c().valueBoxes[static_cast<std::size_t>(column) - 1]; }
     // The seven boxes' texts, columns 1 to 7 (编辑框7 to 编辑框13).
     QStringList Shown() {

@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "support/window_harness.h"
 #include "window/spin_edit.h"
 #include "window/tab_control.h"
-#include "support/window_harness.h"
 
 namespace tessaric {
 namespace {
@@ -147,8 +147,8 @@ TEST(MainWindow, EveryControlAsDesigned) {
 
 TEST(MainWindow, FixedContentsAndKinds) {
     test::WindowHarness harness;
-    const Controls& c = harness.controls();
-    for (QListWidget* pool : {c.teamPool, c.officePool}) {
+    const test::Controls& c = harness.controls();
+    for (QListWidget* pool : {c.partyPool, c.officePool}) {
         ASSERT_EQ(pool->count(), 95);
         EXPECT_EQ(test::ItemsOf(pool).mid(0, 2), (QStringList{"刘备:7", "关羽:8"}));
         EXPECT_EQ(test::ItemsOf(pool).mid(92), (QStringList{"孙尚香:99", "邓艾:214", "文鸯:215"}));
@@ -168,7 +168,8 @@ TEST(MainWindow, FixedContentsAndKinds) {
         EXPECT_EQ(c.valueBoxes[column]->maximum(), 100);
     }
     EXPECT_EQ(c.valueBoxes[6]->maximum(), 50);
-    for (QListWidget* list : {c.teamList, c.officeList, c.generalList}) EXPECT_EQ(list->count(), 0);
+    for (QListWidget* list : {c.partyList, c.officeList, c.generalList})
+        EXPECT_EQ(list->count(), 0);
 }
 
 TEST(MainWindow, IntegerBoxesTakeOnlyIntegers) {
@@ -197,20 +198,20 @@ TEST(MainWindow, ArrowsStepWithinTheRange) {
 
 TEST(MainWindow, TabsBeforeAnySaveOnlyChangeThePage) {
     test::WindowHarness harness;
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     for (int page = 1; page < 6; ++page) {
         QTest::mouseClick(c.tabs->tabBar(), Qt::LeftButton, {},
                           c.tabs->tabBar()->tabRect(page).center());
         EXPECT_EQ(c.tabs->currentIndex(), page);
     }
     EXPECT_TRUE(c.pathBox->text().isEmpty());
-    EXPECT_TRUE(c.teamCount->text().isEmpty());
+    EXPECT_TRUE(c.partyCount->text().isEmpty());
     EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
 TEST(MainWindow, WeaponButtonsCannotBeClicked) {
     test::WindowHarness harness;
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     c.tabs->setCurrentIndex(3);
     for (QPushButton* button : {c.weaponAdd, c.weaponMax, c.weaponSave}) {
         bool clicked = false;

@@ -1,6 +1,4 @@
-// The party page (队伍) and the formation-office page (武将), driven in the real window.
-
-#include "window/member_editor.h"
+// The party page (队伍) and the office page (武将), driven in the real window.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
+#include "window/members_page.h"
 
 namespace tessaric {
 namespace {
@@ -18,9 +17,9 @@ using test::ItemsOf;
 struct Page {
     const char* name;
     int tab;
-    QListWidget* Controls::*list;
-    QListWidget* Controls::*pool;
-    QLineEdit* Controls::*count;
+    QListWidget* test::Controls::*list;
+    QListWidget* test::Controls::*pool;
+    QLineEdit* test::Controls::*count;
     const char* replace;
     const char* add;
     int limit;
@@ -29,13 +28,13 @@ struct Page {
 };
 
 const Page kPages[] = {
-    {"party", test::kPartyTab, &Controls::teamList, &Controls::teamPool, &Controls::teamCount,
-     "按钮9", "按钮10", 7,
+    {"party", test::kPartyTab, &test::Controls::partyList, &test::Controls::partyPool,
+     &test::Controls::partyCount, "按钮9", "按钮10", 7,
      [](const std::string& ids) {
          return test::SaveOf("Game_Party.new(actors: " + ids + ", actors2: [2])");
      }},
-    {"office", test::kOfficeTab, &Controls::officeList, &Controls::officePool,
-     &Controls::officeCount, "按钮3", "按钮4", 60,
+    {"office", test::kOfficeTab, &test::Controls::officeList, &test::Controls::officePool,
+     &test::Controls::officeCount, "按钮3", "按钮4", 60,
      [](const std::string& ids) {
          return test::SaveOf("Game_Party.new(actors: [2], actors2: " + ids + ")");
      }},
@@ -64,16 +63,16 @@ TEST(PartyPage, ReplaceAndAddDengAiAndWenYangThenSave) {
     const Bytes before = test::ReadBytes(path);
     test::WindowHarness harness;
     harness.Open(path);
-    const Controls& c = harness.controls();
-    ASSERT_EQ(ItemsOf(c.teamList), (QStringList{"刘备:7", "关羽:8", "张飞:9"}));
+    const test::Controls& c = harness.controls();
+    ASSERT_EQ(ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8", "张飞:9"}));
 
-    harness.ClickRow(c.teamList, 2);
-    harness.ClickRowNamed(c.teamPool, "文鸯");
+    harness.ClickRow(c.partyList, 2);
+    harness.ClickRowNamed(c.partyPool, "文鸯");
     harness.Click("按钮9");
-    harness.ClickRowNamed(c.teamPool, "邓艾");
+    harness.ClickRowNamed(c.partyPool, "邓艾");
     harness.Click("按钮10");
-    EXPECT_EQ(ItemsOf(c.teamList), (QStringList{"刘备:7", "关羽:8", "文鸯:215", "邓艾:214"}));
-    EXPECT_EQ(c.teamCount->text(), "4");
+    EXPECT_EQ(ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8", "文鸯:215", "邓艾:214"}));
+    EXPECT_EQ(c.partyCount->text(), "4");
     EXPECT_EQ(test::ReadBytes(path), before);  // nothing reaches the file before the save
 
     harness.Click("按钮2");
@@ -88,8 +87,8 @@ TEST(PartyPage, ReplaceAndAddDengAiAndWenYangThenSave) {
     EXPECT_EQ(after, test::BuildSave(expected));
     EXPECT_EQ(after.size(), before.size() + 4 + 4);
     // the list is what the file now holds
-    EXPECT_EQ(ItemsOf(c.teamList), (QStringList{"刘备:7", "关羽:8", "文鸯:215", "邓艾:214"}));
-    EXPECT_EQ(c.teamCount->text(), "4");
+    EXPECT_EQ(ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8", "文鸯:215", "邓艾:214"}));
+    EXPECT_EQ(c.partyCount->text(), "4");
 }
 
 // The battle members are rewritten on every party save when there were any, and never when
@@ -133,7 +132,7 @@ TEST(OfficePage, ReplaceAndAddThenSaveTouchesOnlyTheOffice) {
     test::WindowHarness harness;
     harness.Open(path);
     test::ShowPage(harness, test::kOfficeTab);
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
 
     harness.ClickRow(c.officeList, 0);
     harness.ClickRowNamed(c.officePool, "文鸯");
@@ -154,7 +153,7 @@ TEST(OfficePage, ReplaceAndAddThenSaveTouchesOnlyTheOffice) {
     EXPECT_EQ(test::ReadBytes(path).size(), before.size() + 1 + 3 + 2);
     EXPECT_EQ(ItemsOf(c.officeList),
               (QStringList{"文鸯:215", "关羽:8", "张飞:9", "邓艾:214", "赵云:10"}));
-    EXPECT_EQ(ItemsOf(c.teamList), (QStringList{"刘备:7", "关羽:8"}));
+    EXPECT_EQ(ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8"}));
 }
 
 // One below the limit a general may join; at the limit the add button does nothing and says

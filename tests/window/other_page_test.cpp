@@ -81,17 +81,17 @@ TEST(UnlockButton, UnlocksInPlaceAndASecondRunWritesNothing) {
     const QString path = test::BuildSaveFile(Restrictions("[2, 8, 30]", "[4, 5]"));
     const Bytes before = test::ReadBytes(path);
     harness.Open(path);
-    const Controls& c = harness.controls();
-    harness.ClickRowNamed(c.teamPool, "孔明");
+    const test::Controls& c = harness.controls();
+    harness.ClickRowNamed(c.partyPool, "孔明");
     harness.Click("按钮10");
-    ASSERT_EQ(c.teamList->count(), 3);
+    ASSERT_EQ(c.partyList->count(), 3);
 
     harness.Click("按钮5");
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
     test::ExpectFileReadsAs(path, Restrictions("[1, 1, 1]", "[1, 1]"));
     EXPECT_EQ(test::ReadBytes(path).size(), before.size());
     EXPECT_EQ(writes, 2);  // the backup, then the save
-    EXPECT_EQ(test::ItemsOf(c.teamList), (QStringList{"刘备:7", "关羽:8"}));
+    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8"}));
 
     const Bytes unlocked = test::ReadBytes(path);
     harness.Click("按钮5");

@@ -62,8 +62,8 @@ TEST(SaveFlow, AFileChangedOnDiskIsReloadedNotOverwritten) {
     const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [2, 3])"));
     test::WindowHarness harness;
     harness.Open(path);
-    const Controls& c = harness.controls();
-    harness.ClickRowNamed(c.teamPool, "赵云");
+    const test::Controls& c = harness.controls();
+    harness.ClickRowNamed(c.partyPool, "赵云");
     harness.Click("按钮10");
 
     const Bytes byTheGame =
@@ -74,7 +74,7 @@ TEST(SaveFlow, AFileChangedOnDiskIsReloadedNotOverwritten) {
     EXPECT_EQ(harness.ui().messages, QStringList{"存档已被其他程序修改，已重新读取，未写入"});
     EXPECT_EQ(test::ReadBytes(path), byTheGame);
     EXPECT_FALSE(QFile::exists(path + ".bak"));
-    EXPECT_EQ(test::ItemsOf(c.teamList), (QStringList{"张飞:9", "赵云:10", "马超:11"}));
+    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"张飞:9", "赵云:10", "马超:11"}));
     EXPECT_EQ(c.moneyBox->text(), "777");
 }
 
@@ -128,7 +128,7 @@ TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
     const Bytes firstBefore = test::ReadBytes(first);
     const Bytes secondBefore = test::ReadBytes(second);
     test::WindowHarness harness;
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     harness.Open(first);
     EXPECT_TRUE(c.statusLine->text().isEmpty());
 
@@ -155,17 +155,17 @@ TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
 
 TEST(SaveFlow, CommandsBeforeAnySaveIsOpenedDoNothing) {
     test::WindowHarness harness;
-    const Controls& c = harness.controls();
-    harness.ClickRowNamed(c.teamPool, "赵云");
+    const test::Controls& c = harness.controls();
+    harness.ClickRowNamed(c.partyPool, "赵云");
     test::ShowPage(harness, test::kOfficeTab);
     harness.ClickRowNamed(c.officePool, "赵云");
     test::TypeInto(c.moneyBox, "500");
     for (const char* button : kCommandButtons) harness.Click(button);
 
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
-    EXPECT_EQ(c.teamList->count(), 0);
+    EXPECT_EQ(c.partyList->count(), 0);
     EXPECT_EQ(c.officeList->count(), 0);
-    EXPECT_TRUE(c.teamCount->text().isEmpty());
+    EXPECT_TRUE(c.partyCount->text().isEmpty());
     EXPECT_TRUE(c.pathBox->text().isEmpty());
     EXPECT_TRUE(c.statusLine->text().isEmpty());
     EXPECT_TRUE(QDir(test::TempDir()).entryList(QDir::Files).isEmpty());

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QUrl>
 
-#include "window/tab_control.h"
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
+#include "window/tab_control.h"
 
 namespace tessaric {
 namespace {
@@ -25,16 +25,16 @@ TEST(LoadSave, CountersAndMemberLists) {
     test::WindowHarness harness;
     const QString path = test::BuildSaveFile(kSave);
     harness.Open(path);
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     EXPECT_EQ(c.pathBox->text(), path);
-    EXPECT_EQ(c.teamCount->text(), "4");
+    EXPECT_EQ(c.partyCount->text(), "4");
     EXPECT_EQ(c.officeCount->text(), "3");
     EXPECT_EQ(c.moneyBox->text(), "10000");
     EXPECT_EQ(c.weaponKinds->text(), "2");
-    EXPECT_EQ(test::ItemsOf(c.teamList), (QStringList{"未知:6", "刘备:7", "邓艾:214", "关羽:8"}));
+    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"未知:6", "刘备:7", "邓艾:214", "关羽:8"}));
     EXPECT_EQ(test::ItemsOf(c.officeList), (QStringList{"赵云:10", "文鸯:215", "童渊:14"}));
-    EXPECT_EQ(harness.window().state().teamWindowLength, 9);
-    EXPECT_EQ(harness.window().state().formationWindowLength, 7);
+    EXPECT_EQ(harness.window().document().party.windowLength, 9);
+    EXPECT_EQ(harness.window().document().office.windowLength, 7);
     EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
@@ -43,7 +43,7 @@ TEST(LoadSave, ACountThatDisagreesWithTheArray) {
     // the office's count byte says 2 although the array holds 3 members
     const QString path = test::BuildSaveFile("[Game_Party.new(actors: [1], actors2: [5, 6, 7])]");
     Bytes bytes = test::ReadBytes(path);
-    bytes[FindAnchors(bytes).formationOffice + 9 - 1] = 2 + 5;
+    bytes[FindAnchors(bytes).office + 9 - 1] = 2 + 5;
     test::WriteBytes(path, bytes);
     harness.Open(path);
     EXPECT_EQ(harness.controls().officeCount->text(), "2");
@@ -53,12 +53,12 @@ TEST(LoadSave, ACountThatDisagreesWithTheArray) {
 TEST(LoadSave, ATabChangeReloadsAndDropsUnsavedEdits) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile(kSave));
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     c.moneyBox->setText("123");
-    c.teamList->addItem("张飞");
+    c.partyList->addItem("张飞");
     test::ShowPage(harness, test::kOtherTab);
     EXPECT_EQ(c.moneyBox->text(), "10000");
-    EXPECT_EQ(c.teamList->count(), 4);
+    EXPECT_EQ(c.partyList->count(), 4);
 }
 
 TEST(LoadSave, ReloadShowsWhatIsOnDisk) {
@@ -67,7 +67,7 @@ TEST(LoadSave, ReloadShowsWhatIsOnDisk) {
     harness.Open(path);
     test::WriteBytes(path, test::BuildSave("[Game_Party.new(actors: [1, 2], gold: 7)]"));
     test::ShowPage(harness, test::kOfficeTab);
-    EXPECT_EQ(harness.controls().teamCount->text(), "2");
+    EXPECT_EQ(harness.controls().partyCount->text(), "2");
     EXPECT_EQ(harness.controls().moneyBox->text(), "7");
 }
 
@@ -78,7 +78,7 @@ TEST(OpenSave, CancellingKeepsTheOpenSave) {
     harness.ui().choices.push_back(std::nullopt);
     harness.Click("按钮1");
     EXPECT_EQ(harness.controls().pathBox->text(), path);
-    EXPECT_EQ(harness.controls().teamList->count(), 4);
+    EXPECT_EQ(harness.controls().partyList->count(), 4);
 }
 
 TEST(OpenSave, AnotherSaveReplacesEverything) {
@@ -87,9 +87,9 @@ TEST(OpenSave, AnotherSaveReplacesEverything) {
     const QString second = test::BuildSaveFile(
         "[Game_Party.new(actors: [6], actors2: [6, 7], gold: 100)]", "second.sav");
     harness.Open(second);
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     EXPECT_EQ(c.pathBox->text(), second);
-    EXPECT_EQ(test::ItemsOf(c.teamList), (QStringList{"马超:11"}));
+    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"马超:11"}));
     EXPECT_EQ(c.officeCount->text(), "2");
     EXPECT_EQ(c.moneyBox->text(), "100");  // the one-byte form is read too
 }
@@ -99,13 +99,13 @@ TEST(OpenSave, AnUnreadableFileLoadsAsAnEmptySave) {
     harness.Open(test::BuildSaveFile(kSave));
     const QString missing = test::TempDir() + "/gone.sav";
     harness.Open(missing);
-    const Controls& c = harness.controls();
+    const test::Controls& c = harness.controls();
     EXPECT_EQ(harness.ui().messages, (QStringList{"无法读取文件：" + missing}));
     EXPECT_EQ(c.pathBox->text(), missing);
-    for (QLineEdit* box : {c.teamCount, c.officeCount, c.moneyBox, c.weaponKinds}) {
+    for (QLineEdit* box : {c.partyCount, c.officeCount, c.moneyBox, c.weaponKinds}) {
         EXPECT_EQ(box->text(), "0") << box->objectName().toStdString();
     }
-    EXPECT_EQ(c.teamList->count(), 0);
+    EXPECT_EQ(c.partyList->count(), 0);
     EXPECT_EQ(c.officeList->count(), 0);
 }
 
@@ -113,8 +113,8 @@ TEST(OpenSave, AFileWithoutMarkers) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile("[Game_System.new]"));
     EXPECT_EQ(harness.ui().messages, (QStringList{"未找到存档数据，请确认选择的是游戏存档"}));
-    EXPECT_EQ(harness.controls().teamCount->text(), "0");
-    EXPECT_EQ(harness.controls().teamList->count(), 0);
+    EXPECT_EQ(harness.controls().partyCount->text(), "0");
+    EXPECT_EQ(harness.controls().partyList->count(), 0);
 }
 
 TEST(OpenSave, MoneyThatCannotBeReadIsNotThePreviousSaves) {
@@ -137,9 +137,9 @@ TEST(OpenSave, ADroppedFileOpensLikeAChosenOne) {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&harness.window(), &drop);
     EXPECT_EQ(harness.controls().pathBox->text(), path);
-    EXPECT_EQ(harness.controls().teamList->count(), 4);
+    EXPECT_EQ(harness.controls().partyList->count(), 4);
     // the dialog opens at the dropped file next time
-    EXPECT_EQ(harness.window().state().fileName, path);
+    EXPECT_EQ(harness.window().document().path, path);
 }
 
 }  // namespace

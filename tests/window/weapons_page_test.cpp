@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "window/tab_control.h"
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
+#include "window/tab_control.h"
 
 namespace tessaric {
 namespace {
@@ -36,7 +36,7 @@ class WeaponsPageTest : public ::testing::Test {
         harness_.ClickRowNamed(harness_.controls().weaponPool, poolText);
     }
     WeaponsPage& page() { return harness_.window().weaponsPage(); }
-    const Controls& c() { return harness_.controls(); }
+    const test::Controls& c() { return harness_.controls(); }
 
     test::WindowHarness harness_;
     QString path_;

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "support/edit_saves.h"
 #include "load/member_window.h"
 #include "load/save_counters.h"
 #include "save/section_anchors.h"
+#include "support/edit_saves.h"
 
 namespace tessaric {
 namespace {
@@ -18,14 +18,13 @@ PartyLayout LayoutAtLoad(ByteView image) {
     const SaveCounters counters = ReadCounters(image, anchors);
     const MemberWindow window =
         ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize);
-    return {window.length, counters.battleMembersCountText != "0", counters.battleMembersLength};
+    return {window.length, counters.battleMembersCount != 0, counters.battleMembersLength};
 }
 
 int OfficeWindowAtLoad(ByteView image) {
     const SectionAnchors anchors = FindAnchors(image);
     const SaveCounters counters = ReadCounters(image, anchors);
-    return ReadMemberWindow(image, anchors.formationOffice + offset::kFormationElements,
-                            counters.formationSize)
+    return ReadMemberWindow(image, anchors.office + offset::kOfficeElements, counters.officeSize)
         .length;
 }
 
@@ -45,7 +44,7 @@ struct MemberCase {
 
 // The party as saved from the list: the battle members become links to the party array
 // (object 1 of the party's dump), one per member, when there were any.
-TEST(SaveTeamBytes, RebuildsThePartyAndRelinksTheBattleMembers) {
+TEST(SavePartyBytes, RebuildsThePartyAndRelinksTheBattleMembers) {
     const MemberCase cases[] = {
         {"replace by WenYang, add DengAi",
          test::SaveOf("Game_Party.new(actors: [2, 3, 4], actors2: [2, 3, 4, 5], "
@@ -87,7 +86,7 @@ TEST(SaveTeamBytes, RebuildsThePartyAndRelinksTheBattleMembers) {
         const Bytes before = test::BuildSave(c.before);
         SaveImage image = before;
         const std::string_view missing =
-            SaveTeamBytes(image, c.keys, static_cast<int>(c.keys.size()), LayoutAtLoad(before));
+            SavePartyBytes(image, c.keys, static_cast<int>(c.keys.size()), LayoutAtLoad(before));
         EXPECT_TRUE(missing.empty()) << missing;
         EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
         test::ExpectReadsAs(image, c.after);
@@ -129,7 +128,7 @@ TEST(MemberArrays, AnAbsentMarkerChangesNothing) {
     {
         const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors")));
         SaveImage image = before;
-        EXPECT_EQ(SaveTeamBytes(image, keys, 2, {4, false, 0}), marker::kParty);
+        EXPECT_EQ(SavePartyBytes(image, keys, 2, {4, false, 0}), marker::kParty);
         EXPECT_EQ(image, before);
     }
     {
@@ -137,13 +136,13 @@ TEST(MemberArrays, AnAbsentMarkerChangesNothing) {
         const Bytes before = test::BuildSave(
             test::SaveOf(test::PartyWithout("@items", "actors: [2, 3], battle_members: [2]")));
         SaveImage image = before;
-        EXPECT_EQ(SaveTeamBytes(image, keys, 2, {4, true, 2}), marker::kItems);
+        EXPECT_EQ(SavePartyBytes(image, keys, 2, {4, true, 2}), marker::kItems);
         EXPECT_EQ(image, before);
     }
     {
         const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors2")));
         SaveImage image = before;
-        EXPECT_EQ(SaveOfficeBytes(image, keys, 2, 4), marker::kFormationOffice);
+        EXPECT_EQ(SaveOfficeBytes(image, keys, 2, 4), marker::kOffice);
         EXPECT_EQ(image, before);
     }
 }

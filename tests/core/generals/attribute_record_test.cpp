@@ -17,7 +17,7 @@ using test::ShortActor;
 // The row of a record whose attributes are the given params (elements 3 to 8).
 AttributeRow RowOf(const Params& params) {
     AttributeRow row;
-    for (int k = 0; k < kAttributeCount; ++k) row[k] = std::to_string(params[k + 2]);
+    for (int k = 0; k < kAttributeCount; ++k) row[k] = params[k + 2];
     return row;
 }
 
@@ -32,11 +32,11 @@ RecordEntry OnlyEntry(ByteView image, std::string_view name) {
 }
 
 TEST(DecodeValueByte, ZeroOrTheByteMinusFiveWithoutRangeCheck) {
-    const std::pair<std::uint8_t, const char*> cases[] = {
-        {0x00, "0"},  {0x05, "0"},  {0x06, "1"},   {0x37, "50"},  {0x6E, "105"},
-        {0x02, "-3"}, {0x01, "-4"}, {0x80, "123"}, {0xFF, "250"},
+    const std::pair<std::uint8_t, int> cases[] = {
+        {0x00, 0},  {0x05, 0},  {0x06, 1},   {0x37, 50},  {0x6E, 105},
+        {0x02, -3}, {0x01, -4}, {0x80, 123}, {0xFF, 250},
     };
-    for (const auto& [byte, text] : cases) EXPECT_EQ(DecodeValueByte(byte), text) << int{byte};
+    for (const auto& [byte, value] : cases) EXPECT_EQ(DecodeValueByte(byte), value) << int{byte};
 }
 
 TEST(ReadAttributes, ColumnsFromTheAttributeBytesAndTheLevel) {
@@ -44,7 +44,7 @@ TEST(ReadAttributes, ColumnsFromTheAttributeBytesAndTheLevel) {
     Bytes image = BuildGeneralsSave({ActorsDump({Actor("刘备", params, 55)})});
     const RecordEntry entry = OnlyEntry(image, "刘备");
     AttributeRow expected = RowOf(params);
-    expected[kLevelIndex] = "55";  // shown as 50 by the box; the table keeps what is read
+    expected[kLevelIndex] = 55;  // shown as 50 by the box; the table keeps what is read
     EXPECT_EQ(ReadAttributes(image, entry), expected);
 
     // the bytes as they stand, whatever form they belong to
@@ -52,8 +52,8 @@ TEST(ReadAttributes, ColumnsFromTheAttributeBytesAndTheLevel) {
     image[column1 - 1] = 0x05;
     image[column1 + 1] = 0x02;
     const AttributeRow row = ReadAttributes(image, entry);
-    EXPECT_EQ(row[0], "0");
-    EXPECT_EQ(row[1], "-3");
+    EXPECT_EQ(row[0], 0);
+    EXPECT_EQ(row[1], -3);
 }
 
 TEST(ReadAttributes, NoLevelWithoutItsLink) {
@@ -64,7 +64,7 @@ TEST(ReadAttributes, NoLevelWithoutItsLink) {
     const RecordEntry entry = OnlyEntry(image, "刘备");
     EXPECT_EQ(entry.t, -1);
     const AttributeRow row = ReadAttributes(image, entry);
-    EXPECT_EQ(row[0], "3");
+    EXPECT_EQ(row[0], 3);
     EXPECT_EQ(row[kLevelIndex], std::nullopt);
 }
 
@@ -90,15 +90,15 @@ TEST(ReadAttributes, AValueWhoseByteLiesOutsideItsWindowIsUnknown) {
     EXPECT_EQ(cut.entry.q, 1);
     EXPECT_EQ(cut.entry.t, 17);  // the level's byte would be 3 bytes beyond the end
     const AttributeRow row = ReadAttributes(cut.image, cut.entry);
-    EXPECT_EQ(row[0], "6");  // q + 7
-    EXPECT_EQ(row[1], "7");  // q + 9
+    EXPECT_EQ(row[0], 6);  // q + 7
+    EXPECT_EQ(row[1], 7);  // q + 9
     for (std::size_t k = 2; k < kAttributeColumnCount; ++k) EXPECT_EQ(row[k], std::nullopt) << k;
 }
 
 TEST(PatchAttributes, NeverWritesOutsideThePreWindow) {
     const CutRecord cut = MakeCutRecord();
     AttributeRow row;
-    row.fill("9");
+    row.fill(9);
     const Bytes patched = Patch(cut.image, cut.entry, row);
     Bytes expected = cut.image;
     expected[7] = 0x0E;  // q + 7
@@ -120,10 +120,10 @@ TEST(ClampRules, CorrectedTextOrTheSameText) {
     for (const auto& [text, expected] : level) EXPECT_EQ(ClampLevel(text), expected) << text;
 }
 
-TEST(AttributeByte, ZeroTextOrNumberPlusFive) {
-    EXPECT_EQ(AttributeByte("0"), 0x00);
-    EXPECT_EQ(AttributeByte("50"), 0x37);
-    EXPECT_EQ(AttributeByte("100"), 0x69);
+TEST(AttributeByte, ZeroOrValuePlusFive) {
+    EXPECT_EQ(AttributeByte(0), 0x00);
+    EXPECT_EQ(AttributeByte(50), 0x37);
+    EXPECT_EQ(AttributeByte(100), 0x69);
     // every decoded byte is written back as it was, except 0x05, which is a zero too
     for (int byte = 0; byte <= 0xFF; ++byte) {
         const auto b = static_cast<std::uint8_t>(byte);
@@ -138,7 +138,7 @@ TEST(PatchAttributes, WritesTheElevenBytesAndRubyReadsTheNewValues) {
         {ActorsDump({Actor("关羽", before), Actor("刘备", before, 10), Actor("张飞", before)})});
     const RecordEntry entry = OnlyEntry(image, "刘备");
     AttributeRow row = ReadAttributes(image, entry);
-    for (int k = 0; k < kAttributeCount; ++k) row[k] = std::to_string(after[k + 2]);
+    for (int k = 0; k < kAttributeCount; ++k) row[k] = after[k + 2];
 
     const Bytes patched = Patch(image, entry, row);
     ASSERT_EQ(patched.size(), image.size());
@@ -183,8 +183,8 @@ TEST(PatchAttributes, ShortPreWindowsOfOneNameEachWriteTheirOwnRecord) {
     ASSERT_LT(entries[2].PreWindowLength(), 100);
     std::vector<AttributeRow> rows;
     for (const RecordEntry& entry : entries) rows.push_back(ReadAttributes(image, entry));
-    rows[1][2] = "99";
-    rows[1][4] = "0";
+    rows[1][2] = 99;
+    rows[1][4] = 0;
 
     const Bytes patched = PatchAttributes(image, entries, rows);
     const Bytes expected = BuildGeneralsSave(

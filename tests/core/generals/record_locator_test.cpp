@@ -26,7 +26,7 @@ std::array<std::string, 6> AttributeTexts(const Params& params) {
 
 std::array<std::string, 6> AttributeTexts(const AttributeRow& row) {
     std::array<std::string, 6> texts;
-    for (int k = 0; k < 6; ++k) texts[k] = row[k].value_or("(unknown)");
+    for (int k = 0; k < 6; ++k) texts[k] = row[k] ? std::to_string(*row[k]) : "(unknown)";
     return texts;
 }
 
@@ -68,7 +68,7 @@ TEST_P(LocateRecordsTest, EntriesInFileOrderWithTheirRecordsValues) {
         EXPECT_EQ(pre[entry.q], 0x0D);
         const AttributeRow row = ReadAttributes(image, entry);
         EXPECT_EQ(AttributeTexts(row), AttributeTexts(c.params[i]));
-        EXPECT_EQ(row[kLevelIndex], std::to_string(c.levels[i]));
+        EXPECT_EQ(row[kLevelIndex], c.levels[i]);
         previous = entry.position;
     }
 }

@@ -16,10 +16,10 @@ TEST(ReadCounters, ARealSave) {
         "4})]");
     const SaveCounters counters = ReadCounters(save, FindAnchors(save));
     EXPECT_EQ(counters.partySize, 5);
-    EXPECT_EQ(counters.formationSize, 3);
+    EXPECT_EQ(counters.officeSize, 3);
     EXPECT_EQ(counters.money, 999999);
     EXPECT_EQ(counters.weaponKinds, 2);
-    EXPECT_EQ(counters.battleMembersCountText, "2");
+    EXPECT_EQ(counters.battleMembersCount, 2);
     // each Game_System takes more bytes than a link; what matters is where @items starts
     const SectionAnchors anchors = FindAnchors(save);
     EXPECT_EQ(counters.battleMembersLength, anchors.items - anchors.battleMembers - 30);
@@ -42,10 +42,10 @@ TEST(ReadCounters, AbsentMarkersReadAsZero) {
         HexTextToBytes("0408FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
     const SaveCounters counters = ReadCounters(bytes, FindAnchors(bytes));
     EXPECT_EQ(counters.partySize, 0);
-    EXPECT_EQ(counters.formationSize, 0);
+    EXPECT_EQ(counters.officeSize, 0);
     EXPECT_EQ(counters.weaponKinds, 0);
     EXPECT_EQ(counters.money, 0);
-    EXPECT_EQ(counters.battleMembersCountText, "0");
+    EXPECT_EQ(counters.battleMembersCount, 0);
     EXPECT_EQ(counters.battleMembersLength, 0);
 }
 

@@ -13,7 +13,7 @@ TEST(FindAnchors, EachMarkerOfARealSave) {
     const SectionAnchors anchors = FindAnchors(save);
     const std::pair<int, std::string_view> expected[] = {
         {anchors.party, marker::kParty},     {anchors.battleMembers, marker::kBattleMembers},
-        {anchors.items, marker::kItems},     {anchors.formationOffice, marker::kFormationOffice},
+        {anchors.items, marker::kItems},     {anchors.office, marker::kOffice},
         {anchors.weapons, marker::kWeapons}, {anchors.armors, marker::kArmors},
         {anchors.money, marker::kMoney},
     };
@@ -22,7 +22,7 @@ TEST(FindAnchors, EachMarkerOfARealSave) {
         EXPECT_GT(position, 0) << marker;
     }
     // the fixed layout the offsets rely on
-    EXPECT_EQ(ByteAt(save, anchors.formationOffice + 8), '[');
+    EXPECT_EQ(ByteAt(save, anchors.office + 8), '[');
     EXPECT_EQ(ByteAt(save, anchors.weapons + 8), '{');
     EXPECT_EQ(ByteAt(save, anchors.battleMembers + 26), '0');  // nil when there are none
 }
@@ -30,7 +30,7 @@ TEST(FindAnchors, EachMarkerOfARealSave) {
 TEST(FindAnchors, FirstOccurrenceAndAbsentMarkers) {
     const Bytes bytes = HexTextToBytes(BytesToHexText(AsBytes("xx@actors2[@actors[@actors[")));
     const SectionAnchors anchors = FindAnchors(bytes);
-    EXPECT_EQ(anchors.formationOffice, 3);
+    EXPECT_EQ(anchors.office, 3);
     EXPECT_EQ(anchors.party, 12);
     EXPECT_EQ(anchors.money, -1);
     EXPECT_TRUE(anchors.AnyFound());
@@ -44,7 +44,7 @@ TEST(FindAnchors, MoveWithAReplacement) {
     const Bytes longer = ReplaceBytes(save, before.party + 9, 0, Bytes{0x69, 0x08});
     const SectionAnchors after = FindAnchors(longer);
     EXPECT_EQ(after.party, before.party);
-    EXPECT_EQ(after.formationOffice, before.formationOffice + 2);
+    EXPECT_EQ(after.office, before.office + 2);
     EXPECT_EQ(after.money, before.money + 2);
     EXPECT_EQ(after.armors, before.armors + 2);
 }

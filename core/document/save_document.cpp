@@ -1,0 +1,56 @@
+#include "document/save_document.h"
+
+#include "load/member_window.h"
+#include "load/roster.h"
+#include "save/marshal_structure.h"
+#include "text/text_codec.h"
+
+namespace tessaric {
+namespace {
+
+MemberList ReadMembers(ByteView image, int anchor, int elementOffset, int count) {
+    const MemberWindow window =
+        anchor > 0 ? ReadMemberWindow(image, anchor + elementOffset, count) : MemberWindow{};
+    return {{window.keys.begin(), window.keys.end()}, count, window.length};
+}
+
+// Every roster general's records, in roster order, then save order.
+std::vector<GeneralEntry> ReadGenerals(ByteView image, const TextCodec& codec) {
+    std::vector<GeneralEntry> generals;
+    for (const std::string_view rosterName : AttributeRoster()) {
+        // The name's UTF-8 bytes back from GBK, without the zero the codec ends them with.
+        Bytes searched = codec.GbkToUtf8(codec.Utf8ToGbk(AsBytes(rosterName)));
+        if (!searched.empty() && searched.back() == 0) searched.pop_back();
+        const std::string name(searched.begin(), searched.end());
+        for (const RecordEntry& record : LocateRecords(image, searched)) {
+            generals.push_back({name, record, ReadAttributes(image, record)});
+        }
+    }
+    return generals;
+}
+
+}  // namespace
+
+SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec) {
+    SaveDocument document;
+    document.path = std::move(path);
+    document.bytes = std::move(bytes);
+    const ByteView image = document.bytes;
+    document.wellFormed = CheckMarshalStructure(image).ok;
+    document.anchors = FindAnchors(image);
+    document.counters = ReadCounters(image, document.anchors);
+
+    const SaveCounters& counters = document.counters;
+    document.party =
+        ReadMembers(image, document.anchors.party, offset::kPartyElements, counters.partySize);
+    document.office =
+        ReadMembers(image, document.anchors.office, offset::kOfficeElements, counters.officeSize);
+    document.money = counters.money;
+    document.generals = ReadGenerals(image, codec);
+    document.weaponsBlock = LocateWeaponsBlock(document.anchors);
+    document.weaponKinds = counters.weaponKinds;
+    document.weapons = ReadWeaponRows(image, document.weaponsBlock, counters.weaponKinds);
+    return document;
+}
+
+}  // namespace tessaric

@@ -1,0 +1,75 @@
+#pragma once
+// The open save as one typed document: what was read from the file, and what the user has
+// changed on each page and not yet saved. The window shows the document and writes the user's
+// changes into it; the save commands take their input from it. A load builds a new one.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generals/attribute_record.h"
+#include "generals/record_locator.h"
+#include "load/save_counters.h"
+#include "save/save_image.h"
+#include "save/section_anchors.h"
+#include "weapons/weapon_entries.h"
+
+namespace tessaric {
+
+class TextCodec;
+
+// The pages whose values the user can change.
+enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther };
+inline constexpr std::size_t kEditPageCount = 5;
+
+// The members of the party or the office.
+struct MemberList {
+    std::vector<int> keys;  // the RosterKey of each member, in save order
+    // The count the page shows and a save writes: the array's count at load, the number of
+    // members once one is added.
+    int count = 0;
+    int windowLength = 0;  // the element bytes the array held at load
+};
+
+// One entry of the attributes page: a general's record and its values as edited.
+struct GeneralEntry {
+    std::string name;  // UTF-8
+    RecordEntry record;
+    AttributeRow values;
+};
+
+struct SaveDocument {
+    // The file the user chose; empty until one is.
+    QString path;
+    SaveImage bytes;
+    // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
+    // well-formed file is refused.
+    bool wellFormed = false;
+    SectionAnchors anchors;
+    SaveCounters counters;
+
+    MemberList party;
+    MemberList office;
+    // Empty when the stored money has a form the editor cannot read (a negative value).
+    std::optional<std::int64_t> money;
+    std::vector<GeneralEntry> generals;
+    WeaponsBlock weaponsBlock;
+    std::vector<WeaponRow> weapons;
+    int weaponKinds = 0;
+
+    bool IsOpen() const { return !path.isEmpty(); }
+    bool IsModified(EditPage page) const { return modified_[static_cast<std::size_t>(page)]; }
+    void MarkModified(EditPage page) { modified_[static_cast<std::size_t>(page)] = true; }
+
+  private:
+    std::array<bool, kEditPageCount> modified_{};
+};
+
+// Everything a load computes from the file's bytes; no page is modified. `codec` carries the
+// roster's names through GBK, the route every name of the attributes page takes.
+SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec);
+
+}  // namespace tessaric

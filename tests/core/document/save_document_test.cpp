@@ -1,0 +1,61 @@
+#include "document/save_document.h"
+
+#include <gtest/gtest.h>
+
+#include "support/generals_saves.h"
+#include "text/text_codec.h"
+
+namespace tessaric {
+namespace {
+
+using test::Actor;
+using test::ActorsDump;
+
+TEST(BuildDocument, HoldsEveryFieldAsTypedValuesAndNoEdits) {
+    const TextCodec codec;
+    const Bytes bytes = test::BuildGeneralsSave(
+        {"Game_Party.new(actors: [1, 2, 214, 3], actors2: [5, 215, 9], gold: 10000,"
+         " battle_members: [1, 2], weapons: {14 => 1, 161 => 3})",
+         ActorsDump({Actor("关羽", {1, 2, 50, 60, 70, 80, 90, 99}, 12)})});
+    const SaveDocument document = BuildDocument("x.sav", bytes, codec);
+
+    EXPECT_TRUE(document.IsOpen());
+    EXPECT_TRUE(document.wellFormed);
+    EXPECT_EQ(document.bytes, bytes);
+    EXPECT_EQ(document.party.keys, (std::vector<int>{6, 7, 214, 8}));
+    EXPECT_EQ(document.party.count, 4);
+    EXPECT_EQ(document.party.windowLength, 9);
+    EXPECT_EQ(document.office.keys, (std::vector<int>{10, 215, 14}));
+    EXPECT_EQ(document.office.count, 3);
+    EXPECT_EQ(document.counters.battleMembersCount, 2);
+    EXPECT_EQ(document.money, 10000);
+    EXPECT_EQ(document.weaponKinds, 2);
+    ASSERT_EQ(document.weapons.size(), 2u);
+    EXPECT_EQ(document.weapons[1].id, 161);
+    EXPECT_EQ(document.weapons[1].quantity, "3");
+
+    ASSERT_EQ(document.generals.size(), 1u);
+    EXPECT_EQ(document.generals[0].name, "关羽");
+    EXPECT_EQ(document.generals[0].values, (AttributeRow{50, 60, 70, 80, 90, 99, 12}));
+
+    for (const EditPage page : {EditPage::kParty, EditPage::kOffice, EditPage::kAttributes,
+                                EditPage::kWeapons, EditPage::kOther}) {
+        EXPECT_FALSE(document.IsModified(page));
+    }
+}
+
+TEST(BuildDocument, AFileThatIsNoSaveGivesAnEmptyDocument) {
+    const TextCodec codec;
+    const Bytes noSave = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    const SaveDocument document = BuildDocument("x.sav", noSave, codec);
+    EXPECT_FALSE(document.wellFormed);
+    EXPECT_FALSE(document.anchors.AnyFound());
+    EXPECT_TRUE(document.party.keys.empty());
+    EXPECT_TRUE(document.office.keys.empty());
+    EXPECT_TRUE(document.generals.empty());
+    EXPECT_TRUE(document.weapons.empty());
+    EXPECT_EQ(document.money, 0);
+}
+
+}  // namespace
+}  // namespace tessaric

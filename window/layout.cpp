@@ -1,0 +1,28 @@
+#include "window/layout.h"
+
+namespace tessaric {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& caption,
+                  bool red) {
+    auto* label = Make<QLabel>(parent, name, place, caption);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (red) label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    return label;
+}
+
+QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place) {
+    auto* box = Make<QLineEdit>(parent, name, place);
+    box->setEnabled(false);
+    return box;
+}
+
+QGroupBox* MakePageBox(TabControl* tabs, const QString& title, const char* name) {
+    auto* page = new QWidget;
+    tabs->addTab(page, title);
+    const QRect place(8, 24, 448, 343);
+    auto* box = Make<QGroupBox>(page, name, place);
+    tabs->Place(box, place);
+    return box;
+}
+
+}  // namespace tessaric

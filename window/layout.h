@@ -1,0 +1,40 @@
+#pragma once
+// Making the controls of the window's design: each has its design name as its objectName, its
+// place in its parent and its caption.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <type_traits>
+
+#include "window/tab_control.h"
+
+namespace tessaric {
+
+template <typename Control>
+Control* Make(QWidget* parent, const char* name, QRect place, const QString& caption = {}) {
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(place);
+    if constexpr (std::is_base_of_v<QLabel, Control> || std::is_base_of_v<QPushButton, Control> ||
+                  std::is_base_of_v<QLineEdit, Control>) {
+        if (!caption.isEmpty()) control->setText(caption);
+    }
+    return control;
+}
+
+// A label; the red ones are the pages' notes.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& caption,
+                  bool red = false);
+
+// A count box: shown, never typed into.
+QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place);
+
+// A new page of the tab control holding a group box without caption, placed from the tab
+// control's corner like every page's group box.
+QGroupBox* MakePageBox(TabControl* tabs, const QString& title, const char* name);
+
+}  // namespace tessaric

@@ -1,0 +1,148 @@
+#include "window/members_page.h"
+
+#include <QListWidget>
+
+#include "load/roster.h"
+#include "window/layout.h"
+#include "window/save_flow.h"
+#include "window/user_interface.h"
+
+namespace tessaric {
+namespace {
+
+QString NameOf(int rosterKey) {
+    const std::string_view name = RosterName(rosterKey);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// A general's row: his name, with his RosterKey beside it for people and tests to see.
+QListWidgetItem* ItemOf(int rosterKey) {
+    auto* item = new QListWidgetItem(NameOf(rosterKey));
+    item->setData(Qt::UserRole, rosterKey);
+    return item;
+}
+
+// The pool's selected general, or none.
+const PoolGeneral* Chosen(const QListWidget* pool) {
+    const int row = pool->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= GeneralPool().size()) return nullptr;
+    return &GeneralPool()[static_cast<std::size_t>(row)];
+}
+
+}  // namespace
+
+const MembersPage::Design MembersPage::kParty = {
+    "队伍",
+    "分组框6",
+    {"标签13", {9, 12, 167, 32}, "队伍武将"},
+    {"标签20", {136, 13, 158, 32}, "(编成所内的武将才有效)"},
+    "列表框9",
+    "按钮9",
+    "按钮10",
+    "按钮2",
+    "标签12",
+    "列表框10",
+    "标签11",
+    "编辑框5",
+    7,
+    EditPage::kParty,
+    &SaveDocument::party,
+    &SaveTeam,
+};
+
+const MembersPage::Design MembersPage::kOffice = {
+    "武将",
+    "分组框1",
+    {"标签3", {9, 12, 80, 32}, "编成所武将"},
+    {"标签21", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)"},
+    "列表框1",
+    "按钮3",
+    "按钮4",
+    "按钮8",
+    "标签4",
+    "列表框2",
+    "标签2",
+    "编辑框2",
+    60,
+    EditPage::kOffice,
+    &SaveDocument::office,
+    &SaveOffice,
+};
+
+MembersPage::MembersPage(TabControl* tabs, const Design& design, SaveDocument& document,
+                         SaveFlow& saveFlow, UserInterface& userInterface, QWidget* window)
+    : design_(design),
+      document_(document),
+      saveFlow_(saveFlow),
+      userInterface_(userInterface),
+      window_(window) {
+    const Design& d = design;
+    QGroupBox* box = MakePageBox(tabs, QString::fromUtf8(d.title), d.box);
+    MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
+    MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true);
+    members_ = Make<QListWidget>(box, d.members, {9, 46, 141, 241});
+    auto* replace =
+        Make<QPushButton>(box, d.replace, {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
+    auto* add = Make<QPushButton>(box, d.add, {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
+    auto* save = Make<QPushButton>(box, d.save, {184, 200, 90, 34}, QStringLiteral("保  存"));
+    MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
+    pool_ = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
+    for (const PoolGeneral& general : GeneralPool()) pool_->addItem(ItemOf(general.rosterKey));
+    MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
+    count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
+
+    connect(replace, &QPushButton::clicked, this, [this] { ReplaceMember(); });
+    connect(add, &QPushButton::clicked, this, [this] { AddMember(); });
+    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+}
+
+void MembersPage::Show() {
+    members_->clear();
+    for (const int key : Members().keys) members_->addItem(ItemOf(key));
+    ShowCount();
+}
+
+void MembersPage::ShowCount() { count_->setText(QString::number(Members().count)); }
+
+bool MembersPage::IsDuplicate() {
+    const PoolGeneral* chosen = Chosen(pool_);
+    const std::string_view name = chosen ? chosen->name : std::string_view();
+    for (const int key : Members().keys) {
+        if (RosterName(key) == name) {
+            userInterface_.ShowMessage(window_, QStringLiteral("不能加入相同人物"));
+            return true;
+        }
+    }
+    return false;
+}
+
+void MembersPage::ReplaceMember() {
+    if (!document_.IsOpen() || IsDuplicate()) return;
+    const PoolGeneral* chosen = Chosen(pool_);
+    const int row = members_->currentRow();
+    std::vector<int>& keys = Members().keys;
+    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= keys.size()) return;
+    keys[static_cast<std::size_t>(row)] = chosen->rosterKey;
+    QListWidgetItem* member = members_->item(row);
+    member->setText(NameOf(chosen->rosterKey));
+    member->setData(Qt::UserRole, chosen->rosterKey);
+    document_.MarkModified(design_.editPage);
+}
+
+void MembersPage::AddMember() {
+    if (!document_.IsOpen()) return;
+    MemberList& list = Members();
+    // a full list says nothing, so the limit is tested before the duplicate test
+    if (list.count >= design_.limit || IsDuplicate()) return;
+    const PoolGeneral* chosen = Chosen(pool_);
+    if (chosen == nullptr) return;
+    list.keys.push_back(chosen->rosterKey);
+    list.count = static_cast<int>(list.keys.size());
+    members_->addItem(ItemOf(chosen->rosterKey));
+    ShowCount();
+    document_.MarkModified(design_.editPage);
+}
+
+void MembersPage::Save() { saveFlow_.Save(design_.saveCommand); }
+
+}  // namespace tessaric

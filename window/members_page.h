@@ -1,0 +1,79 @@
+#pragma once
+// The party page (队伍) and the office page (武将): the members, the pool of
+// generals, the replace, add and save commands and the member count. Both pages follow the same
+// rules, each on its own member list of the document and with its own limit.
+
+#include <QObject>
+#include <QRect>
+
+#include "document/save_commands.h"
+
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace tessaric {
+
+class SaveFlow;
+class TabControl;
+class UserInterface;
+
+class MembersPage : public QObject {
+  public:
+    struct Label {
+        const char* name;
+        QRect place;
+        const char* caption;
+    };
+    // The names and captions of a page's controls, and what the page edits.
+    struct Design {
+        const char* title;
+        const char* box;
+        Label heading;
+        Label note;  // red
+        const char* members;
+        const char* replace;
+        const char* add;
+        const char* save;
+        const char* poolLabel;
+        const char* pool;
+        const char* countLabel;
+        const char* count;
+        int limit;  // the list cannot grow past this many members
+        EditPage editPage;
+        MemberList SaveDocument::*list;
+        Change (*saveCommand)(const SaveDocument&, SaveImage&);
+    };
+    static const Design kParty;   // 列表框9, 列表框10, 编辑框5; at most 7
+    static const Design kOffice;  // 列表框1, 列表框2, 编辑框2; at most 60
+
+    MembersPage(TabControl* tabs, const Design& design, SaveDocument& document, SaveFlow& saveFlow,
+                UserInterface& userInterface, QWidget* window);
+
+    // Part of every load: the members and their count.
+    void Show();
+
+    // The pool's selected general takes the place of the selected member.
+    void ReplaceMember();
+    // The pool's selected general joins at the end, while the list is below its limit.
+    void AddMember();
+    // The page's array rebuilt from its members (for the party, with the battle members).
+    void Save();
+
+  private:
+    MemberList& Members() { return document_.*(design_.list); }
+    // True when the pool's selected general is already a member; says so.
+    bool IsDuplicate();
+    void ShowCount();
+
+    const Design& design_;
+    SaveDocument& document_;
+    SaveFlow& saveFlow_;
+    UserInterface& userInterface_;
+    QWidget* window_;
+    QListWidget* members_;
+    QListWidget* pool_;
+    QLineEdit* count_;
+};
+
+}  // namespace tessaric
