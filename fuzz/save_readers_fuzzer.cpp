@@ -1,63 +1,29 @@
-// Drives every reader a load runs over arbitrary bytes, and the writers that follow it, so
-// that no save, however damaged, makes the editor read or write outside its bytes.
+// Builds the document of a load from arbitrary bytes and runs every save command on it, so that
+// no save, however damaged, makes the editor read or write outside its bytes.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "edit/member_arrays.h"
-#include "edit/money_field.h"
-#include "edit/story_restrictions.h"
-#include "generals/attribute_record.h"
-#include "generals/record_locator.h"
-#include "load/member_window.h"
-#include "load/roster.h"
-#include "load/save_counters.h"
-#include "save/section_anchors.h"
-#include "weapons/weapon_entries.h"
+#include "document/save_commands.h"
+#include "text/text_codec.h"
 
 using namespace tessaric;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const SaveImage image(data, data + size);
-    const SectionAnchors anchors = FindAnchors(image);
-    const SaveCounters counters = ReadCounters(image, anchors);
+    static const TextCodec codec;
+    SaveDocument document = BuildDocument("fuzz.sav", SaveImage(data, data + size), codec);
+    document.money = 12345;
 
-    const MemberWindow party =
-        anchors.party > 0
-            ? ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize)
-            : MemberWindow{};
-    const MemberWindow office =
-        anchors.office > 0
-            ? ReadMemberWindow(image, anchors.office + offset::kOfficeElements, counters.officeSize)
-            : MemberWindow{};
-
-    // Names as the save stores them: the roster's UTF-8 bytes.
-    std::vector<RecordEntry> entries;
-    std::vector<AttributeRow> rows;
-    for (const std::string_view name : AttributeRoster()) {
-        for (const RecordEntry& entry : LocateRecords(image, AsBytes(name))) {
-            entries.push_back(entry);
-            rows.push_back(ReadAttributes(image, entry));
-        }
+    for (const auto command :
+         {&SaveTeam, &SaveOffice, &SaveWeapons, &SaveMoney, &UnlockStoryGenerals}) {
+        SaveImage edited = document.bytes;
+        command(document, edited);
     }
-    if (PatchAttributes(image, entries, rows).size() != image.size()) __builtin_trap();
-
-    const WeaponsBlock block = LocateWeaponsBlock(anchors);
-    const std::vector<WeaponRow> weapons = ReadWeaponRows(image, block, counters.weaponKinds);
-    BuildWeaponsReplacement(block, weapons);
-
-    std::vector<int> partyKeys(party.keys.begin(), party.keys.end());
-    std::vector<int> officeKeys(office.keys.begin(), office.keys.end());
-    SaveImage edited = image;
-    SavePartyBytes(edited, partyKeys, counters.partySize,
-                   {party.length, counters.battleMembersCount != 0, counters.battleMembersLength});
-    edited = image;
-    SaveOfficeBytes(edited, officeKeys, counters.officeSize, office.length);
-    edited = image;
-    SaveMoneyBytes(edited, 12345);
-    edited = image;
-    UnlockStoryGeneralsBytes(edited);
-    if (edited.size() != image.size()) __builtin_trap();
+    // the attributes and the unlock write in place: the file keeps its length
+    for (const auto command : {&SaveAttributes, &UnlockStoryGenerals}) {
+        SaveImage edited = document.bytes;
+        command(document, edited);
+        if (edited.size() != document.bytes.size()) __builtin_trap();
+    }
     return 0;
 }

@@ -98,7 +98,8 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, SaveDocument& d
 
 void MembersPage::Show() {
     members_->clear();
-    for (const int key : Members().keys) members_->addItem(ItemOf(key));
+    for (const Member& member : Members().members)
+        members_->addItem(ItemOf(RosterKeyOf(member.id)));
     ShowCount();
 }
 
@@ -107,8 +108,8 @@ void MembersPage::ShowCount() { count_->setText(QString::number(Members().count)
 bool MembersPage::IsDuplicate() {
     const PoolGeneral* chosen = Chosen(pool_);
     const std::string_view name = chosen ? chosen->name : std::string_view();
-    for (const int key : Members().keys) {
-        if (RosterName(key) == name) {
+    for (const Member& member : Members().members) {
+        if (RosterName(RosterKeyOf(member.id)) == name) {
             userInterface_.ShowMessage(window_, QStringLiteral("不能加入相同人物"));
             return true;
         }
@@ -120,9 +121,9 @@ void MembersPage::ReplaceMember() {
     if (!document_.IsOpen() || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
     const int row = members_->currentRow();
-    std::vector<int>& keys = Members().keys;
-    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= keys.size()) return;
-    keys[static_cast<std::size_t>(row)] = chosen->rosterKey;
+    std::vector<Member>& members = Members().members;
+    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= members.size()) return;
+    members[static_cast<std::size_t>(row)] = MemberOfRosterKey(chosen->rosterKey);
     QListWidgetItem* member = members_->item(row);
     member->setText(NameOf(chosen->rosterKey));
     member->setData(Qt::UserRole, chosen->rosterKey);
@@ -136,8 +137,8 @@ void MembersPage::AddMember() {
     if (list.count >= design_.limit || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
     if (chosen == nullptr) return;
-    list.keys.push_back(chosen->rosterKey);
-    list.count = static_cast<int>(list.keys.size());
+    list.members.push_back(MemberOfRosterKey(chosen->rosterKey));
+    list.count = static_cast<int>(list.members.size());
     members_->addItem(ItemOf(chosen->rosterKey));
     ShowCount();
     document_.MarkModified(design_.editPage);

@@ -13,9 +13,18 @@ Change RefuseIfMissing(std::string_view missing) {
     return Change{missing.empty() ? QString() : MissingMarker(missing), {}};
 }
 
+QString MarkerText(std::string_view marker) {
+    return QString::fromUtf8(marker.data(), static_cast<qsizetype>(marker.size()));
+}
+
+// An array with an element that is not an integer cannot be rebuilt from its members.
+Change UnreadableMembers(std::string_view marker) {
+    return Change{MarkerText(marker) + QStringLiteral(" 中有无法识别的武将编号，未写入"), {}};
+}
+
 // What the user is told about an array that could not be unlocked; nothing for the others.
 void Explain(UnlockOutcome outcome, std::string_view marker, QStringList& notes) {
-    const QString name = QString::fromUtf8(marker.data(), static_cast<qsizetype>(marker.size()));
+    const QString name = MarkerText(marker);
     if (outcome == UnlockOutcome::MissingMarker) {
         notes << QStringLiteral("存档中找不到") + name + QStringLiteral("，未修改");
     }
@@ -27,21 +36,22 @@ void Explain(UnlockOutcome outcome, std::string_view marker, QStringList& notes)
 }  // namespace
 
 QString MissingMarker(std::string_view marker) {
-    return QStringLiteral("存档中找不到") +
-           QString::fromUtf8(marker.data(), static_cast<qsizetype>(marker.size())) +
-           QStringLiteral("，未写入");
+    return QStringLiteral("存档中找不到") + MarkerText(marker) + QStringLiteral("，未写入");
 }
 
 Change SaveTeam(const SaveDocument& document, SaveImage& image) {
     const MemberList& party = document.party;
+    if (!party.readable) return UnreadableMembers(marker::kParty);
     const PartyLayout layout{party.windowLength, document.counters.battleMembersCount != 0,
                              document.counters.battleMembersLength};
-    return RefuseIfMissing(SavePartyBytes(image, party.keys, party.count, layout));
+    return RefuseIfMissing(SavePartyBytes(image, party.members, party.count, layout));
 }
 
 Change SaveOffice(const SaveDocument& document, SaveImage& image) {
     const MemberList& office = document.office;
-    return RefuseIfMissing(SaveOfficeBytes(image, office.keys, office.count, office.windowLength));
+    if (!office.readable) return UnreadableMembers(marker::kOffice);
+    return RefuseIfMissing(
+        SaveOfficeBytes(image, office.members, office.count, office.windowLength));
 }
 
 Change SaveAttributes(const SaveDocument& document, SaveImage& image) {

@@ -1,6 +1,5 @@
 #include "document/save_document.h"
 
-#include "load/member_window.h"
 #include "load/roster.h"
 #include "save/marshal_structure.h"
 #include "text/text_codec.h"
@@ -9,9 +8,9 @@ namespace tessaric {
 namespace {
 
 MemberList ReadMembers(ByteView image, int anchor, int elementOffset, int count) {
-    const MemberWindow window =
-        anchor > 0 ? ReadMemberWindow(image, anchor + elementOffset, count) : MemberWindow{};
-    return {{window.keys.begin(), window.keys.end()}, count, window.length};
+    MemberArray array =
+        anchor > 0 ? ReadMemberArray(image, anchor + elementOffset, count) : MemberArray{};
+    return {std::move(array.members), array.readable, count, array.length};
 }
 
 // Every roster general's records, in roster order, then save order.

@@ -12,6 +12,7 @@
 
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
+#include "load/member_array.h"
 #include "load/save_counters.h"
 #include "save/save_image.h"
 #include "save/section_anchors.h"
@@ -27,7 +28,9 @@ inline constexpr std::size_t kEditPageCount = 5;
 
 // The members of the party or the office.
 struct MemberList {
-    std::vector<int> keys;  // the RosterKey of each member, in save order
+    std::vector<Member> members;  // in save order
+    // False when the array holds an element that is not an integer: it cannot be written back.
+    bool readable = true;
     // The count the page shows and a save writes: the array's count at load, the number of
     // members once one is added.
     int count = 0;

@@ -8,21 +8,21 @@ namespace tessaric {
 namespace {
 
 // A battle member is a link to the save's object 1.
-constexpr std::string_view kBattleMemberLink = "64,6";
+constexpr std::uint8_t kBattleMemberLink[] = {0x40, 0x06};
 
-Bytes CountAndElements(int count, std::string_view elements) {
-    return DecimalTextToBytes(JoinDecimalText({CountByte(count), elements}));
+Bytes CountByteThen(int count) { return DecimalTextToBytes(CountByte(count)); }
+
+Bytes CountAndMembers(int count, std::span<const Member> members) {
+    Bytes bytes = CountByteThen(count);
+    for (const Member& member : members) {
+        bytes.insert(bytes.end(), member.element.begin(), member.element.end());
+    }
+    return bytes;
 }
 
 }  // namespace
 
-std::string MemberElementsText(std::span<const int> rosterKeys) {
-    std::string text;
-    for (const int key : rosterKeys) text = JoinDecimalText({text, IdElement(key)});
-    return text;
-}
-
-std::string_view SavePartyBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
+std::string_view SavePartyBytes(SaveImage& image, std::span<const Member> members, int count,
                                 const PartyLayout& layout) {
     const SectionAnchors before = FindAnchors(image);
     if (before.party <= 0) return marker::kParty;
@@ -32,27 +32,27 @@ std::string_view SavePartyBytes(SaveImage& image, std::span<const int> rosterKey
     }
 
     image = ReplaceBytes(image, before.party + offset::kPartyCount, layout.windowLength + 1,
-                         CountAndElements(count, MemberElementsText(rosterKeys)));
+                         CountAndMembers(count, members));
 
     if (layout.battleMembersPresent) {
         // the party array may have changed length, so every later marker may have moved
         const SectionAnchors after = FindAnchors(image);
-        std::string links;
-        for (std::size_t i = 0; i < rosterKeys.size(); ++i) {
-            links = JoinDecimalText({links, kBattleMemberLink});
+        Bytes links = CountByteThen(count);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            links.insert(links.end(), std::begin(kBattleMemberLink), std::end(kBattleMemberLink));
         }
         image = ReplaceBytes(image, after.battleMembers + offset::kBattleMembersCount,
-                             layout.battleMembersLength + 1, CountAndElements(count, links));
+                             layout.battleMembersLength + 1, links);
     }
     return {};
 }
 
-std::string_view SaveOfficeBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
+std::string_view SaveOfficeBytes(SaveImage& image, std::span<const Member> members, int count,
                                  int windowLength) {
     const int office = FindAnchors(image).office;
     if (office <= 0) return marker::kOffice;
     image = ReplaceBytes(image, office + offset::kOfficeCount, windowLength + 1,
-                         CountAndElements(count, MemberElementsText(rosterKeys)));
+                         CountAndMembers(count, members));
     return {};
 }
 

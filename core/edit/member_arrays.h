@@ -1,17 +1,14 @@
 #pragma once
-// Rewriting the party and office arrays (and the battle-member array that follows
-// the party) in a save's bytes.
+// Rewriting the party and office arrays (and the battle-member array that follows the party) in
+// a save's bytes.
 
 #include <span>
-#include <string>
 #include <string_view>
 
+#include "load/member_array.h"
 #include "save/save_image.h"
 
 namespace tessaric {
-
-// The elements of a member array as DecimalByteText: 69 k, or 69 01 k for the keys 214/215.
-std::string MemberElementsText(std::span<const int> rosterKeys);
 
 // The party as the save holds it at load time.
 struct PartyLayout {
@@ -20,16 +17,16 @@ struct PartyLayout {
     int battleMembersLength = 0;        // its element bytes at load
 };
 
-// Replaces the party's count byte and elements by `count` and the members, then, when the
-// battle-member array had elements, rebuilds it as the count byte and one link to object 1
+// Replaces the party's count byte and elements by `count` and the members' elements, then, when
+// the battle-member array had elements, rebuilds it as the count byte and one link to object 1
 // (40 06) per member. Returns the marker it would have to write relative to but cannot find
 // (nothing is changed then), or an empty view.
-std::string_view SavePartyBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
+std::string_view SavePartyBytes(SaveImage& image, std::span<const Member> members, int count,
                                 const PartyLayout& layout);
 
-// Replaces the office's count byte and elements; touches nothing else. Returns the
-// missing marker, or an empty view.
-std::string_view SaveOfficeBytes(SaveImage& image, std::span<const int> rosterKeys, int count,
+// Replaces the office's count byte and elements; touches nothing else. Returns the missing
+// marker, or an empty view.
+std::string_view SaveOfficeBytes(SaveImage& image, std::span<const Member> members, int count,
                                  int windowLength);
 
 }  // namespace tessaric

@@ -33,14 +33,43 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position) 
     return StoredInteger{value, 1 + form};
 }
 
-std::string CountByte(int count) { return std::to_string(count + 5); }
-
-std::string IdElement(int rosterKey) {
-    // Keys from 128 on only come from the three-byte form (ids 214 and 215 among them): one byte
-    // of 128 or more would be read back as a negative id.
-    if (rosterKey >= 128) return "105,1," + std::to_string(rosterKey);
-    return "105," + std::to_string(rosterKey);
+std::optional<StoredInteger> MarshalIntegerAt(ByteView image, int position) {
+    if (position < 1 || static_cast<std::size_t>(position) > image.size()) return std::nullopt;
+    const int c = static_cast<std::int8_t>(image[static_cast<std::size_t>(position) - 1]);
+    if (c == 0) return StoredInteger{0, 1};
+    if (c >= 5) return StoredInteger{c - 5, 1};
+    if (c <= -5) return StoredInteger{c + 5, 1};
+    const int count = c > 0 ? c : -c;
+    if (static_cast<long long>(position) + count > static_cast<long long>(image.size())) {
+        return std::nullopt;
+    }
+    // a negative form starts from all ones and takes its low bytes from the save
+    std::uint64_t value = c > 0 ? 0 : ~std::uint64_t{0};
+    for (int i = 0; i < count; ++i) {
+        value &= ~(std::uint64_t{0xFF} << (8 * i));
+        value |= std::uint64_t{image[static_cast<std::size_t>(position + i)]} << (8 * i);
+    }
+    return StoredInteger{static_cast<std::int64_t>(value), 1 + count};
 }
+
+Bytes MarshalIntegerBytes(std::int32_t value) {
+    if (value == 0) return {0};
+    if (value > 0 && value < 123) return {static_cast<std::uint8_t>(value + 5)};
+    if (value < 0 && value > -124) return {static_cast<std::uint8_t>(value - 5)};
+    Bytes bytes = {0};
+    std::int64_t rest = value;
+    for (int i = 1; i <= 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(rest & 0xFF));
+        rest >>= 8;  // arithmetic: a negative value ends in -1
+        if (rest == 0 || rest == -1) {
+            bytes[0] = static_cast<std::uint8_t>(rest == 0 ? i : -i);
+            break;
+        }
+    }
+    return bytes;
+}
+
+std::string CountByte(int count) { return std::to_string(count + 5); }
 
 std::string Fixnum16Element(int value) {
     return "105,2," + std::to_string(value & 0xFF) + "," + std::to_string((value >> 8) & 0xFF);

@@ -30,9 +30,22 @@ struct StoredInteger {
 };
 std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position);
 
+// An integer in any form Ruby writes one (r_long): 0x00; one byte 0x05..0x7F (value + 5) or
+// 0x80..0xFB (value - 5, negative); a length 0x01..0x04 and that many little-endian bytes; or
+// 0xFF..0xFC and that many bytes of a negative value. `length` counts every byte of the form.
+// No value when the image ends inside the integer.
+std::optional<StoredInteger> MarshalIntegerAt(ByteView image, int position);
+
+// The integers Ruby writes with the type byte "i"; it writes larger ones as a Bignum ("l").
+inline constexpr std::int32_t kMarshalIntegerMax = (1 << 30) - 1;
+inline constexpr std::int32_t kMarshalIntegerMin = -(1 << 30);
+
+// The form Ruby writes an integer of kMarshalIntegerMin .. kMarshalIntegerMax in (w_long): the
+// shortest of the forms above.
+Bytes MarshalIntegerBytes(std::int32_t value);
+
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122
-std::string IdElement(int rosterKey);      // 69 01 k for 214, 215 and any k >= 128, else 69 k
 std::string Fixnum16Element(int value);    // 69 02 lo hi
 std::string Fixnum24(std::int64_t value);  // 03 b0 b1 b2 (low 24 bits), no type byte
 

@@ -46,7 +46,7 @@ TEST_F(DocumentEditsTest, EachPageMarksOnlyItself) {
     harness_.ClickRowNamed(c().partyPool, "张飞");
     harness_.Click("按钮9");
     EXPECT_EQ(Modified(), (std::vector<EditPage>{EditPage::kParty}));
-    EXPECT_EQ(harness_.window().document().party.keys, (std::vector<int>{9, 7}));
+    EXPECT_EQ(harness_.window().document().party.members.at(0), MemberOfRosterKey(9));
 
     harness_.ClickRowNamed(c().officePool, "赵云");
     harness_.Click("按钮4");

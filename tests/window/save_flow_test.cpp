@@ -35,11 +35,10 @@ TEST(SaveFlow, RefusalsLeaveTheFileByteForByte) {
          "存档中找不到@goldi，未写入"},
         {"negative money", test::SaveOf("Game_Party.new(gold: -5)"), "按钮11",
          "存档中的金钱无法识别，未写入"},
-        // the party array holds an element that is not a general: the three members counted
-        // cover the nil and the next symbol's header, and the rebuilt array cuts it in two
+        // the party array holds an element that is not a general: it cannot be rebuilt
         {"party that is not all generals",
          test::SaveOf("Game_Party.new(actors: [2, nil, 3], actors2: [2])"), "按钮2",
-         "修改后的存档结构无效，未写入"},
+         "@actors[ 中有无法识别的武将编号，未写入"},
     };
     int index = 0;
     for (const auto& c : cases) {

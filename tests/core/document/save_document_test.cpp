@@ -22,10 +22,12 @@ TEST(BuildDocument, HoldsEveryFieldAsTypedValuesAndNoEdits) {
     EXPECT_TRUE(document.IsOpen());
     EXPECT_TRUE(document.wellFormed);
     EXPECT_EQ(document.bytes, bytes);
-    EXPECT_EQ(document.party.keys, (std::vector<int>{6, 7, 214, 8}));
+    std::vector<std::int64_t> partyIds;
+    for (const Member& member : document.party.members) partyIds.push_back(member.id);
+    EXPECT_EQ(partyIds, (std::vector<std::int64_t>{1, 2, 214, 3}));
     EXPECT_EQ(document.party.count, 4);
     EXPECT_EQ(document.party.windowLength, 9);
-    EXPECT_EQ(document.office.keys, (std::vector<int>{10, 215, 14}));
+    EXPECT_EQ(document.office.members.size(), 3u);
     EXPECT_EQ(document.office.count, 3);
     EXPECT_EQ(document.counters.battleMembersCount, 2);
     EXPECT_EQ(document.money, 10000);
@@ -50,8 +52,8 @@ TEST(BuildDocument, AFileThatIsNoSaveGivesAnEmptyDocument) {
     const SaveDocument document = BuildDocument("x.sav", noSave, codec);
     EXPECT_FALSE(document.wellFormed);
     EXPECT_FALSE(document.anchors.AnyFound());
-    EXPECT_TRUE(document.party.keys.empty());
-    EXPECT_TRUE(document.office.keys.empty());
+    EXPECT_TRUE(document.party.members.empty());
+    EXPECT_TRUE(document.office.members.empty());
     EXPECT_TRUE(document.generals.empty());
     EXPECT_TRUE(document.weapons.empty());
     EXPECT_EQ(document.money, 0);

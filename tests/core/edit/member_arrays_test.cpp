@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "load/member_window.h"
 #include "load/save_counters.h"
 #include "save/section_anchors.h"
 #include "support/edit_saves.h"
@@ -16,22 +15,22 @@ namespace {
 PartyLayout LayoutAtLoad(ByteView image) {
     const SectionAnchors anchors = FindAnchors(image);
     const SaveCounters counters = ReadCounters(image, anchors);
-    const MemberWindow window =
-        ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize);
-    return {window.length, counters.battleMembersCount != 0, counters.battleMembersLength};
+    const MemberArray party =
+        ReadMemberArray(image, anchors.party + offset::kPartyElements, counters.partySize);
+    return {party.length, counters.battleMembersCount != 0, counters.battleMembersLength};
 }
 
-int OfficeWindowAtLoad(ByteView image) {
+MemberArray OfficeAtLoad(ByteView image) {
     const SectionAnchors anchors = FindAnchors(image);
     const SaveCounters counters = ReadCounters(image, anchors);
-    return ReadMemberWindow(image, anchors.office + offset::kOfficeElements, counters.officeSize)
-        .length;
+    return ReadMemberArray(image, anchors.office + offset::kOfficeElements, counters.officeSize);
 }
 
-TEST(MemberElementsText, TwoBytesPerMemberThreeForDengAiAndWenYang) {
-    const std::vector<int> keys = {8, 214, 7, 215};
-    EXPECT_EQ(MemberElementsText(keys), "105,8,105,1,214,105,7,105,1,215");
-    EXPECT_EQ(MemberElementsText({}), "");
+// Members of the pool's roster keys, as the pages add them.
+std::vector<Member> MembersOf(const std::vector<int>& rosterKeys) {
+    std::vector<Member> members;
+    for (const int key : rosterKeys) members.push_back(MemberOfRosterKey(key));
+    return members;
 }
 
 struct MemberCase {
@@ -85,8 +84,8 @@ TEST(SavePartyBytes, RebuildsThePartyAndRelinksTheBattleMembers) {
         SCOPED_TRACE(c.name);
         const Bytes before = test::BuildSave(c.before);
         SaveImage image = before;
-        const std::string_view missing =
-            SavePartyBytes(image, c.keys, static_cast<int>(c.keys.size()), LayoutAtLoad(before));
+        const std::string_view missing = SavePartyBytes(
+            image, MembersOf(c.keys), static_cast<int>(c.keys.size()), LayoutAtLoad(before));
         EXPECT_TRUE(missing.empty()) << missing;
         EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
         test::ExpectReadsAs(image, c.after);
@@ -114,7 +113,7 @@ TEST(SaveOfficeBytes, RebuildsTheOfficeAndNothingElse) {
         const Bytes before = test::BuildSave(c.before);
         SaveImage image = before;
         const std::string_view missing = SaveOfficeBytes(
-            image, c.keys, static_cast<int>(c.keys.size()), OfficeWindowAtLoad(before));
+            image, MembersOf(c.keys), static_cast<int>(c.keys.size()), OfficeAtLoad(before).length);
         EXPECT_TRUE(missing.empty()) << missing;
         EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
         test::ExpectReadsAs(image, c.after);
@@ -122,9 +121,51 @@ TEST(SaveOfficeBytes, RebuildsTheOfficeAndNothingElse) {
     }
 }
 
+// Ids of every form Ruby writes, in the office: read one by one, written back as they were,
+// and a replaced member changes only his own element.
+TEST(SaveOfficeBytes, KeepsEveryIdInTheFormItHad) {
+    const std::string ids = "2, 214, 215, 130, 123, 127, 300, 70000, -3, 0, 5";
+    const Bytes before = test::BuildSave(
+        test::SaveOf("Game_Party.new(actors: [2], actors2: [" + ids + "], battle_members: [2])"));
+    const MemberArray office = OfficeAtLoad(before);
+    ASSERT_TRUE(office.readable);
+    std::vector<std::int64_t> read;
+    for (const Member& member : office.members) read.push_back(member.id);
+    EXPECT_EQ(read, (std::vector<std::int64_t>{2, 214, 215, 130, 123, 127, 300, 70000, -3, 0, 5}));
+    EXPECT_EQ(RosterKeyOf(2), 7);
+    EXPECT_EQ(RosterKeyOf(214), 214);
+    EXPECT_EQ(RosterKeyOf(300), -1);
+    EXPECT_EQ(RosterKeyOf(-3), -1);
+
+    SaveImage unchanged = before;
+    SaveOfficeBytes(unchanged, office.members, 11, office.length);
+    EXPECT_EQ(unchanged, before);
+
+    std::vector<Member> members = office.members;
+    members[3] = MemberOfRosterKey(10);  // 赵云, id 5, in place of id 130
+    SaveImage image = before;
+    SaveOfficeBytes(image, members, 11, office.length);
+    test::ExpectReadsAs(image,
+                        test::SaveOf("Game_Party.new(actors: [2], actors2: [2, 214, 215, 5, "
+                                     "123, 127, 300, 70000, -3, 0, 5], battle_members: [2])"));
+}
+
+TEST(ReadMemberArray, AnElementThatIsNoIntegerEndsTheArrayUnreadable) {
+    const Bytes before = test::BuildSave(
+        test::SaveOf("Game_Party.new(actors: [2], actors2: [2, nil, 3], battle_members: [2])"));
+    const MemberArray office = OfficeAtLoad(before);
+    EXPECT_FALSE(office.readable);
+    ASSERT_EQ(office.members.size(), 1u);
+    EXPECT_EQ(office.members[0].id, 2);
+    // a count past the end of the save
+    const MemberArray cut = ReadMemberArray(Bytes{0x69, 0x07, 0x69}, 1, 2);
+    EXPECT_FALSE(cut.readable);
+    EXPECT_EQ(cut.length, 2);
+}
+
 // Nothing is written relative to a marker that is not in the save.
 TEST(MemberArrays, AnAbsentMarkerChangesNothing) {
-    const std::vector<int> keys = {7, 8};
+    const std::vector<Member> keys = MembersOf({7, 8});
     {
         const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors")));
         SaveImage image = before;

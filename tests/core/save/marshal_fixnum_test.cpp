@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "save/byte_text.h"
+#include "support/ruby_save.h"
 
 namespace tessaric {
 namespace {
@@ -57,16 +58,49 @@ TEST(NonNegativeIntegerAt, EveryFormRubyWrites) {
 TEST(Writers, ByteForms) {
     EXPECT_EQ(CountByte(0), "5");
     EXPECT_EQ(CountByte(7), "12");
-    EXPECT_EQ(IdElement(7), "105,7");
-    EXPECT_EQ(IdElement(214), "105,1,214");
-    EXPECT_EQ(IdElement(215), "105,1,215");
-    EXPECT_EQ(IdElement(100), "105,100");
-    EXPECT_EQ(IdElement(127), "105,127");
-    EXPECT_EQ(IdElement(209), "105,1,209");  // 105,209 would read back as the id -42
     EXPECT_EQ(Fixnum16Element(300), "105,2,44,1");
     EXPECT_EQ(DecimalTextToBytes(Fixnum24(999999)), (Bytes{0x03, 0x3F, 0x42, 0x0F}));
     EXPECT_EQ(DecimalTextToBytes(Fixnum24(0)), (Bytes{0x03, 0x00, 0x00, 0x00}));
     EXPECT_EQ(DecimalTextToBytes(Fixnum24(0x1234567)), (Bytes{0x03, 0x67, 0x45, 0x23}));
+}
+
+// Every form Ruby writes, taken from Ruby's own dumps: read back as the value, and written as
+// the very bytes Ruby wrote.
+TEST(MarshalInteger, TheFormsOfRubysOwnDumps) {
+    const std::vector<std::int32_t> values = {0,
+                                              1,
+                                              122,
+                                              123,
+                                              -1,
+                                              -123,
+                                              -124,
+                                              255,
+                                              256,
+                                              65535,
+                                              65536,
+                                              -256,
+                                              -257,
+                                              -65537,
+                                              kMarshalIntegerMax,
+                                              kMarshalIntegerMin};
+    std::string expression = "[";
+    for (const std::int32_t value : values) expression += std::to_string(value) + ", ";
+    const Bytes dumps = test::BuildSave(expression + "]");
+
+    int position = 1;
+    for (const std::int32_t value : values) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(ByteAt(dumps, position + 2), kIntegerType);
+        const auto read = MarshalIntegerAt(dumps, position + 3);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->value, value);
+        const Bytes written = MarshalIntegerBytes(value);
+        EXPECT_EQ(static_cast<int>(written.size()), read->length);
+        EXPECT_EQ(written, MiddleBytes(dumps, position + 3, read->length));
+        position += 3 + read->length;
+    }
+    EXPECT_EQ(position, static_cast<int>(dumps.size()) + 1);
+    EXPECT_EQ(MarshalIntegerAt(Bytes{0x02, 0x01}, 1), std::nullopt);  // ends inside
 }
 
 }  // namespace
