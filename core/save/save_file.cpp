@@ -1,12 +1,13 @@
 #include "save/save_file.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 // The largest save the game writes is a few MiB. The cap keeps a huge file chosen by mistake
 // from taking the editor's memory, since a read holds the whole file.
 constexpr qint64 kLargestSave = qint64{256} << 20;
-constexpr int kStampedBackupsKept = 10;
+constexpr std::size_t kStampedBackupsKept = 10;
 
 FileReadResult Refused(ReadFailure failure, QString reason) {
     FileReadResult result;
@@ -75,36 +76,40 @@ QString NewBackupPath(const QString& path) {
 }
 
 // Removes the time-stamped backups of `path` but the newest ten; says which it could not.
-QString PruneStampedBackups(const QString& path) {
+QStringList PruneStampedBackups(const QString& path) {
     const QFileInfo save(path);
     const QRegularExpression stamped(QStringLiteral("^%1\\.(\\d{8}-\\d{6})(?:-(\\d+))?\\.bak$")
                                          .arg(QRegularExpression::escape(save.fileName())));
     struct Backup {
         QString stamp;
         int n;
-        QString name;
+        fs::path path;
     };
     std::vector<Backup> backups;
-    for (const QString& name : save.dir().entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = stamped.match(name);
+    std::error_code error;
+    for (fs::directory_iterator entry(NativePath(save.absolutePath()), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const QRegularExpressionMatch match =
+            stamped.match(QString::fromStdU16String(entry->path().filename().u16string()));
         if (match.hasMatch()) {
             const QString n = match.captured(2);
-            backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(), name});
+            backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(), entry->path()});
         }
     }
+    if (error) return {QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))};
     if (backups.size() <= kStampedBackupsKept) return {};
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);
     });
-    QString warning;
+    QStringList warnings;
     for (auto old = backups.begin() + kStampedBackupsKept; old != backups.end(); ++old) {
-        std::error_code error;
-        const QString oldPath = save.dir().filePath(old->name);
-        if (!fs::remove(NativePath(oldPath), error) && error) {
-            warning += QStringLiteral("未能删除旧备份 %1（%2）").arg(oldPath, ReasonFor(error));
+        if (!fs::remove(old->path, error) && error) {
+            warnings << QStringLiteral("未能删除旧备份 %1（%2）")
+                            .arg(QString::fromStdU16String(old->path.u16string()),
+                                 ReasonFor(error));
         }
     }
-    return warning;
+    return warnings;
 }
 
 }  // namespace
@@ -151,6 +156,7 @@ SaveFileWriter::SaveFileWriter(WriteSteps steps) : steps_(std::move(steps)) {}
 
 FileWriteResult SaveFileWriter::Write(const QString& path, ByteView bytes) {
     FileWriteResult result;
+    QStringList warnings;
     std::error_code error;
     const fs::perms permissions = fs::status(NativePath(path), error).permissions();
     if (error) {
@@ -172,12 +178,14 @@ FileWriteResult SaveFileWriter::Write(const QString& path, ByteView bytes) {
         }
         backedUp_.insert(key);
         result.backupPath = backupPath;
-        result.warning = backup.warning + PruneStampedBackups(path);
+        warnings << backup.warning << PruneStampedBackups(path);
     }
     const Outcome save = WriteSafely(path, bytes, permissions);
     result.ok = save.error.isEmpty();
     result.error = save.error;
-    result.warning += save.warning;
+    warnings << save.warning;
+    warnings.removeAll(QString());
+    result.warning = warnings.join(QStringLiteral("；"));
     return result;
 }
 
