@@ -81,6 +81,7 @@ std::error_code NewFile::Sync() {
 }
 
 std::error_code NewFile::Close() {
+    if (!file_) return {};
     const bool closed = std::fclose(file_) == 0;
     const std::error_code error = closed ? std::error_code() : LastSystemError();
     file_ = nullptr;

@@ -30,8 +30,8 @@ class NewFile : public QIODevice {
     // Creates the file, failing when the path exists; only its owner may read it.
     std::error_code Create(const QString& path);
     std::error_code Flush();
-    std::error_code Sync();  // asks the system to put the written bytes on the disk
-    std::error_code Close();
+    std::error_code Sync();   // asks the system to put the written bytes on the disk
+    std::error_code Close();  // nothing to do when closed already
     // Why the last write failed; empty when none did.
     std::error_code WriteError() const { return writeError_; }
 

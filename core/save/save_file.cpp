@@ -53,8 +53,10 @@ std::error_code CreateNextTo(const QString& path, NewFile& file, QString& create
     return error;
 }
 
-// The reason, with a word about the new file when it cannot be removed.
-QString RemovingNewFile(const QString& path, QString reason) {
+// Closes and removes the new file after a failed step (Windows removes no open file). Returns
+// the reason, with a word about the file when it cannot be removed.
+QString Discarding(NewFile& file, const QString& path, QString reason) {
+    file.Close();  // how the close went adds nothing: the file goes
     std::error_code error;
     if (!fs::remove(NativePath(path), error) && error) {
         reason += QStringLiteral("；未能删除临时文件 %1（%2）").arg(path, ReasonFor(error));
@@ -197,11 +199,11 @@ SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteVie
         return {.error = ReasonFor(error)};
     }
     if (const QString reason = FillNewFile(file, newPath, bytes, permissions); !reason.isEmpty()) {
-        return {.error = RemovingNewFile(newPath, reason)};
+        return {.error = Discarding(file, newPath, reason)};
     }
     std::error_code error;
     fs::rename(NativePath(newPath), NativePath(path), error);
-    if (error) return {.error = RemovingNewFile(newPath, ReasonFor(error))};
+    if (error) return {.error = Discarding(file, newPath, ReasonFor(error))};
 
     // The file is in place; a folder that cannot be synced only leaves its name less durable.
     error = steps_.syncFolder(QFileInfo(path).absolutePath());
