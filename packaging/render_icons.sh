@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Renders the icon's PNG sizes for the hicolor theme from icons/tessaric_save_editor.svg.
+# Run after changing the SVG, and commit the PNGs.
+set -euo pipefail
+cd "$(dirname "$0")/icons"
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p "hicolor/${size}x${size}"
+    rsvg-convert --width "$size" --height "$size" tessaric_save_editor.svg \
+        --output "hicolor/${size}x${size}/tessaric_save_editor.png"
+done
