@@ -2,6 +2,7 @@
 // the window is closed.
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "app/start_up.h"
 #include "save/save_file.h"
@@ -9,6 +10,11 @@
 #include "window/user_interface.h"
 
 int main(int argc, char* argv[]) {
+    if (tessaric::AsksForTextOnly(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        tessaric::SetUpApplication(application);
+        tessaric::SaveToOpen(QCoreApplication::arguments());  // prints and exits
+    }
     QApplication application(argc, argv);
     tessaric::SetUpApplication(application);
     const QString save = tessaric::SaveToOpen(QApplication::arguments());

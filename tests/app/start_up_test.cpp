@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
@@ -52,6 +53,25 @@ TEST(CommandLine, WithoutASaveTheWindowIsEmpty) {
     EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
+TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {
+    const struct {
+        std::vector<const char*> arguments;
+        bool textOnly;
+    } cases[] = {
+        {{kProgram}, false},
+        {{kProgram, "Save01.sav"}, false},
+        {{kProgram, "--version"}, true},
+        {{kProgram, "Save01.sav", "-v"}, true},
+        {{kProgram, "-h"}, true},
+        {{kProgram, "--help-all"}, true},
+        {{kProgram, "--", "--version"}, false},  // a save named --version
+    };
+    for (const auto& [arguments, textOnly] : cases) {
+        EXPECT_EQ(AsksForTextOnly(static_cast<int>(arguments.size()), arguments.data()), textOnly)
+            << arguments.back();
+    }
+}
+
 TEST(CommandLine, AnUnreadableSaveGetsTheDialogsMessage) {
     const QString missing = test::TempDir() + "/missing.sav";
     test::WindowHarness fromCommandLine;
@@ -73,7 +93,7 @@ void KeepSettingsInTestFolder() {
 
 TEST(Translations, QtsOwnTextsAreChinese) {
     KeepSettingsInTestFolder();
-    SetUpApplication(*qApp);
+    SetUpApplication(*QCoreApplication::instance());
 
     QMessageBox box(QMessageBox::Warning, "", "", QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
