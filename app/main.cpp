@@ -1,18 +1,26 @@
-// Start-up: the window with its state, then the message loop until the window is closed.
-// No command line is read, and nothing is written at exit.
+// Start-up: the command line, the window with the save it names, then the message loop until
+// the window is closed.
 
 #include <QApplication>
+#include <QCoreApplication>
 
+#include "app/start_up.h"
+#include "save/save_file.h"
 #include "window/main_window.h"
 #include "window/user_interface.h"
-#include "save/save_file.h"
 
 int main(int argc, char* argv[]) {
+    if (tessaric::AsksForTextOnly(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        tessaric::SetUpApplication(application);
+        tessaric::SaveToOpen(QCoreApplication::arguments());  // prints and exits
+    }
     QApplication application(argc, argv);
+    tessaric::SetUpApplication(application);
+    const QString save = tessaric::SaveToOpen(QApplication::arguments());
     tessaric::DesktopInterface userInterface;
     tessaric::SaveFileWriter writer;
     tessaric::MainWindow window(userInterface, writer);
-    window.show();
-    application.exec();
-    return 0;
+    tessaric::ShowEditor(window, save);
+    return QApplication::exec();
 }

@@ -1,9 +1,18 @@
 #include "window/user_interface.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace tessaric {
+namespace {
+
+// The folder of the last save chosen in the dialog, kept across runs.
+const QString kLastFolderKey = QStringLiteral("lastSaveFolder");
+
+}  // namespace
 
 std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
                                                         const QString& lastFileName) {
@@ -11,9 +20,23 @@ std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
     dialog.setObjectName(QStringLiteral("通用对话框1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("存档文件（*.sav） (*.sav)"));
-    if (!lastFileName.isEmpty()) dialog.selectFile(lastFileName);
+    QSettings settings;
+    const QString lastFolder = settings.value(kLastFolderKey).toString();
+    if (!lastFileName.isEmpty()) {
+        dialog.selectFile(lastFileName);
+    } else if (!lastFolder.isEmpty() && QDir(lastFolder).exists()) {
+        dialog.setDirectory(lastFolder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    settings.setValue(kLastFolderKey, QFileInfo(chosen).absolutePath());
+    settings.sync();
+    // Only the next run's starting folder depends on it: the file is opened all the same.
+    if (settings.status() != QSettings::NoError) {
+        qWarning("The folder of the save could not be remembered in %s",
+                 qUtf8Printable(settings.fileName()));
+    }
+    return chosen;
 }
 
 void DesktopInterface::ShowMessage(QWidget* parent, const QString& text) {

@@ -21,7 +21,7 @@ std::string RunRuby(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C.UTF-8");
     ruby.setProcessEnvironment(environment);
-    ruby.start("ruby", arguments);
+    ruby.start(QStringLiteral(RUBY_EXECUTABLE), arguments);
     if (!ruby.waitForFinished(60000) || ruby.exitStatus() != QProcess::NormalExit ||
         ruby.exitCode() != 0) {
         ADD_FAILURE() << "ruby " << arguments.join(' ').toStdString()

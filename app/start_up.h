@@ -1,0 +1,30 @@
+#pragma once
+// Start-up, apart from main() so that tests drive it: the application's names and version,
+// Qt's own texts in Chinese, the command line, and the window with the save it names.
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+namespace tessaric {
+
+class MainWindow;
+
+// Names the application (its settings), gives it its version, and makes Qt's own dialogs,
+// buttons and menus speak Chinese whatever the system's language.
+void SetUpApplication(QCoreApplication& application);
+
+// Whether the command line asks for --help or --version: those are answered before the window
+// system is reached, so that they work where there is no display.
+bool AsksForTextOnly(int argc, const char* const argv[]);
+
+// Reads the command line: --help, --version and a wrong option print and end the program.
+// Returns the absolute path of the save named, or an empty string when none is.
+QString SaveToOpen(const QStringList& arguments);
+
+// Gives the editor its icon and its name on the desktop, shows the window, then opens the save
+// (if any) as if it had been chosen in the dialog.
+void ShowEditor(MainWindow& window, const QString& save);
+
+}  // namespace tessaric

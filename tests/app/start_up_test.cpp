@@ -1,0 +1,158 @@
+#include "app/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "support/ruby_save.h"
+#include "support/window_harness.h"
+#include "window/user_interface.h"
+
+namespace tessaric {
+namespace {
+
+constexpr const char* kSave = "[Game_Party.new(actors: [1, 2, 214], actors2: [5], gold: 10)]";
+constexpr const char* kProgram = "tessaric_save_editor";
+
+TEST(CommandLine, ASaveNamedOnTheCommandLineIsOpened) {
+    const QString path = test::BuildSaveFile(kSave, "Save01.sav");
+    // named relative to the folder the command is given in
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).absolutePath()));
+    const QString save = SaveToOpen({kProgram, "Save01.sav"});
+    ASSERT_TRUE(QDir::setCurrent(startFolder));
+
+    test::WindowHarness harness;
+    ShowEditor(harness.window(), save);
+    EXPECT_EQ(harness.controls().pathBox->text(), path);
+    EXPECT_EQ(test::ItemsOf(harness.controls().teamList),
+              (QStringList{"未知:6", "刘备:7", "邓艾:214"}));
+    EXPECT_EQ(harness.controls().moneyBox->text(), "10");
+    EXPECT_TRUE(harness.ui().messages.isEmpty());
+}
+
+TEST(CommandLine, WithoutASaveTheWindowIsEmpty) {
+    const QString save = SaveToOpen({kProgram});
+    EXPECT_TRUE(save.isEmpty());
+    test::WindowHarness harness;
+    ShowEditor(harness.window(), save);
+    EXPECT_TRUE(harness.controls().pathBox->text().isEmpty());
+    EXPECT_EQ(harness.controls().teamList->count(), 0);
+    EXPECT_TRUE(harness.ui().messages.isEmpty());
+}
+
+TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {
+    const struct {
+        std::vector<const char*> arguments;
+        bool textOnly;
+    } cases[] = {
+        {{kProgram}, false},
+        {{kProgram, "Save01.sav"}, false},
+        {{kProgram, "--version"}, true},
+        {{kProgram, "Save01.sav", "-v"}, true},
+        {{kProgram, "-h"}, true},
+        {{kProgram, "--help-all"}, true},
+        {{kProgram, "--", "--version"}, false},  // a save named --version
+    };
+    for (const auto& [arguments, textOnly] : cases) {
+        EXPECT_EQ(AsksForTextOnly(static_cast<int>(arguments.size()), arguments.data()), textOnly)
+            << arguments.back();
+    }
+}
+
+TEST(CommandLine, AnUnreadableSaveGetsTheDialogsMessage) {
+    const QString missing = test::TempDir() + "/missing.sav";
+    test::WindowHarness fromCommandLine;
+    ShowEditor(fromCommandLine.window(), SaveToOpen({kProgram, missing}));
+    test::WindowHarness fromDialog;
+    fromDialog.Open(missing);
+    ASSERT_FALSE(fromDialog.ui().messages.isEmpty());
+    EXPECT_EQ(fromCommandLine.ui().messages, fromDialog.ui().messages);
+}
+
+// Keeps the settings, Qt's own included (a file dialog keeps its state there), in the test's
+// folder instead of the user's.
+void KeepSettingsInTestFolder() {
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, test::TempDir());
+    }
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+}
+
+TEST(Translations, QtsOwnTextsAreChinese) {
+    KeepSettingsInTestFolder();
+    SetUpApplication(*QCoreApplication::instance());
+
+    QMessageBox box(QMessageBox::Warning, "", "", QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "取消");
+
+    QLineEdit lineEdit;
+    const std::unique_ptr<QMenu> menu(lineEdit.createStandardContextMenu());
+    QStringList actions;
+    for (const QAction* action : menu->actions()) actions << action->text().section('\t', 0, 0);
+    EXPECT_TRUE(actions.contains("撤消(&U)")) << actions.join(' ').toStdString();
+    EXPECT_TRUE(actions.contains("粘贴(&P)")) << actions.join(' ').toStdString();
+
+    QFileDialog dialog;
+    dialog.show();
+    const auto* lookIn = dialog.findChild<QLabel*>("lookInLabel");
+    ASSERT_NE(lookIn, nullptr) << "not Qt's own dialog";
+    EXPECT_EQ(lookIn->text(), "查找范围：");
+}
+
+// Answers the file dialog that opens next: notes the folder it shows, then types the file name
+// and presses Enter, or presses Escape when there is no name.
+std::optional<QString> ChooseInDialog(DesktopInterface& ui, const QString& fileName,
+                                      QString& folderShown) {
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no file dialog";
+            if (modal != nullptr) modal->close();
+            return;
+        }
+        folderShown = dialog->directory().absolutePath();
+        auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (fileName.isEmpty() || nameBox == nullptr) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        nameBox->setText(fileName);
+        QTest::keyClick(nameBox, Qt::Key_Return);
+    });
+    return ui.ChooseSaveFile(nullptr, QString());
+}
+
+TEST(RememberedFolder, TheNextRunsDialogStartsInTheFolderOfTheLastSave) {
+    KeepSettingsInTestFolder();
+    const QString save = test::BuildSaveFile(kSave, "Save01.sav");
+    QString folderShown;
+    DesktopInterface firstRun;
+    ASSERT_EQ(ChooseInDialog(firstRun, save, folderShown), save);
+
+    // Qt's own memory of the last folder, kept for every Qt program, now points elsewhere
+    const QString elsewhere = test::TempDir() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QFileDialog().setDirectory(elsewhere);
+
+    DesktopInterface nextRun;
+    EXPECT_EQ(ChooseInDialog(nextRun, QString(), folderShown), std::nullopt);
+    EXPECT_EQ(folderShown.toStdString(), QFileInfo(save).absolutePath().toStdString());
+}
+
+}  // namespace
+}  // namespace tessaric
