@@ -37,7 +37,7 @@ TEST(CommandLine, ASaveNamedOnTheCommandLineIsOpened) {
     test::WindowHarness harness;
     ShowEditor(harness.window(), save);
     EXPECT_EQ(harness.controls().pathBox->text(), path);
-    EXPECT_EQ(test::ItemsOf(harness.controls().teamList),
+    EXPECT_EQ(test::ItemsOf(harness.controls().partyList),
               (QStringList{"未知:6", "刘备:7", "邓艾:214"}));
     EXPECT_EQ(harness.controls().moneyBox->text(), "10");
     EXPECT_TRUE(harness.ui().messages.isEmpty());
@@ -49,7 +49,7 @@ TEST(CommandLine, WithoutASaveTheWindowIsEmpty) {
     test::WindowHarness harness;
     ShowEditor(harness.window(), save);
     EXPECT_TRUE(harness.controls().pathBox->text().isEmpty());
-    EXPECT_EQ(harness.controls().teamList->count(), 0);
+    EXPECT_EQ(harness.controls().partyList->count(), 0);
     EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
