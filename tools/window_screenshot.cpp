@@ -19,9 +19,10 @@ namespace {
 class ConsoleInterface : public tessaric::UserInterface {
   public:
     std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return {}; }
-    void ShowMessage(QWidget*, const QString& text) override {
+    void ShowMessage(QWidget*, tessaric::MessageKind, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
+    bool ConfirmDiscardEdits(QWidget*) override { return true; }
 };
 
 }  // namespace

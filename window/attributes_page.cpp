@@ -19,10 +19,11 @@ constexpr int kLevelColumn = 7;
 AttributesPage::AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
     : document_(document), saveFlow_(saveFlow) {
     QGroupBox* page = MakePageBox(tabs, QStringLiteral("六围"), "分组框5");
-    MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
+    QLabel* heading = MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
     MakeLabel(page, "标签9", {165, 12, 211, 32},
               QStringLiteral("（增幅超过100消失<包括饰品属性>）"), true);
     generalList_ = Make<QListWidget>(page, "列表框5", {9, 46, 141, 241});
+    Describe(heading, generalList_, QStringLiteral("六围 武将"));
 
     // The boxes stand from top to bottom as 攻 防 武 技 智 速 LV.
     struct ValueBox {
@@ -40,26 +41,30 @@ AttributesPage::AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlo
         {"标签23", "LV", 242, "编辑框13", 240, 7},
     };
     for (const ValueBox& v : valueBoxes) {
-        MakeLabel(page, v.label, {213, v.labelTop, 20, 16}, QString::fromUtf8(v.caption));
+        QLabel* label =
+            MakeLabel(page, v.label, {213, v.labelTop, 20, 16}, QString::fromUtf8(v.caption));
         const bool level = v.column == kLevelColumn;
         auto* box = new SpinEdit(0, level ? 50 : 100, page);
         box->setObjectName(QString::fromUtf8(v.box));
         box->setGeometry(248, v.boxTop, 55, 24);
         box->setEnabled(!level);  // the level is shown, never typed
+        Describe(label, box);
         valueBoxes_[static_cast<std::size_t>(v.column) - 1] = box;
         const int column = v.column;
         connect(box, &QLineEdit::textChanged, this, [this, column] { CorrectAndStore(column); });
         connect(box, &QLineEdit::textEdited, this,
                 [this] { document_.MarkModified(EditPage::kAttributes); });
     }
-    auto* save = Make<QPushButton>(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保  存"));
-    MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
+    saveButton_ = Make<QPushButton>(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保  存"));
+    saveButton_->setAccessibleName(QStringLiteral("保存六围"));
+    QLabel* countLabel = MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
     generalCount_ = MakeCountBox(page, "编辑框6", {68, 302, 55, 24});
+    Describe(countLabel, generalCount_, QStringLiteral("六围 武将总数"));
 
     // currentRowChanged comes from the user's click or key only: the page's own selection is
     // made with the list's signals blocked.
     connect(generalList_, &QListWidget::currentRowChanged, this, [this] { SelectGeneral(); });
-    connect(save, &QPushButton::clicked, this, [this] { SaveAttributes(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveAttributes(); });
 }
 
 void AttributesPage::Show() {

@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 namespace tessaric {
 
@@ -25,6 +26,7 @@ class AttributesPage : public QObject {
 
     // Part of every load: lists every entry of the document and shows the first.
     void Show();
+    QPushButton* saveButton() const { return saveButton_; }
 
     // The user selected an entry of 列表框5: its values are shown.
     void SelectGeneral();
@@ -45,6 +47,7 @@ class AttributesPage : public QObject {
     // 编辑框13 LV.
     std::array<SpinEdit*, kAttributeColumnCount> valueBoxes_{};
     QLineEdit* generalCount_;
+    QPushButton* saveButton_;
     // The entry the boxes show; none before the first load.
     std::optional<std::size_t> shown_;
     // While the page itself shows an unknown value as an empty box, the box's rule neither

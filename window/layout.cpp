@@ -10,6 +10,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString&
     return label;
 }
 
+void Describe(QLabel* label, QWidget* control, const QString& name) {
+    label->setBuddy(control);
+    control->setAccessibleName(name.isEmpty() ? label->text() : name);
+}
+
 QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place) {
     auto* box = Make<QLineEdit>(parent, name, place);
     box->setEnabled(false);

@@ -30,6 +30,10 @@ Control* Make(QWidget* parent, const char* name, QRect place, const QString& cap
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& caption,
                   bool red = false);
 
+// Makes the label the buddy of the control it names, and gives the control an accessible name
+// (the label's text, or `name` where the same label stands on several pages).
+void Describe(QLabel* label, QWidget* control, const QString& name = {});
+
 // A count box: shown, never typed into.
 QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place);
 

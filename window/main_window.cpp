@@ -2,6 +2,8 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QShortcut>
+#include <QSignalBlocker>
 
 #include "save/save_file.h"
 #include "window/attributes_page.h"
@@ -10,6 +12,7 @@
 #include "window/other_page.h"
 #include "window/save_flow.h"
 #include "window/save_loader.h"
+#include "window/status_line.h"
 #include "window/tab_control.h"
 #include "window/weapons_page.h"
 
@@ -47,9 +50,10 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
 
     tabs_ = Make<TabControl>(this, "选择夹1", QRect(0, 0, 464, 376));
     BuildBottomBar();
-    loader_ = std::make_unique<SaveLoader>(document_, codec_, userInterface, pathBox_, this);
+    loader_ = std::make_unique<SaveLoader>(document_, codec_, userInterface, pathBox_, *statusLine_,
+                                           this);
     saveFlow_ =
-        std::make_unique<SaveFlow>(document_, userInterface, writer, *loader_, statusLine_, this);
+        std::make_unique<SaveFlow>(document_, userInterface, writer, *loader_, *statusLine_, this);
     partyPage_ = std::make_unique<MembersPage>(tabs_, MembersPage::kParty, document_, *saveFlow_,
                                                userInterface, this);
     officePage_ = std::make_unique<MembersPage>(tabs_, MembersPage::kOffice, document_, *saveFlow_,
@@ -60,19 +64,59 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     AddNotesPage(tabs_);
 
     loader_->SetShowDocument([this] { ShowDocument(); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { loader_->ReloadOnTabChange(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ChangePage(index); });
+    AddShortcuts();
 }
 
 MainWindow::~MainWindow() { codec_.Destroy(); }
 
 void MainWindow::BuildBottomBar() {
     auto* bar = Make<QGroupBox>(this, "分组框2", {0, 375, 464, 48});
-    MakeLabel(bar, "标签1", {8, 11, 48, 28}, QStringLiteral("存档路径"));
+    QLabel* pathLabel = MakeLabel(bar, "标签1", {8, 11, 48, 28}, QStringLiteral("存档路径"));
     pathBox_ = Make<QLineEdit>(bar, "编辑框1", {63, 15, 321, 22});
     pathBox_->setEnabled(false);
+    Describe(pathLabel, pathBox_);
     auto* open = Make<QPushButton>(bar, "按钮1", {392, 13, 64, 24}, QStringLiteral("打开存档"));
-    statusLine_ = MakeLabel(this, "状态栏", {8, 424, 456, 20}, {});
+    QLabel* status = MakeLabel(this, "状态栏", {8, 424, 456, 20}, {});
+    status->setAccessibleName(QStringLiteral("状态栏"));
+    statusLine_ = std::make_unique<StatusLine>(status);
     connect(open, &QPushButton::clicked, this, [this] { loader_->OpenSave(); });
+}
+
+void MainWindow::AddShortcuts() {
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            [this] { loader_->OpenSave(); });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            [this] { SaveCurrentPage(); });
+}
+
+void MainWindow::ChangePage(int index) {
+    if (!loader_->MayDropEdits()) {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(shownPage_);
+        return;
+    }
+    shownPage_ = index;
+    loader_->ReloadOnTabChange();
+}
+
+void MainWindow::SaveCurrentPage() {
+    // in the order of the pages; 说明 has nothing to save
+    QPushButton* const saveButtons[] = {
+        partyPage_->saveButton(),   officePage_->saveButton(), attributesPage_->saveButton(),
+        weaponsPage_->saveButton(), otherPage_->saveButton(),
+    };
+    const int page = tabs_->currentIndex();
+    if (page < 0 || page >= static_cast<int>(std::size(saveButtons))) return;
+    if (saveButtons[page]->isEnabled()) saveButtons[page]->click();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (loader_->MayDropEdits()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void MainWindow::ShowDocument() {

@@ -8,7 +8,6 @@
 #include "document/save_document.h"
 #include "text/text_codec.h"
 
-class QLabel;
 class QLineEdit;
 
 namespace tessaric {
@@ -19,6 +18,7 @@ class OtherPage;
 class SaveFileWriter;
 class SaveFlow;
 class SaveLoader;
+class StatusLine;
 class TabControl;
 class UserInterface;
 class WeaponsPage;
@@ -36,19 +36,28 @@ class MainWindow : public QWidget {
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
 
   protected:
+    // Closing asks first when a page holds edits not yet saved.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildBottomBar();
+    void AddShortcuts();
     void ShowDocument();
+    // Every page change reloads the save; with edits not yet saved, only when the user agrees
+    // to drop them, otherwise the page stays.
+    void ChangePage(int index);
+    // Ctrl+S: what the current page's save button does, when it has one that is enabled.
+    void SaveCurrentPage();
 
     SaveDocument document_;
     // The one converter of the run; told to Destroy itself before it is released.
     TextCodec codec_;
     TabControl* tabs_;
+    int shownPage_ = 0;
     QLineEdit* pathBox_ = nullptr;
-    QLabel* statusLine_ = nullptr;
+    std::unique_ptr<StatusLine> statusLine_;
     std::unique_ptr<SaveLoader> loader_;
     std::unique_ptr<SaveFlow> saveFlow_;
     std::unique_ptr<MembersPage> partyPage_;

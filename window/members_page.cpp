@@ -32,41 +32,43 @@ const PoolGeneral* Chosen(const QListWidget* pool) {
 }  // namespace
 
 const MembersPage::Design MembersPage::kParty = {
-    "队伍",
-    "分组框6",
-    {"标签13", {9, 12, 167, 32}, "队伍武将"},
-    {"标签20", {136, 13, 158, 32}, "(编成所内的武将才有效)"},
-    "列表框9",
-    "按钮9",
-    "按钮10",
-    "按钮2",
-    "标签12",
-    "列表框10",
-    "标签11",
-    "编辑框5",
-    7,
-    EditPage::kParty,
-    &SaveDocument::party,
-    &SaveTeam,
+    .title = "队伍",
+    .box = "分组框6",
+    .heading = {"标签13", {9, 12, 167, 32}, "队伍武将"},
+    .note = {"标签20", {136, 13, 158, 32}, "(编成所内的武将才有效)"},
+    .members = "列表框9",
+    .replace = "按钮9",
+    .add = "按钮10",
+    .save = "按钮2",
+    .poolLabel = "标签12",
+    .pool = "列表框10",
+    .countLabel = "标签11",
+    .count = "编辑框5",
+    .subject = "队伍",
+    .limit = 7,
+    .editPage = EditPage::kParty,
+    .list = &SaveDocument::party,
+    .saveCommand = &SaveTeam,
 };
 
 const MembersPage::Design MembersPage::kOffice = {
-    "武将",
-    "分组框1",
-    {"标签3", {9, 12, 80, 32}, "编成所武将"},
-    {"标签21", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)"},
-    "列表框1",
-    "按钮3",
-    "按钮4",
-    "按钮8",
-    "标签4",
-    "列表框2",
-    "标签2",
-    "编辑框2",
-    60,
-    EditPage::kOffice,
-    &SaveDocument::office,
-    &SaveOffice,
+    .title = "武将",
+    .box = "分组框1",
+    .heading = {"标签3", {9, 12, 80, 32}, "编成所武将"},
+    .note = {"标签21", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)"},
+    .members = "列表框1",
+    .replace = "按钮3",
+    .add = "按钮4",
+    .save = "按钮8",
+    .poolLabel = "标签4",
+    .pool = "列表框2",
+    .countLabel = "标签2",
+    .count = "编辑框2",
+    .subject = "编成所",
+    .limit = 60,
+    .editPage = EditPage::kOffice,
+    .list = &SaveDocument::office,
+    .saveCommand = &SaveOffice,
 };
 
 MembersPage::MembersPage(TabControl* tabs, const Design& design, SaveDocument& document,
@@ -78,22 +80,30 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, SaveDocument& d
       window_(window) {
     const Design& d = design;
     QGroupBox* box = MakePageBox(tabs, QString::fromUtf8(d.title), d.box);
-    MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
+    const QString subject = QString::fromUtf8(d.subject);
+    QLabel* heading =
+        MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
     MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true);
     members_ = Make<QListWidget>(box, d.members, {9, 46, 141, 241});
+    Describe(heading, members_);
     auto* replace =
         Make<QPushButton>(box, d.replace, {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
+    replace->setAccessibleName(QStringLiteral("替换") + subject + QStringLiteral("武将"));
     auto* add = Make<QPushButton>(box, d.add, {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
-    auto* save = Make<QPushButton>(box, d.save, {184, 200, 90, 34}, QStringLiteral("保  存"));
-    MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
+    add->setAccessibleName(QStringLiteral("增加") + subject + QStringLiteral("武将"));
+    saveButton_ = Make<QPushButton>(box, d.save, {184, 200, 90, 34}, QStringLiteral("保  存"));
+    saveButton_->setAccessibleName(QStringLiteral("保存") + subject);
+    QLabel* poolLabel = MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
     pool_ = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
+    Describe(poolLabel, pool_, subject + QStringLiteral(" 武将池"));
     for (const PoolGeneral& general : GeneralPool()) pool_->addItem(ItemOf(general.rosterKey));
-    MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
+    QLabel* countLabel = MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
+    Describe(countLabel, count_, subject + QStringLiteral(" 武将总数"));
 
     connect(replace, &QPushButton::clicked, this, [this] { ReplaceMember(); });
     connect(add, &QPushButton::clicked, this, [this] { AddMember(); });
-    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
 }
 
 void MembersPage::Show() {
@@ -110,7 +120,8 @@ bool MembersPage::IsDuplicate() {
     const std::string_view name = chosen ? chosen->name : std::string_view();
     for (const Member& member : Members().members) {
         if (RosterName(RosterKeyOf(member.id)) == name) {
-            userInterface_.ShowMessage(window_, QStringLiteral("不能加入相同人物"));
+            userInterface_.ShowMessage(window_, MessageKind::kWarning,
+                                       QStringLiteral("不能加入相同人物"));
             return true;
         }
     }

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QWidget;
 
 namespace tessaric {
@@ -39,7 +40,8 @@ class MembersPage : public QObject {
         const char* pool;
         const char* countLabel;
         const char* count;
-        int limit;  // the list cannot grow past this many members
+        const char* subject;  // what the page's accessible names call its members
+        int limit;            // the list cannot grow past this many members
         EditPage editPage;
         MemberList SaveDocument::*list;
         Change (*saveCommand)(const SaveDocument&, SaveImage&);
@@ -52,6 +54,7 @@ class MembersPage : public QObject {
 
     // Part of every load: the members and their count.
     void Show();
+    QPushButton* saveButton() const { return saveButton_; }
 
     // The pool's selected general takes the place of the selected member.
     void ReplaceMember();
@@ -74,6 +77,7 @@ class MembersPage : public QObject {
     QListWidget* members_;
     QListWidget* pool_;
     QLineEdit* count_;
+    QPushButton* saveButton_;
 };
 
 }  // namespace tessaric

@@ -19,13 +19,15 @@ OtherPage::OtherPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlo
     QFont moneyFont(QStringLiteral("新宋体"));
     moneyFont.setPixelSize(14);
     moneyBox_->setFont(moneyFont);
-    MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true);
-    auto* save = Make<QPushButton>(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保  存"));
+    Describe(MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true),
+             moneyBox_);
+    saveButton_ = Make<QPushButton>(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保  存"));
+    saveButton_->setAccessibleName(QStringLiteral("保存金钱"));
 
     connect(moneyBox_, &QLineEdit::textChanged, this, [this] { CorrectAndStoreMoney(); });
     connect(moneyBox_, &QLineEdit::textEdited, this,
             [this] { document_.MarkModified(EditPage::kOther); });
-    connect(save, &QPushButton::clicked, this, [this] { SaveMoney(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveMoney(); });
     connect(unlock, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
 }
 

@@ -7,6 +7,7 @@
 #include "document/save_document.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace tessaric {
 
@@ -19,6 +20,7 @@ class OtherPage : public QObject {
 
     // Part of every load: the money, or an empty box when its form cannot be read.
     void Show();
+    QPushButton* saveButton() const { return saveButton_; }
 
     void SaveMoney();
     void UnlockStoryGenerals();
@@ -30,6 +32,7 @@ class OtherPage : public QObject {
     SaveDocument& document_;
     SaveFlow& saveFlow_;
     QLineEdit* moneyBox_;
+    QPushButton* saveButton_;
 };
 
 }  // namespace tessaric

@@ -1,16 +1,16 @@
 #include "window/save_flow.h"
 
-#include <QLabel>
-
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
 #include "window/save_loader.h"
+#include "window/status_line.h"
 #include "window/user_interface.h"
 
 namespace tessaric {
 
 SaveFlow::SaveFlow(const SaveDocument& document, UserInterface& userInterface,
-                   SaveFileWriter& writer, SaveLoader& loader, QLabel* statusLine, QWidget* window)
+                   SaveFileWriter& writer, SaveLoader& loader, StatusLine& statusLine,
+                   QWidget* window)
     : document_(document),
       userInterface_(userInterface),
       writer_(writer),
@@ -18,7 +18,9 @@ SaveFlow::SaveFlow(const SaveDocument& document, UserInterface& userInterface,
       statusLine_(statusLine),
       window_(window) {}
 
-void SaveFlow::Tell(const QString& text) { userInterface_.ShowMessage(window_, text); }
+void SaveFlow::Tell(MessageKind kind, const QString& text) {
+    userInterface_.ShowMessage(window_, kind, text);
+}
 
 bool SaveFlow::Save(const Command& command) {
     if (!document_.IsOpen()) return false;
@@ -26,11 +28,11 @@ bool SaveFlow::Save(const Command& command) {
     SaveImage changed = document_.bytes;
     const Change change = command(document_, changed);
     if (!change.refusal.isEmpty()) {
-        Tell(change.refusal);
+        Tell(MessageKind::kWarning, change.refusal);
         return false;
     }
     if (document_.wellFormed && !CheckMarshalStructure(changed).ok) {
-        Tell(QStringLiteral("修改后的存档结构无效，未写入"));
+        Tell(MessageKind::kWarning, QStringLiteral("修改后的存档结构无效，未写入"));
         return false;
     }
 
@@ -38,11 +40,11 @@ bool SaveFlow::Save(const Command& command) {
     // bytes now would throw that away.
     const FileReadResult onDisk = ReadSaveFile(document_.path);
     if (!onDisk.ok) {
-        Tell(QStringLiteral("保存失败：") + onDisk.error);
+        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + onDisk.error);
         return false;
     }
     if (onDisk.bytes != document_.bytes) {
-        Tell(QStringLiteral("存档已被其他程序修改，已重新读取，未写入"));
+        Tell(MessageKind::kWarning, QStringLiteral("存档已被其他程序修改，已重新读取，未写入"));
         loader_.LoadSave();
         return false;
     }
@@ -51,16 +53,18 @@ bool SaveFlow::Save(const Command& command) {
     if (changed != document_.bytes) {
         const FileWriteResult result = writer_.Write(document_.path, changed);
         // the backup is kept even when the save itself fails afterwards
-        if (!result.backupPath.isEmpty()) {
-            statusLine_->setText(QStringLiteral("已备份原存档：") + result.backupPath);
-        }
+        QString note;
+        if (!result.backupPath.isEmpty())
+            note = QStringLiteral("已备份原存档：") + result.backupPath;
+        if (!result.warning.isEmpty()) note += (note.isEmpty() ? "" : "；") + result.warning;
+        if (!note.isEmpty()) statusLine_.SetBackupNote(note);
         if (!result.ok) {
-            Tell(QStringLiteral("保存失败：") + result.error);
+            Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
             return false;
         }
         written = true;
     }
-    for (const QString& note : change.notes) Tell(note);
+    for (const QString& note : change.notes) Tell(MessageKind::kInformation, note);
     loader_.LoadSave();
     return written;
 }

@@ -8,14 +8,15 @@
 
 #include "document/save_commands.h"
 
-class QLabel;
 class QWidget;
 
 namespace tessaric {
 
 class SaveFileWriter;
 class SaveLoader;
+class StatusLine;
 class UserInterface;
+enum class MessageKind;
 
 class SaveFlow {
   public:
@@ -23,20 +24,20 @@ class SaveFlow {
     using Command = std::function<Change(const SaveDocument& document, SaveImage& image)>;
 
     SaveFlow(const SaveDocument& document, UserInterface& userInterface, SaveFileWriter& writer,
-             SaveLoader& loader, QLabel* statusLine, QWidget* window);
+             SaveLoader& loader, StatusLine& statusLine, QWidget* window);
 
     // Nothing at all happens before a save has been chosen. Returns whether the file was
     // written.
     bool Save(const Command& command);
 
   private:
-    void Tell(const QString& text);
+    void Tell(MessageKind kind, const QString& text);
 
     const SaveDocument& document_;
     UserInterface& userInterface_;
     SaveFileWriter& writer_;
     SaveLoader& loader_;
-    QLabel* statusLine_;
+    StatusLine& statusLine_;
     QWidget* window_;
 };
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 
 namespace tessaric {
@@ -39,10 +40,23 @@ std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
     return chosen;
 }
 
-void DesktopInterface::ShowMessage(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, parent ? parent->windowTitle() : QString(), text,
-                    QMessageBox::Ok, parent);
+void DesktopInterface::ShowMessage(QWidget* parent, MessageKind kind, const QString& text) {
+    const QMessageBox::Icon icon =
+        kind == MessageKind::kWarning ? QMessageBox::Warning : QMessageBox::Information;
+    QMessageBox box(icon, parent ? parent->windowTitle() : QString(), text, QMessageBox::Ok,
+                    parent);
     box.exec();
+}
+
+bool DesktopInterface::ConfirmDiscardEdits(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(),
+                    kDiscardEditsQuestion, QMessageBox::NoButton, parent);
+    QPushButton* discard = box.addButton(kDiscardEditsAnswer, QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == discard;
 }
 
 }  // namespace tessaric

@@ -1,6 +1,7 @@
 #pragma once
-// What the handlers ask of the person at the screen: a file to open and an acknowledged
-// message. Tests replace it to choose files and observe messages without modal dialogs.
+// What the handlers ask of the person at the screen: a file to open, an acknowledged message,
+// and whether edits not yet saved may be dropped. Tests replace it to choose files, observe
+// messages and answer questions without modal dialogs.
 
 #include <QString>
 #include <optional>
@@ -9,20 +10,32 @@ class QWidget;
 
 namespace tessaric {
 
+// Refusals and failures warn; notes inform.
+enum class MessageKind { kInformation, kWarning };
+
 class UserInterface {
   public:
     virtual ~UserInterface() = default;
     // The save the user picked, or nothing when the dialog was cancelled.
     virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) = 0;
     // A message box with one OK button.
-    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    virtual void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) = 0;
+    // Asked before edits not yet saved would be dropped: true to drop them, false to keep them.
+    virtual bool ConfirmDiscardEdits(QWidget* parent) = 0;
 };
 
-// The open-file dialog 通用对话框1 and a plain message box.
+// The open-file dialog 通用对话框1 and message boxes.
 class DesktopInterface : public UserInterface {
   public:
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
-    void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
+    bool ConfirmDiscardEdits(QWidget* parent) override;
 };
+
+// The question before unsaved edits are dropped, and its two answers.
+inline const QString kDiscardEditsQuestion =
+    QStringLiteral("当前页面有未保存的修改，切换后将丢失。");
+inline const QString kDiscardEditsAnswer = QStringLiteral("放弃修改");
+inline const QString kKeepEditsAnswer = QStringLiteral("取消");
 
 }  // namespace tessaric

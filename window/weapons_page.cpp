@@ -13,7 +13,7 @@ namespace tessaric {
 WeaponsPage::WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
     : document_(document), saveFlow_(saveFlow) {
     QGroupBox* page = MakePageBox(tabs, QStringLiteral("武器"), "分组框4");
-    MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
+    QLabel* stockLabel = MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
     MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
               true);
     weaponList_ = Make<QTreeWidget>(page, "列表框3", {9, 46, 141, 241});
@@ -23,24 +23,30 @@ WeaponsPage::WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& sav
     weaponList_->setColumnWidth(1, 40);
     weaponList_->setRootIsDecorated(false);
     weaponList_->header()->setStretchLastSection(false);
+    Describe(stockLabel, weaponList_);
     auto* add = Make<QPushButton>(page, "按钮6", {184, 71, 90, 34}, QStringLiteral("《 增  加   "));
     auto* max =
         Make<QPushButton>(page, "按钮7", {184, 134, 90, 34}, QStringLiteral("《 最  大   "));
-    auto* save = Make<QPushButton>(page, "按钮12", {184, 200, 90, 34}, QStringLiteral("保  存"));
-    for (QPushButton* button : {add, max, save}) button->setEnabled(false);
-    MakeLabel(page, "标签6", {310, 12, 62, 32}, QStringLiteral("武器池"));
+    saveButton_ = Make<QPushButton>(page, "按钮12", {184, 200, 90, 34}, QStringLiteral("保  存"));
+    add->setAccessibleName(QStringLiteral("增加武器"));
+    max->setAccessibleName(QStringLiteral("武器数量最大"));
+    saveButton_->setAccessibleName(QStringLiteral("保存武器"));
+    for (QPushButton* button : {add, max, saveButton_}) button->setEnabled(false);
+    QLabel* poolLabel = MakeLabel(page, "标签6", {310, 12, 62, 32}, QStringLiteral("武器池"));
     weaponPool_ = Make<QListWidget>(page, "列表框4", {310, 46, 120, 241});
+    Describe(poolLabel, weaponPool_);
     for (const WeaponPoolItem& weapon : WeaponPool()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(weapon.text.data(), weapon.text.size()));
         item->setData(Qt::UserRole, weapon.id);
         weaponPool_->addItem(item);
     }
-    MakeLabel(page, "标签5", {8, 298, 72, 32}, QStringLiteral("武器种类"));
+    QLabel* kindsLabel = MakeLabel(page, "标签5", {8, 298, 72, 32}, QStringLiteral("武器种类"));
     weaponKinds_ = MakeCountBox(page, "编辑框4", {68, 302, 55, 24});
+    Describe(kindsLabel, weaponKinds_);
 
     connect(add, &QPushButton::clicked, this, [this] { AddWeapon(); });
     connect(max, &QPushButton::clicked, this, [this] { MaxWeapon(); });
-    connect(save, &QPushButton::clicked, this, [this] { SaveWeapons(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveWeapons(); });
 }
 
 void WeaponsPage::Show() {

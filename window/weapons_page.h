@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTreeWidget;
 
 namespace tessaric {
@@ -22,6 +23,7 @@ class WeaponsPage : public QObject {
 
     // The last step of every load.
     void Show();
+    QPushButton* saveButton() const { return saveButton_; }
 
     // One more of the pool's selected weapon (up to 99), or a new row of one.
     void AddWeapon();
@@ -40,6 +42,7 @@ class WeaponsPage : public QObject {
     QTreeWidget* weaponList_;
     QListWidget* weaponPool_;
     QLineEdit* weaponKinds_;
+    QPushButton* saveButton_;
 };
 
 }  // namespace tessaric

@@ -66,6 +66,12 @@ struct SaveDocument {
     bool IsOpen() const { return !path.isEmpty(); }
     bool IsModified(EditPage page) const { return modified_[static_cast<std::size_t>(page)]; }
     void MarkModified(EditPage page) { modified_[static_cast<std::size_t>(page)] = true; }
+    bool AnyModified() const {
+        for (const bool modified : modified_) {
+            if (modified) return true;
+        }
+        return false;
+    }
 
   private:
     std::array<bool, kEditPageCount> modified_{};

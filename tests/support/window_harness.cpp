@@ -53,7 +53,18 @@ std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QStrin
     return choice;
 }
 
-void RecordingInterface::ShowMessage(QWidget*, const QString& text) { messages << text; }
+void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {
+    messages << text;
+    messageKinds.push_back(kind);
+}
+
+bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
+    ++questions;
+    if (discardAnswers.empty()) return false;
+    const bool discard = discardAnswers.front();
+    discardAnswers.pop_front();
+    return discard;
+}
 
 WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
     window_.show();

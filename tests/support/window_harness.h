@@ -12,6 +12,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "save/save_file.h"
 #include "window/main_window.h"
@@ -60,9 +61,14 @@ class RecordingInterface : public UserInterface {
     // What the open-file dialog answers next; nothing queued means the user cancels.
     std::deque<std::optional<QString>> choices;
     QStringList messages;
+    std::vector<MessageKind> messageKinds;  // messageKinds[i] is the kind of messages[i]
+    // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
+    std::deque<bool> discardAnswers;
+    int questions = 0;  // how often the user was asked
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
-    void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
+    bool ConfirmDiscardEdits(QWidget* parent) override;
 };
 
 class WindowHarness {

@@ -94,19 +94,42 @@ TEST(OpenSave, AnotherSaveReplacesEverything) {
     EXPECT_EQ(c.moneyBox->text(), "100");  // the one-byte form is read too
 }
 
-TEST(OpenSave, AnUnreadableFileLoadsAsAnEmptySave) {
+// The message says why; afterwards no file is open, so a page change says nothing more.
+TEST(OpenSave, AnUnreadableFileLeavesTheEmptyStateWithNoCurrentFile) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile(kSave));
     const QString missing = test::TempDir() + "/gone.sav";
     harness.Open(missing);
     const test::Controls& c = harness.controls();
-    EXPECT_EQ(harness.ui().messages, (QStringList{"无法读取文件：" + missing}));
-    EXPECT_EQ(c.pathBox->text(), missing);
+    ASSERT_EQ(harness.ui().messages.size(), 1);
+    EXPECT_TRUE(harness.ui().messages[0].startsWith("无法读取文件：" + missing + "（"))
+        << harness.ui().messages[0].toStdString();
+    EXPECT_EQ(harness.ui().messageKinds, std::vector<MessageKind>{MessageKind::kWarning});
+    EXPECT_FALSE(harness.window().document().IsOpen());
+    EXPECT_TRUE(c.pathBox->text().isEmpty());
     for (QLineEdit* box : {c.partyCount, c.officeCount, c.moneyBox, c.weaponKinds}) {
         EXPECT_EQ(box->text(), "0") << box->objectName().toStdString();
     }
     EXPECT_EQ(c.partyList->count(), 0);
     EXPECT_EQ(c.officeList->count(), 0);
+
+    test::ShowPage(harness, test::kOtherTab);
+    EXPECT_EQ(harness.ui().messages.size(), 1);
+}
+
+// A save whose structure is broken still shows what can be read, and says so.
+TEST(OpenSave, ABrokenStructureIsOpenedWithANote) {
+    Bytes bytes = test::BuildSave(kSave);
+    bytes.push_back(0x04);  // a dump that ends at once
+    const QString path = test::TempDir() + "/broken.sav";
+    test::WriteBytes(path, bytes);
+    test::WindowHarness harness;
+    harness.Open(path);
+    EXPECT_TRUE(harness.ui().messages.isEmpty());
+    EXPECT_EQ(harness.controls().partyCount->text(), "4");
+    EXPECT_EQ(harness.controls().statusLine->text(), "存档结构不完整，游戏可能无法读取");
+    harness.Open(test::BuildSaveFile(kSave, "whole.sav"));
+    EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
 }
 
 TEST(OpenSave, AFileWithoutMarkers) {

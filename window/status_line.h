@@ -1,0 +1,27 @@
+#pragma once
+// The status line 状态栏 under the bottom bar: what the user should know without a modal box.
+// It holds two notes side by side: one about the open save (a structure the game may not
+// read) and one about the last save's backup (where it went, and any warning of the write).
+
+#include <QString>
+
+class QLabel;
+
+namespace tessaric {
+
+class StatusLine {
+  public:
+    explicit StatusLine(QLabel* label) : label_(label) {}
+
+    void SetSaveNote(const QString& note);
+    void SetBackupNote(const QString& note);
+
+  private:
+    void Show();
+
+    QLabel* label_;
+    QString saveNote_;
+    QString backupNote_;
+};
+
+}  // namespace tessaric
