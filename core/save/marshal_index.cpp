@@ -33,7 +33,15 @@ class MarshalIndexBuilder {
         index_.spans_.push_back({Offset(start), 0});
         return index_.spans_.size() - 1;
     }
-    void ValueEnds(std::size_t token, std::size_t end) { index_.spans_[token].end = Offset(end); }
+    void ValueEnds(std::size_t token, std::size_t end) {
+        // Everything inside a short value is shorter still and was dropped, so a short value's
+        // span is the last one.
+        if (end - index_.spans_[token].begin <= MarshalIndex::kShortValue) {
+            index_.spans_.resize(token);
+        } else {
+            index_.spans_[token].end = Offset(end);
+        }
+    }
 
   private:
     // The index is made only for bytes whose offsets fit.
@@ -104,7 +112,7 @@ ByteView MarshalIndex::Payload(MarshalNode node) const {
             break;
         case marshal::kUserDefined: {
             std::size_t hint = 0;
-            at = EndOf(at, hint);  // past the class symbol
+            at = EndOf(at, hint, true);  // past the class name
             break;
         }
         default:
@@ -181,10 +189,10 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
                 if (wrappers != nullptr) {
                     wrappers->userClass = MarshalNode{static_cast<std::uint32_t>(offset + 1)};
                 }
-                offset = EndOf(offset + 1, hint);
+                offset = EndOf(offset + 1, hint, true);
                 break;
             case marshal::kExtended:
-                offset = EndOf(offset + 1, hint);  // past the module's name
+                offset = EndOf(offset + 1, hint, true);  // past the module's name
                 break;
             default:
                 return offset;
@@ -193,10 +201,18 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
     return offset;
 }
 
-std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
+std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint, bool name) const {
     if (offset >= bytes_.size()) return bytes_.size();
     const std::uint8_t type = bytes_[offset];
-    if (marshal::HoldsValues(type)) return SpanEnd(offset, hint);
+    if (marshal::HoldsValues(type)) {
+        if (const std::optional<std::size_t> end = RecordedEnd(offset, hint)) return *end;
+        if (name) return NameEnd(offset, hint);
+        ChildReader reader(*this, MarshalNode{static_cast<std::uint32_t>(offset)}, hint);
+        while (reader.Next()) {
+        }
+        hint = reader.hint_;
+        return reader.pos_;
+    }
     std::size_t at = offset + 1;
     std::int64_t length = 0;
     switch (type) {
@@ -220,7 +236,7 @@ std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
             marshal::ReadLong(bytes_, at, length);
             return std::min(at + 2 * static_cast<std::size_t>(length), bytes_.size());
         case marshal::kUserDefined:
-            at = EndOf(at, hint);  // past the class symbol
+            at = EndOf(at, hint, true);  // past the class name
             break;
         default:  // nil, true, false
             return at;
@@ -229,27 +245,37 @@ std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
     return std::min(at + static_cast<std::size_t>(length), bytes_.size());
 }
 
-std::size_t MarshalIndex::SpanEnd(std::size_t offset, std::size_t& hint) const {
-    if (hint >= spans_.size() || spans_[hint].begin != offset) {
-        // Spans are in the order they begin; a hint before the offset narrows the search.
-        const auto from = hint < spans_.size() && spans_[hint].begin < offset
-                              ? spans_.begin() + static_cast<std::ptrdiff_t>(hint)
-                              : spans_.begin();
-        const auto found = std::lower_bound(
-            from, spans_.end(), offset,
-            [](const Span& span, std::size_t value) { return span.begin < value; });
-        if (found == spans_.end() || found->begin != offset) return bytes_.size();
-        hint = static_cast<std::size_t>(found - spans_.begin());
+std::size_t MarshalIndex::NameEnd(std::size_t offset, std::size_t& hint) const {
+    // 'I' ... 'I', the symbol, then one list of variables.
+    std::size_t at = offset;
+    while (at < bytes_.size() && bytes_[at] == marshal::kInstanceVariables) ++at;
+    at = EndOf(at, hint);
+    std::int64_t count = 0;
+    marshal::ReadLong(bytes_, at, count);
+    for (std::int64_t i = 0; i < count; ++i) {
+        at = EndOf(at, hint, true);
+        at = EndOf(at, hint);
     }
-    return spans_[hint++].end;
+    return at;
 }
 
-MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode node)
-    : index_(&index) {
-    const ByteView bytes = index.bytes_;
-    if (marshal::HoldsValues(node.offset < bytes.size() ? bytes[node.offset] : 0)) {
-        index.SpanEnd(node.offset, hint_);  // children's spans follow the node's own
+std::optional<std::size_t> MarshalIndex::RecordedEnd(std::size_t offset, std::size_t& hint) const {
+    if (hint < spans_.size() && spans_[hint].begin < offset) {
+        hint = static_cast<std::size_t>(
+            std::lower_bound(
+                spans_.begin() + static_cast<std::ptrdiff_t>(hint), spans_.end(), offset,
+                [](const Span& span, std::size_t value) { return span.begin < value; }) -
+            spans_.begin());
     }
+    if (hint < spans_.size() && spans_[hint].begin == offset) return spans_[hint++].end;
+    return std::nullopt;
+}
+
+MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode node,
+                                       std::size_t hint)
+    : index_(&index), hint_(hint) {
+    const ByteView bytes = index.bytes_;
+    index.RecordedEnd(node.offset, hint_);  // the spans inside the node follow its own
     Wrappers wrappers;
     std::size_t at = index.SkipWrappers(node.offset, &wrappers);
     variableLists_ = wrappers.variableLists;
@@ -266,23 +292,23 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
             [[fallthrough]];
         case marshal::kHash:
             marshal::ReadLong(bytes, at, count);
-            keyed_ = true;
+            list_ = List::kPairs;
             break;
         case marshal::kObject:
         case marshal::kStruct:
-            at = index.EndOf(at, hint_);  // past the class symbol
+            at = index.EndOf(at, hint_, true);  // past the class name
             marshal::ReadLong(bytes, at, count);
-            keyed_ = true;
+            list_ = List::kNamed;
             break;
         case marshal::kUserMarshal:
         case marshal::kData:
-            at = index.EndOf(at, hint_);
+            at = index.EndOf(at, hint_, true);
             count = 1;
             break;
         case marshal::kSymbol:
         case marshal::kSymbolLink:
-            variableLists_ = 0;
-            return;
+            listVariables_ = false;
+            [[fallthrough]];
         default:  // the value's own bytes hold no values
             at = index.EndOf(at - 1, hint_);
             break;
@@ -291,9 +317,9 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
     pos_ = at;
 }
 
-MarshalNode MarshalIndex::ChildReader::Take() {
+MarshalNode MarshalIndex::ChildReader::Take(bool name) {
     const MarshalNode node{static_cast<std::uint32_t>(pos_)};
-    pos_ = index_->EndOf(pos_, hint_);
+    pos_ = index_->EndOf(pos_, hint_, name);
     return node;
 }
 
@@ -302,13 +328,14 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
         if (left_ > 0) {
             --left_;
             MarshalChild child;
-            if (keyed_) child.key = Take();
-            child.value = Take();
-            return child;
+            if (list_ != List::kValues) child.key = Take(list_ == List::kNamed);
+            child.value = Take(false);
+            if (listVariables_) return child;
+            continue;
         }
         if (defaultValue_) {
             defaultValue_ = false;
-            keyed_ = false;
+            list_ = List::kValues;
             left_ = 1;
             continue;
         }
@@ -317,7 +344,7 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
         std::int64_t count = 0;
         marshal::ReadLong(index_->bytes_, pos_, count);
         left_ = count > 0 ? static_cast<std::uint64_t>(count) : 0;
-        keyed_ = true;
+        list_ = List::kNamed;
     }
 }
 

@@ -2,9 +2,10 @@
 // An index of a sequence of Ruby Marshal 4.8 dumps, made by the same walk that checks their
 // structure (marshal_structure.h). It keeps only what cannot be read from the bytes at once:
 // where each dump, symbol and object starts, and where each value that holds further values
-// ends. Everything else (types, integers, names, strings, links) is decoded from the bytes when
-// asked for, so the index stays small next to the bytes: one small record per object and per
-// value that holds others, none for integers, nil, true, false, symbols and links.
+// ends, for those longer than a few dozen bytes. Everything else (types, integers, names,
+// strings, links, the ends of short values) is read from the bytes when asked for, so the index
+// stays small next to the bytes: four bytes per object and eight per long value that holds
+// others; nothing for integers, nil, true, false, symbols and links.
 //
 // Offsets are 0-based byte offsets into the bytes the index was made from, and ranges are
 // half-open, as in StructureCheck. The index refers to those bytes without copying them: they
@@ -60,16 +61,22 @@ class MarshalIndex {
 
       private:
         friend class MarshalIndex;
-        ChildReader(const MarshalIndex& index, MarshalNode node);
-        MarshalNode Take();
+        enum class List : std::uint8_t {
+            kValues,  // elements, a default value, a 'U' or 'd' value's data
+            kPairs,   // a hash's keys and values
+            kNamed,   // instance variables and struct members: a name, then a value
+        };
+        ChildReader(const MarshalIndex& index, MarshalNode node, std::size_t hint);
+        MarshalNode Take(bool name);
 
         const MarshalIndex* index_;
         std::size_t pos_ = 0;              // where the next child begins
         std::uint64_t left_ = 0;           // children left in the current list
-        bool keyed_ = false;               // the current list's children have keys
+        List list_ = List::kValues;        // what the current list holds
         bool defaultValue_ = false;        // a hash's default value follows its pairs
         std::uint32_t variableLists_ = 0;  // lists of the 'I' wrappers still to come
-        std::size_t hint_ = 0;             // where the next child's end is looked up first
+        bool listVariables_ = true;        // false for a symbol: its lists are passed over
+        std::size_t hint_ = 0;             // see RecordedEnd
     };
 
     ByteView Bytes() const { return bytes_; }
@@ -100,13 +107,16 @@ class MarshalIndex {
     // The object an object link '@' names; none for other types.
     std::optional<MarshalNode> LinkTarget(MarshalNode node) const;
     // The value's children. A symbol has none: its encoding is not listed.
-    ChildReader Children(MarshalNode node) const { return ChildReader(*this, node); }
+    ChildReader Children(MarshalNode node) const { return ChildReader(*this, node, 0); }
 
     // Heap bytes the index holds, the bytes it describes not counted.
     std::size_t MemoryBytes() const;
 
   private:
     friend class MarshalIndexBuilder;
+    // Where a value that holds others ends. Only values longer than kShortValue bytes have one:
+    // the end of a shorter one is found by reading it again, which takes no longer than that.
+    static constexpr std::size_t kShortValue = 64;
     struct Span {
         std::uint32_t begin;
         std::uint32_t end;
@@ -118,10 +128,16 @@ class MarshalIndex {
     };
 
     const Dump& DumpOf(std::size_t offset) const;
-    // End of the value or symbol at `offset`; `hint` is the first place to look for a value that
-    // holds others, and is left just after it.
-    std::size_t EndOf(std::size_t offset, std::size_t& hint) const;
-    std::size_t SpanEnd(std::size_t offset, std::size_t& hint) const;
+    // One past the value at `offset`, or past the symbol there when `name` is set (a class, an
+    // instance variable's or a member's name, which reads one list of variables after any
+    // number of 'I'). `hint` speeds up the search of the recorded ends (see RecordedEnd).
+    std::size_t EndOf(std::size_t offset, std::size_t& hint, bool name = false) const;
+    std::size_t NameEnd(std::size_t offset, std::size_t& hint) const;
+    // The recorded end of the value at `offset`, if it has one. `hint` is an index into spans_
+    // at or before the first span that begins at or after `offset`; it is left there, past the
+    // span found. Readers that move forward through the bytes keep one hint, so that looking up
+    // the ends of a value's children costs a step each.
+    std::optional<std::size_t> RecordedEnd(std::size_t offset, std::size_t& hint) const;
     // Offset of the type byte behind the wrappers that begin at `offset`; what they hold goes
     // to `wrappers` when given.
     std::size_t SkipWrappers(std::size_t offset, Wrappers* wrappers) const;
@@ -130,7 +146,7 @@ class MarshalIndex {
     std::vector<Dump> dumps_;
     std::vector<std::uint32_t> symbols_;  // each symbol's ':' byte, dump after dump
     std::vector<MarshalNode> objects_;    // each object's node, dump after dump
-    std::vector<Span> spans_;             // values that hold others, in the order they begin
+    std::vector<Span> spans_;             // long values that hold others, in the order they begin
 };
 
 // The structure check of the bytes and, when they pass it, their index: one walk for both.
