@@ -36,11 +36,16 @@ class MarshalIndexBuilder {
     void ValueEnds(std::size_t token, std::size_t end) {
         // Everything inside a short value is shorter still and was dropped, so a short value's
         // span is the last one.
-        if (end - index_.spans_[token].begin <= MarshalIndex::kShortValue) {
-            index_.spans_.resize(token);
+        std::vector<MarshalIndex::Span>& spans = index_.spans_;
+        if (end - spans[token].begin <= MarshalIndex::kShortValue) {
+            spans.pop_back();
         } else {
-            index_.spans_[token].end = Offset(end);
+            spans[token].end = Offset(end);
         }
+    }
+    void ValueRead(std::size_t start, std::size_t end) {
+        if (end - start > MarshalIndex::kShortValue)
+            index_.spans_.push_back({Offset(start), Offset(end)});
     }
 
   private:
@@ -65,11 +70,6 @@ IndexedStructure IndexMarshalStructure(ByteView bytes) {
 
 std::span<const MarshalNode> MarshalIndex::Objects(const Dump& dump) const {
     return std::span(objects_).subspan(dump.firstObject, dump.objectCount);
-}
-
-std::uint8_t MarshalIndex::Type(MarshalNode node) const {
-    const std::size_t at = TypeOffset(node);
-    return at < bytes_.size() ? bytes_[at] : 0;
 }
 
 std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {

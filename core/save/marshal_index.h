@@ -88,7 +88,15 @@ class MarshalIndex {
 
     // The value's own type byte, after any 'I', 'e' and 'C' in front of it ('"' for a string
     // with an encoding), and where that byte stands.
-    std::uint8_t Type(MarshalNode node) const;
+    std::uint8_t Type(MarshalNode node) const {
+        // Most values have no wrapper or a single 'I'.
+        std::size_t at = node.offset;
+        if (at + 1 < bytes_.size() && bytes_[at] == 'I') ++at;
+        const std::uint8_t type = at < bytes_.size() ? bytes_[at] : 0;
+        if (type != 'I' && type != 'e' && type != 'C') return type;
+        const std::size_t inner = TypeOffset(node);
+        return inner < bytes_.size() ? bytes_[inner] : 0;
+    }
     std::size_t TypeOffset(MarshalNode node) const;
     // One past the value's last byte.
     std::size_t End(MarshalNode node) const;

@@ -90,7 +90,8 @@ inline bool ReadLong(ByteView bytes, std::size_t& pos, std::int64_t& out) {
 //   ObjectRead(start)                     a new object, as it is registered; `start` is the first
 //                                         byte of its value, wrappers in front included
 //   ValueBegins(start) -> token           a value (or a symbol behind 'I') that HoldsValues(),
-//   ValueEnds(token, end)                 before anything inside it is reported, and after it
+//   ValueEnds(token, end)                 before anything inside it is reported, and after it;
+//   ValueRead(start, end)                 or, for one with nothing inside it reported, once
 // A walk that fails stops reporting; what it reported up to then describes no save.
 struct NoRecorder {
     void DumpBegins(std::size_t) {}
@@ -99,6 +100,7 @@ struct NoRecorder {
     void ObjectRead(std::size_t) {}
     std::size_t ValueBegins(std::size_t) { return 0; }
     void ValueEnds(std::size_t, std::size_t) {}
+    void ValueRead(std::size_t, std::size_t) {}
 };
 
 // Walks the dumps the way Marshal.load reads them. Every reader returns false once the walk has
@@ -272,8 +274,30 @@ class DumpWalker {
     }
 
     // A value that stands on its own: an element, a pair's key or value, a variable's value ...
+    // Integers, nil, true and false, the bulk of most saves, are read here, where the loops
+    // over elements can take them without a call.
     bool ReadValue() {
+        if (pos_ < bytes_.size() && depth_ < kMarshalMaxDepth) {
+            const std::uint8_t type = bytes_[pos_];
+            if (type == kFixnum) {
+                ++pos_;
+                std::int64_t value = 0;
+                return ReadLong(value);
+            }
+            if (type == kNil || type == kTrue || type == kFalse) {
+                ++pos_;
+                return true;
+            }
+        }
+        return ReadOtherValue();
+    }
+
+    bool ReadOtherValue() {
         const std::size_t start = pos_;
+        if (pos_ + 1 < bytes_.size() && bytes_[pos_] == kInstanceVariables &&
+            bytes_[pos_ + 1] == kString && depth_ + 2 <= kMarshalMaxDepth) {
+            return ReadStringWithVariables(start);
+        }
         if (pos_ < bytes_.size() && HoldsValues(bytes_[pos_])) {
             const std::size_t token = recorder_.ValueBegins(start);
             if (!ReadWrappedValue(nullptr, start)) return false;
@@ -281,6 +305,37 @@ class DumpWalker {
             return true;
         }
         return ReadWrappedValue(nullptr, start);
+    }
+
+    // 'I' '"' at `start`: the string's bytes, then the wrapper's variables, read at the depth the
+    // general reader reads them.
+    bool ReadStringWithVariables(std::size_t start) {
+        Level level(*this);
+        pos_ += 2;
+        if (!ReadBytes()) return false;
+        Register(start);
+        if (SkipEncodingLink()) {
+            recorder_.ValueRead(start, pos_);
+            return true;
+        }
+        const std::size_t token = recorder_.ValueBegins(start);
+        if (!ReadVariables()) return false;
+        recorder_.ValueEnds(token, pos_);
+        return true;
+    }
+
+    // The variables of most strings after the first: one, a link to the symbol E, true or false
+    // (06 ; n T). Skips them and says so; leaves anything else to the general reader.
+    bool SkipEncodingLink() {
+        if (Remaining() < 4 || bytes_[pos_] != 6 || bytes_[pos_ + 1] != kSymbolLink ||
+            (bytes_[pos_ + 3] != kTrue && bytes_[pos_ + 3] != kFalse)) {
+            return false;
+        }
+        const int link = static_cast<std::int8_t>(bytes_[pos_ + 2]);
+        const int index = link == 0 ? 0 : link - 5;
+        if ((link != 0 && link < 5) || static_cast<std::uint64_t>(index) >= symbols_) return false;
+        pos_ += 4;
+        return true;
     }
 
     // One value, maybe behind wrappers that began at `start`. `variables` is set when an 'I'
