@@ -13,6 +13,7 @@
 #include "load/member_window.h"
 #include "load/roster.h"
 #include "load/save_counters.h"
+#include "save/marshal_index.h"
 #include "save/section_anchors.h"
 #include "weapons/weapon_entries.h"
 
@@ -20,6 +21,7 @@ using namespace tessaric;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const SaveImage image(data, data + size);
+    const IndexedStructure indexed = IndexMarshalStructure(image);
     const SectionAnchors anchors = FindAnchors(image);
     const SaveCounters counters = ReadCounters(image, anchors);
 
@@ -33,13 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                counters.formationSize)
             : MemberWindow{};
 
-    // Names as the save stores them: the roster's UTF-8 bytes.
+    // Names as the save stores them: the roster's UTF-8 bytes. The records by structure when
+    // the bytes pass the check, and by the byte search always.
+    static const std::vector<ByteView> names = [] {
+        std::vector<ByteView> roster;
+        for (const std::string_view name : AttributeRoster()) roster.push_back(AsBytes(name));
+        return roster;
+    }();
     std::vector<RecordEntry> entries;
     std::vector<AttributeRow> rows;
-    for (const std::string_view name : AttributeRoster()) {
-        for (const RecordEntry& entry : LocateRecords(image, AsBytes(name))) {
-            entries.push_back(entry);
-            rows.push_back(ReadAttributes(image, entry));
+    for (const MarshalIndex* index :
+         {indexed.index ? &*indexed.index : nullptr, static_cast<const MarshalIndex*>(nullptr)}) {
+        for (const std::vector<RecordEntry>& found : LocateAllRecords(image, index, names)) {
+            for (const RecordEntry& entry : found) {
+                entries.push_back(entry);
+                rows.push_back(ReadAttributes(image, entry));
+            }
         }
     }
     if (PatchAttributes(image, entries, rows).size() != image.size()) __builtin_trap();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -157,42 +158,43 @@ std::optional<RecordEntry> EntryAt(ByteView image, int position, int previous) {
 std::vector<std::vector<RecordEntry>> LocateByBytes(ByteView image,
                                                     std::span<const ByteView> names) {
     std::vector<std::vector<RecordEntry>> found(names.size());
-    if (TooLarge(image)) return found;
+    if (TooLarge(image) || image.empty()) return found;
 
-    // The names grouped by their first byte: names[order[first[b]]] .. names[order[first[b+1]-1]]
-    // start with b.
-    std::array<std::size_t, 257> first{};
-    for (const ByteView name : names) {
-        if (!name.empty()) ++first[name[0] + 1u];
-    }
-    for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-    std::vector<std::size_t> order(first[256]);
-    std::array<std::size_t, 256> next{};
-    std::copy(first.begin(), first.end() - 1, next.begin());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].empty()) order[next[names[i][0]]++] = i;
-    }
-
-    // Each occurrence is the first one after the first byte of the previous one: every start
-    // position is tried, overlapping occurrences included.
+    // A name's occurrences are each the first one after the first byte of the previous one:
+    // every place its first byte stands is tried, overlapping occurrences included. The places
+    // of each first byte are found with memchr, in order, for all names that begin with it.
     std::vector<int> previous(names.size(), 0);
     std::vector<int> examined(names.size(), 0);
-    std::size_t searching = order.size();
-    for (std::size_t i = 0; i < image.size() && searching > 0; ++i) {
-        for (std::size_t k = first[image[i]]; k < first[image[i] + 1u]; ++k) {
-            const std::size_t n = order[k];
-            const ByteView name = names[n];
-            if (examined[n] == kMaxRecordsPerName || name.size() > image.size() - i ||
-                !std::equal(name.begin(), name.end(),
-                            image.begin() + static_cast<std::ptrdiff_t>(i))) {
-                continue;
+    const std::uint8_t* const begin = image.data();
+    const std::uint8_t* const end = begin + image.size();
+    std::array<bool, 256> searched{};
+    for (std::size_t lead = 0; lead < names.size(); ++lead) {
+        if (names[lead].empty() || searched[names[lead][0]]) continue;
+        const std::uint8_t first = names[lead][0];
+        searched[first] = true;
+        std::size_t searching = 0;
+        for (std::size_t n = lead; n < names.size(); ++n) {
+            if (!names[n].empty() && names[n][0] == first) ++searching;
+        }
+        for (const std::uint8_t* at = begin; searching > 0 && at < end; ++at) {
+            at = static_cast<const std::uint8_t*>(
+                std::memchr(at, first, static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            const auto left = static_cast<std::size_t>(end - at);
+            for (std::size_t n = lead; n < names.size(); ++n) {
+                const ByteView name = names[n];
+                if (name.empty() || name[0] != first || examined[n] == kMaxRecordsPerName ||
+                    name.size() > left || std::memcmp(at, name.data(), name.size()) != 0) {
+                    continue;
+                }
+                const int position = static_cast<int>(at - begin) + 1;
+                if (const std::optional<RecordEntry> entry =
+                        EntryAt(image, position, previous[n])) {
+                    found[n].push_back(*entry);
+                }
+                previous[n] = position;
+                if (++examined[n] == kMaxRecordsPerName) --searching;
             }
-            const int position = static_cast<int>(i) + 1;
-            if (const std::optional<RecordEntry> entry = EntryAt(image, position, previous[n])) {
-                found[n].push_back(*entry);
-            }
-            previous[n] = position;
-            if (++examined[n] == kMaxRecordsPerName) --searching;
         }
     }
     return found;

@@ -34,15 +34,15 @@ class MarshalIndexBuilder {
         return index_.spans_.size() - 1;
     }
     void ValueEnds(std::size_t token, std::size_t end) {
-        // Everything inside a short value is shorter still and was dropped, so a short value's
-        // span is the last one.
+        // Inside a short value only names behind 'I' were kept, so few spans follow its own.
         std::vector<MarshalIndex::Span>& spans = index_.spans_;
         if (end - spans[token].begin <= MarshalIndex::kShortValue) {
-            spans.pop_back();
+            spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(token));
         } else {
             spans[token].end = Offset(end);
         }
     }
+    void NameEnds(std::size_t token, std::size_t end) { index_.spans_[token].end = Offset(end); }
     void ValueRead(std::size_t start, std::size_t end) {
         if (end - start > MarshalIndex::kShortValue)
             index_.spans_.push_back({Offset(start), Offset(end)});
@@ -112,7 +112,7 @@ ByteView MarshalIndex::Payload(MarshalNode node) const {
             break;
         case marshal::kUserDefined: {
             std::size_t hint = 0;
-            at = EndOf(at, hint, true);  // past the class name
+            at = EndOf(at, hint);  // past the class name
             break;
         }
         default:
@@ -189,10 +189,10 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
                 if (wrappers != nullptr) {
                     wrappers->userClass = MarshalNode{static_cast<std::uint32_t>(offset + 1)};
                 }
-                offset = EndOf(offset + 1, hint, true);
+                offset = EndOf(offset + 1, hint);
                 break;
             case marshal::kExtended:
-                offset = EndOf(offset + 1, hint, true);  // past the module's name
+                offset = EndOf(offset + 1, hint);  // past the module's name
                 break;
             default:
                 return offset;
@@ -201,12 +201,11 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
     return offset;
 }
 
-std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint, bool name) const {
+std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
     if (offset >= bytes_.size()) return bytes_.size();
     const std::uint8_t type = bytes_[offset];
     if (marshal::HoldsValues(type)) {
         if (const std::optional<std::size_t> end = RecordedEnd(offset, hint)) return *end;
-        if (name) return NameEnd(offset, hint);
         ChildReader reader(*this, MarshalNode{static_cast<std::uint32_t>(offset)}, hint);
         while (reader.Next()) {
         }
@@ -236,27 +235,13 @@ std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint, bool name
             marshal::ReadLong(bytes_, at, length);
             return std::min(at + 2 * static_cast<std::size_t>(length), bytes_.size());
         case marshal::kUserDefined:
-            at = EndOf(at, hint, true);  // past the class name
+            at = EndOf(at, hint);  // past the class name
             break;
         default:  // nil, true, false
             return at;
     }
     marshal::ReadLong(bytes_, at, length);
     return std::min(at + static_cast<std::size_t>(length), bytes_.size());
-}
-
-std::size_t MarshalIndex::NameEnd(std::size_t offset, std::size_t& hint) const {
-    // 'I' ... 'I', the symbol, then one list of variables.
-    std::size_t at = offset;
-    while (at < bytes_.size() && bytes_[at] == marshal::kInstanceVariables) ++at;
-    at = EndOf(at, hint);
-    std::int64_t count = 0;
-    marshal::ReadLong(bytes_, at, count);
-    for (std::int64_t i = 0; i < count; ++i) {
-        at = EndOf(at, hint, true);
-        at = EndOf(at, hint);
-    }
-    return at;
 }
 
 std::optional<std::size_t> MarshalIndex::RecordedEnd(std::size_t offset, std::size_t& hint) const {
@@ -292,17 +277,17 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
             [[fallthrough]];
         case marshal::kHash:
             marshal::ReadLong(bytes, at, count);
-            list_ = List::kPairs;
+            keyed_ = true;
             break;
         case marshal::kObject:
         case marshal::kStruct:
-            at = index.EndOf(at, hint_, true);  // past the class name
+            at = index.EndOf(at, hint_);  // past the class name
             marshal::ReadLong(bytes, at, count);
-            list_ = List::kNamed;
+            keyed_ = true;
             break;
         case marshal::kUserMarshal:
         case marshal::kData:
-            at = index.EndOf(at, hint_, true);
+            at = index.EndOf(at, hint_);
             count = 1;
             break;
         case marshal::kSymbol:
@@ -317,9 +302,9 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
     pos_ = at;
 }
 
-MarshalNode MarshalIndex::ChildReader::Take(bool name) {
+MarshalNode MarshalIndex::ChildReader::Take() {
     const MarshalNode node{static_cast<std::uint32_t>(pos_)};
-    pos_ = index_->EndOf(pos_, hint_, name);
+    pos_ = index_->EndOf(pos_, hint_);
     return node;
 }
 
@@ -328,14 +313,14 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
         if (left_ > 0) {
             --left_;
             MarshalChild child;
-            if (list_ != List::kValues) child.key = Take(list_ == List::kNamed);
-            child.value = Take(false);
+            if (keyed_) child.key = Take();
+            child.value = Take();
             if (listVariables_) return child;
             continue;
         }
         if (defaultValue_) {
             defaultValue_ = false;
-            list_ = List::kValues;
+            keyed_ = false;
             left_ = 1;
             continue;
         }
@@ -344,7 +329,7 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
         std::int64_t count = 0;
         marshal::ReadLong(index_->bytes_, pos_, count);
         left_ = count > 0 ? static_cast<std::uint64_t>(count) : 0;
-        list_ = List::kNamed;
+        keyed_ = true;
     }
 }
 

@@ -61,18 +61,13 @@ class MarshalIndex {
 
       private:
         friend class MarshalIndex;
-        enum class List : std::uint8_t {
-            kValues,  // elements, a default value, a 'U' or 'd' value's data
-            kPairs,   // a hash's keys and values
-            kNamed,   // instance variables and struct members: a name, then a value
-        };
         ChildReader(const MarshalIndex& index, MarshalNode node, std::size_t hint);
-        MarshalNode Take(bool name);
+        MarshalNode Take();
 
         const MarshalIndex* index_;
         std::size_t pos_ = 0;              // where the next child begins
         std::uint64_t left_ = 0;           // children left in the current list
-        List list_ = List::kValues;        // what the current list holds
+        bool keyed_ = false;               // the current list's children have keys
         bool defaultValue_ = false;        // a hash's default value follows its pairs
         std::uint32_t variableLists_ = 0;  // lists of the 'I' wrappers still to come
         bool listVariables_ = true;        // false for a symbol: its lists are passed over
@@ -122,8 +117,9 @@ class MarshalIndex {
 
   private:
     friend class MarshalIndexBuilder;
-    // Where a value that holds others ends. Only values longer than kShortValue bytes have one:
-    // the end of a shorter one is found by reading it again, which takes no longer than that.
+    // Where a value that holds others ends. Only values longer than kShortValue bytes have one,
+    // and every name behind 'I' (whose variables are read differently from a value's): the end
+    // of a shorter value is found by reading it again, which takes no longer than that.
     static constexpr std::size_t kShortValue = 64;
     struct Span {
         std::uint32_t begin;
@@ -136,11 +132,9 @@ class MarshalIndex {
     };
 
     const Dump& DumpOf(std::size_t offset) const;
-    // One past the value at `offset`, or past the symbol there when `name` is set (a class, an
-    // instance variable's or a member's name, which reads one list of variables after any
-    // number of 'I'). `hint` speeds up the search of the recorded ends (see RecordedEnd).
-    std::size_t EndOf(std::size_t offset, std::size_t& hint, bool name = false) const;
-    std::size_t NameEnd(std::size_t offset, std::size_t& hint) const;
+    // One past the value or name at `offset`; `hint` speeds up the search of the recorded ends
+    // (see RecordedEnd).
+    std::size_t EndOf(std::size_t offset, std::size_t& hint) const;
     // The recorded end of the value at `offset`, if it has one. `hint` is an index into spans_
     // at or before the first span that begins at or after `offset`; it is left there, past the
     // span found. Readers that move forward through the bytes keep one hint, so that looking up

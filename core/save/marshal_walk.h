@@ -89,9 +89,10 @@ inline bool ReadLong(ByteView bytes, std::size_t& pos, std::int64_t& out) {
 //   SymbolRead(offset)                    a new symbol, at its ':' byte, as it is registered
 //   ObjectRead(start)                     a new object, as it is registered; `start` is the first
 //                                         byte of its value, wrappers in front included
-//   ValueBegins(start) -> token           a value (or a symbol behind 'I') that HoldsValues(),
-//   ValueEnds(token, end)                 before anything inside it is reported, and after it;
-//   ValueRead(start, end)                 or, for one with nothing inside it reported, once
+//   ValueBegins(start) -> token           a value that HoldsValues(), or a name behind 'I' (a
+//   ValueEnds(token, end)                 class's, a variable's or a member's), before anything
+//   NameEnds(token, end)                  inside it is reported, and after it;
+//   ValueRead(start, end)                 or, for a value with nothing inside it reported, once
 // A walk that fails stops reporting; what it reported up to then describes no save.
 struct NoRecorder {
     void DumpBegins(std::size_t) {}
@@ -100,6 +101,7 @@ struct NoRecorder {
     void ObjectRead(std::size_t) {}
     std::size_t ValueBegins(std::size_t) { return 0; }
     void ValueEnds(std::size_t, std::size_t) {}
+    void NameEnds(std::size_t, std::size_t) {}
     void ValueRead(std::size_t, std::size_t) {}
 };
 
@@ -243,7 +245,7 @@ class DumpWalker {
                     if (!withVariables) return ReadSymbolBody(at, false);
                     const std::size_t token = recorder_.ValueBegins(start);
                     if (!ReadSymbolBody(at, true)) return false;
-                    recorder_.ValueEnds(token, pos_);
+                    recorder_.NameEnds(token, pos_);
                     return true;
                 }
                 case kSymbolLink:
