@@ -27,14 +27,18 @@ bool IsObjectType(std::uint8_t type) {
            std::string_view::npos;
 }
 
-// How many bytes the Marshal integer at `offset` takes.
-std::size_t IntegerBytes(tessaric::ByteView bytes, std::size_t offset) {
-    const int c = static_cast<std::int8_t>(bytes[offset]);
-    return c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
+// Whether the bytes from `from` to `to` are whole Marshal integers: the counts of variable lists
+// that stand between two children, or after the last.
+bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
+    while (from < to) {
+        const int c = static_cast<std::int8_t>(bytes[from]);
+        from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
+    }
+    return from == to;
 }
 
 // Every value inside `node`, which ends at or before `limit`: its children stand one after the
-// other, a list's count before the list's first, and the last ends where the value ends.
+// other, with only the counts of variable lists between them and after the last.
 void Visit(const MarshalIndex& index, MarshalNode node, std::size_t limit) {
     const std::size_t end = index.End(node);
     Require(end > node.offset && end <= limit);
@@ -58,8 +62,7 @@ void Visit(const MarshalIndex& index, MarshalNode node, std::size_t limit) {
         if (next == 0) {
             Require(first.offset > node.offset);
         } else {
-            Require(first.offset == next ||
-                    first.offset == next + IntegerBytes(index.Bytes(), next));
+            Require(first.offset >= next && OnlyCounts(index.Bytes(), next, first.offset));
         }
         if (child->key) {
             Visit(index, *child->key, end);
@@ -68,7 +71,7 @@ void Visit(const MarshalIndex& index, MarshalNode node, std::size_t limit) {
         Visit(index, child->value, end);
         next = index.End(child->value);
     }
-    if (next != 0) Require(next == end);
+    if (next != 0) Require(OnlyCounts(index.Bytes(), next, end));
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ class MarshalIndexBuilder {
     }
     void NameEnds(std::size_t token, std::size_t end) { index_.spans_[token].end = Offset(end); }
     void ValueRead(std::size_t start, std::size_t end) {
-        if (end - start > MarshalIndex::kShortValue)
+        if (end - start > MarshalIndex::kShortValue) {
             index_.spans_.push_back({Offset(start), Offset(end)});
+        }
     }
 
   private:

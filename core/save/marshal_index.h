@@ -77,8 +77,8 @@ class MarshalIndex {
     ByteView Bytes() const { return bytes_; }
     std::span<const Dump> Dumps() const { return dumps_; }
     // The objects of a dump in the order Marshal.load registers them: an object link '@' with
-    // index n names the n-th. Objects holding others are listed in the order they stand; an
-    // object behind 'u', 'c' or 'm' comes after the objects among its instance variables.
+    // index n names the n-th. That is the order they stand in, except that a 'u', 'c' or 'm'
+    // value comes after the objects among its instance variables.
     std::span<const MarshalNode> Objects(const Dump& dump) const;
 
     // The value's own type byte, after any 'I', 'e' and 'C' in front of it ('"' for a string

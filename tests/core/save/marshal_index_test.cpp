@@ -125,17 +125,21 @@ bool IsObjectType(std::uint8_t type) {
            std::string_view::npos;
 }
 
-// How many bytes the Marshal integer at `offset` takes.
-std::size_t IntegerBytes(ByteView bytes, std::size_t offset) {
-    const int c = static_cast<std::int8_t>(bytes[offset]);
-    return c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
+// Whether the bytes from `from` to `to` are whole Marshal integers: the counts of variable lists
+// that stand between two children, or after the last.
+bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
+    while (from < to) {
+        const int c = static_cast<std::int8_t>(bytes[from]);
+        from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
+    }
+    return from == to;
 }
 
 // What holds for the index of any well-formed save: each value's children stand one after the
-// other (with the count of a variable list in front of the list's first) and the last ends where
-// the value ends; a link names an object read before it; the objects of a dump are values of
-// object types, in the order they stand except those that register after their variables.
-// Returns the number of values of object types met, links not followed.
+// other, with only the counts of variable lists between them and after the last; a link names an
+// object read before it; the objects of a dump are values of object types, in the order they stand
+// except those that register after their variables. Returns the number of values of object types
+// met, links not followed.
 std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::size_t end) {
     const std::size_t nodeEnd = index.End(node);
     EXPECT_GT(nodeEnd, node.offset);
@@ -150,8 +154,9 @@ std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::s
         const std::size_t begin = child.key.value_or(child.value).offset;
         if (next == 0) {
             EXPECT_GT(begin, node.offset);
-        } else if (begin != next) {
-            EXPECT_EQ(begin, next + IntegerBytes(index.Bytes(), next)) << "a list's count between";
+        } else {
+            EXPECT_TRUE(begin >= next && OnlyCounts(index.Bytes(), next, begin))
+                << "only counts between children";
         }
         if (child.key) {
             const std::size_t keyEnd = index.End(*child.key);
@@ -164,7 +169,7 @@ std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::s
         next = index.End(child.value);
     }
     if (next != 0) {
-        EXPECT_EQ(next, nodeEnd) << "the last child ends where the value ends";
+        EXPECT_TRUE(OnlyCounts(index.Bytes(), next, nodeEnd)) << "only counts after the last child";
     }
     return objects;
 }
@@ -333,6 +338,28 @@ TEST(MarshalIndex, LinksNameTheObjectsRubyShares) {
     ASSERT_EQ(objects.size(), 4u);  // the array, the zone, the Time, 'z'
     EXPECT_EQ(objects[1], time[0].value);
     EXPECT_EQ(objects[2], values[0].value);
+}
+
+// An 'I' may give a value an empty list of variables (a count of 0 or below): the count is part
+// of the value, and no child.
+TEST(MarshalIndex, EmptyVariableListsBelongToTheirValue) {
+    const Bytes bytes = {0x04, 0x08, '[',  0x08,              // an array of three:
+                         'I',  '[',  0x06, 'i',  0x06, 0x00,  // [1], no variables
+                         'I',  '"',  0x06, 'a',  0xfa,        // "a", a count of -1
+                         'i',  0x07};                         // 2
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<MarshalChild> values = ChildrenOf(index, index.Dumps()[0].Root());
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].value.offset, 4u);
+    EXPECT_EQ(index.End(values[0].value), 10u);
+    EXPECT_EQ(values[1].value.offset, 10u);
+    EXPECT_EQ(index.End(values[1].value), 15u);
+    EXPECT_EQ(index.IntegerValue(values[2].value), 2);
+    const std::vector<MarshalChild> inner = ChildrenOf(index, values[0].value);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(index.IntegerValue(inner[0].value), 1);
+    EXPECT_TRUE(ChildrenOf(index, values[1].value).empty());
+    ExpectConsistent(index);
 }
 
 TEST(MarshalIndex, NoIndexForASaveThatFailsTheCheck) {
