@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -13,6 +14,13 @@ constexpr std::array<std::uint8_t, 2> kAttributeMarker = {0x5B, 0x0D};  // array
 constexpr std::array<std::uint8_t, 2> kEmptyArray = {0x5B, 0x00};       // @states = []
 // The symbol-link byte whose eleventh occurrence after the name leads to the level.
 constexpr std::string_view kSymbolLink = "3B";
+constexpr std::string_view kLevelVariable = "@level";
+constexpr std::size_t kAttributeElements = 8;
+
+// Positions are ints: larger images have no entries.
+bool TooLarge(ByteView image) {
+    return image.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
 
 // The bytes first .. first + length - 1 of the image, cut to the image.
 ByteView Slice(ByteView image, long long first, long long length) {
@@ -20,6 +28,176 @@ ByteView Slice(ByteView image, long long first, long long length) {
     const long long begin = std::clamp<long long>(first - 1, 0, size);
     const long long end = std::clamp<long long>(first - 1 + length, begin, size);
     return image.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The names to look for, sorted by their bytes, each with its place in the caller's list.
+class NameTable {
+  public:
+    explicit NameTable(std::span<const ByteView> names) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!names[i].empty()) names_.push_back({AsText(names[i]), i});
+        }
+        std::sort(names_.begin(), names_.end());
+    }
+
+    // The names equal to the bytes (more than one when the list repeats a name).
+    std::span<const std::pair<std::string_view, std::size_t>> Find(ByteView bytes) const {
+        const std::string_view text = AsText(bytes);
+        const auto [first, last] =
+            std::equal_range(names_.begin(), names_.end(), std::pair(text, std::size_t{0}),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        return {first, last};
+    }
+
+  private:
+    std::vector<std::pair<std::string_view, std::size_t>> names_;
+};
+
+// ---- By structure ----
+
+bool IsOneByteInteger(std::uint8_t form) {
+    const int c = static_cast<std::int8_t>(form);
+    return c == 0 || c >= 5 || c <= -5;
+}
+
+// An array of exactly eight integers, each the type byte and one byte of value.
+bool IsAttributeArray(const MarshalIndex& index, MarshalNode value) {
+    if (index.Type(value) != '[') return false;
+    const ByteView bytes = index.Bytes();
+    const std::size_t at = index.TypeOffset(value);
+    if (bytes.size() - at < 2 + 2 * kAttributeElements || bytes[at + 1] != 0x0D) return false;
+    for (std::size_t k = 0; k < kAttributeElements; ++k) {
+        if (bytes[at + 2 + 2 * k] != 'i' || !IsOneByteInteger(bytes[at + 3 + 2 * k])) return false;
+    }
+    return true;
+}
+
+bool IsEmptyArray(const MarshalIndex& index, MarshalNode value) {
+    const std::size_t at = index.TypeOffset(value);
+    return index.Type(value) == '[' && index.Bytes()[at + 1] == 0x00;
+}
+
+// An object's record: its attribute array, the name after it and its level.
+struct Record {
+    MarshalNode attributes;
+    MarshalNode name;
+    std::optional<std::int64_t> level;
+};
+
+std::optional<Record> ReadRecord(const MarshalIndex& index, MarshalNode object,
+                                 const NameTable& names) {
+    std::optional<MarshalNode> attributes;  // an attribute array directly followed by []
+    std::optional<MarshalNode> candidate;   // the previous variable's value, if an attribute array
+    std::optional<MarshalNode> name;
+    std::optional<std::int64_t> level;
+    MarshalIndex::ChildReader variables = index.Children(object);
+    while (const std::optional<MarshalChild> variable = variables.Next()) {
+        const MarshalNode value = variable->value;
+        // As Marshal.load sets them, a later variable of the same name wins.
+        if (variable->key && AsText(index.SymbolName(*variable->key)) == kLevelVariable) {
+            level =
+                index.Type(value) == 'i' ? std::optional(index.IntegerValue(value)) : std::nullopt;
+        }
+        if (name) continue;
+        if (candidate && IsEmptyArray(index, value)) attributes = candidate;
+        candidate = IsAttributeArray(index, value) ? std::optional(value) : std::nullopt;
+        if (attributes && index.Type(value) == '"' && !names.Find(index.Payload(value)).empty()) {
+            name = value;
+        }
+    }
+    if (!name) return std::nullopt;
+    return Record{*attributes, *name, level};
+}
+
+std::vector<std::vector<RecordEntry>> LocateByStructure(const MarshalIndex& index,
+                                                        std::span<const ByteView> names) {
+    std::vector<std::vector<RecordEntry>> found(names.size());
+    const NameTable table(names);
+    const ByteView bytes = index.Bytes();
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        // Plain objects are registered in the order they stand.
+        for (const MarshalNode object : index.Objects(dump)) {
+            if (index.Type(object) != 'o') continue;
+            const std::optional<Record> record = ReadRecord(index, object, table);
+            if (!record) continue;
+            const ByteView name = index.Payload(record->name);
+            RecordEntry entry;
+            entry.position = static_cast<int>(name.data() - bytes.data()) + 1;
+            entry.preWindowStart = static_cast<int>(index.TypeOffset(record->attributes)) + 1;
+            entry.q = 1;
+            entry.level = record->level;
+            for (const auto& named : table.Find(name)) {
+                std::vector<RecordEntry>& entries = found[named.second];
+                if (entries.size() < kMaxRecordsPerName) entries.push_back(entry);
+            }
+        }
+    }
+    return found;
+}
+
+// ---- By bytes ----
+
+// The entry of the occurrence at `position` when its pre-window passes the check; `previous`
+// is the first byte of the name's previous occurrence (0 for none).
+std::optional<RecordEntry> EntryAt(ByteView image, int position, int previous) {
+    RecordEntry entry;
+    entry.position = position;
+    entry.preWindowStart = std::max({position - kRecordWindowLength, previous + 1, 1});
+    entry.q = CheckPreWindow(entry.PreWindow(image));
+    if (entry.q == -1) return std::nullopt;
+    const int size = static_cast<int>(image.size());
+    entry.postWindowLength = std::min(kRecordWindowLength, size - position + 1);
+    entry.t = FindNthHex(entry.PostWindow(image), kSymbolLink, kLevelLinkOrdinal);
+    return entry;
+}
+
+std::vector<std::vector<RecordEntry>> LocateByBytes(ByteView image,
+                                                    std::span<const ByteView> names) {
+    std::vector<std::vector<RecordEntry>> found(names.size());
+    if (TooLarge(image) || image.empty()) return found;
+
+    // A name's occurrences are each the first one after the first byte of the previous one:
+    // every place its first byte stands is tried, overlapping occurrences included. The places
+    // of each first byte are found with memchr, in order, for all names that begin with it.
+    std::vector<int> previous(names.size(), 0);
+    std::vector<int> examined(names.size(), 0);
+    const std::uint8_t* const begin = image.data();
+    const std::uint8_t* const end = begin + image.size();
+    std::array<bool, 256> searched{};
+    for (std::size_t lead = 0; lead < names.size(); ++lead) {
+        if (names[lead].empty() || searched[names[lead][0]]) continue;
+        const std::uint8_t first = names[lead][0];
+        searched[first] = true;
+        std::size_t searching = 0;
+        for (std::size_t n = lead; n < names.size(); ++n) {
+            if (!names[n].empty() && names[n][0] == first) ++searching;
+        }
+        for (const std::uint8_t* at = begin; searching > 0 && at < end; ++at) {
+            at = static_cast<const std::uint8_t*>(
+                std::memchr(at, first, static_cast<std::size_t>(end - at)));
+            if (at == nullptr) break;
+            const auto left = static_cast<std::size_t>(end - at);
+            for (std::size_t n = lead; n < names.size(); ++n) {
+                const ByteView name = names[n];
+                if (name.empty() || name[0] != first || examined[n] == kMaxRecordsPerName ||
+                    name.size() > left || std::memcmp(at, name.data(), name.size()) != 0) {
+                    continue;
+                }
+                const int position = static_cast<int>(at - begin) + 1;
+                if (const std::optional<RecordEntry> entry =
+                        EntryAt(image, position, previous[n])) {
+                    found[n].push_back(*entry);
+                }
+                previous[n] = position;
+                if (++examined[n] == kMaxRecordsPerName) --searching;
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -51,27 +229,13 @@ int CheckPreWindow(ByteView preWindow) {
 }
 
 std::vector<RecordEntry> LocateRecords(ByteView image, ByteView name) {
-    std::vector<RecordEntry> entries;
-    if (name.empty() || image.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return entries;
-    }
-    const int size = static_cast<int>(image.size());
-    int previous = 0;  // first byte of the previous occurrence; 0 before the first
-    for (int k = 0; k < kMaxRecordsPerName; ++k) {
-        const int position = FindBytes(image, name, previous + 1);
-        if (position == -1) break;
-        RecordEntry entry;
-        entry.position = position;
-        entry.preWindowStart = std::max({position - kRecordWindowLength, previous + 1, 1});
-        entry.q = CheckPreWindow(entry.PreWindow(image));
-        if (entry.q != -1) {
-            entry.postWindowLength = std::min(kRecordWindowLength, size - position + 1);
-            entry.t = FindNthHex(entry.PostWindow(image), kSymbolLink, kLevelLinkOrdinal);
-            entries.push_back(entry);
-        }
-        previous = position;
-    }
-    return entries;
+    return LocateByBytes(image, std::span(&name, 1)).front();
+}
+
+std::vector<std::vector<RecordEntry>> LocateAllRecords(ByteView image, const MarshalIndex* index,
+                                                       std::span<const ByteView> names) {
+    if (index != nullptr && !TooLarge(image)) return LocateByStructure(*index, names);
+    return LocateByBytes(image, names);
 }
 
 }  // namespace tessaric

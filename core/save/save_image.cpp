@@ -1,7 +1,7 @@
 #include "save/save_image.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 #include "save/byte_text.h"
 
@@ -11,11 +11,20 @@ int FindBytes(ByteView haystack, ByteView needle, int from) {
     if (needle.empty() || from < 1 || static_cast<std::size_t>(from - 1) > haystack.size()) {
         return -1;
     }
-    const auto begin = haystack.begin() + (from - 1);
-    const auto found = std::search(
-        begin, haystack.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (found == haystack.end()) return -1;
-    return static_cast<int>(found - haystack.begin()) + 1;
+    // The needles are short markers: each place of the first byte, found with memchr, is
+    // compared in full.
+    const std::uint8_t* const begin = haystack.data();
+    const std::uint8_t* const end = begin + haystack.size();
+    for (const std::uint8_t* at = begin + (from - 1);
+         static_cast<std::size_t>(end - at) >= needle.size(); ++at) {
+        at = static_cast<const std::uint8_t*>(
+            std::memchr(at, needle[0], static_cast<std::size_t>(end - at) - needle.size() + 1));
+        if (at == nullptr) return -1;
+        if (std::memcmp(at, needle.data(), needle.size()) == 0) {
+            return static_cast<int>(at - begin) + 1;
+        }
+    }
+    return -1;
 }
 
 Bytes MiddleBytes(ByteView bytes, int start, int length) {

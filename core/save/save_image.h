@@ -21,7 +21,8 @@ inline ByteView AsBytes(std::string_view text) {
 }
 
 // Position of the first occurrence of needle at or after position `from`; -1 when absent.
-// An empty needle never occurs. Linear in the bytes scanned; nothing is copied.
+// An empty needle never occurs. The needle is compared at each place of its first byte, so the
+// cost is one scan for short needles such as markers; nothing is copied.
 int FindBytes(ByteView haystack, ByteView needle, int from = 1);
 
 // The bytes from `start` on, at most `length` of them; empty when start lies beyond the end.

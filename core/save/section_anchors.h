@@ -60,7 +60,7 @@ struct SectionAnchors {
     bool AnyFound() const;
 };
 
-// Each marker's first occurrence in the image, searched independently from position 1.
+// Each marker's first occurrence in the image (-1 when absent), all found in one pass.
 SectionAnchors FindAnchors(ByteView image);
 
 }  // namespace tessaric

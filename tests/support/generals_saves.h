@@ -40,10 +40,21 @@ inline std::string RubyParams(const Params& params) {
     return list;
 }
 
-// A Game_Actor of save_builder.rb: @params, @states, ... @name, ... @level.
-inline std::string Actor(std::string_view name, const Params& params, int level = 1) {
+// A Game_Actor of save_builder.rb: @params, @states, ... @name, ... @level. `fields` are further
+// keyword arguments ("hp: 315, weapon_id: 54").
+inline std::string Actor(std::string_view name, const Params& params, int level = 1,
+                         std::string_view fields = {}) {
     return "Game_Actor.new(" + RubyText(name) + ", " + RubyParams(params) +
-           ", level: " + std::to_string(level) + ")";
+           ", level: " + std::to_string(level) + (fields.empty() ? "" : ", ") +
+           std::string(fields) + ")";
+}
+
+// The actor with further instance variables ("{:@hp => 3419}") in front of all its own, or
+// right after the one named `after` (":@states").
+inline std::string WithFields(const std::string& actor, std::string_view fields,
+                              std::string_view after = "nil") {
+    return "GeneralsSamples.with_fields(" + actor + ", " + std::string(fields) +
+           ", after: " + std::string(after) + ")";
 }
 
 // A record that ends with the name (generals_samples.rb); such records overlap.

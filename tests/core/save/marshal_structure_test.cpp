@@ -277,14 +277,20 @@ TEST(MarshalStructure, NestingDeeperThanTheLimitFails) {
         out.insert(out.end(), end.begin(), end.end());
         return out;
     };
-    // kMarshalMaxDepth levels: arrays around a nil.
+    // kMarshalMaxDepth levels: arrays around a nil, an integer; a string with its encoding
+    // takes two (the wrapper and the string).
+    const char* const string = "I \" 06 'a' 06 : 06 'ET'";
     EXPECT_TRUE(CheckMarshalStructure(nest("04 08", "[ 06", kMarshalMaxDepth - 1, "0")).ok);
+    EXPECT_TRUE(CheckMarshalStructure(nest("04 08", "[ 06", kMarshalMaxDepth - 1, "i 06")).ok);
+    EXPECT_TRUE(CheckMarshalStructure(nest("04 08", "[ 06", kMarshalMaxDepth - 2, string)).ok);
 
     const struct {
         const char* name;
         Bytes bytes;
     } tooDeep[] = {
         {"one level more", nest("04 08", "[ 06", kMarshalMaxDepth, "0")},
+        {"an integer one level more", nest("04 08", "[ 06", kMarshalMaxDepth, "i 06")},
+        {"a string one level more", nest("04 08", "[ 06", kMarshalMaxDepth - 1, string)},
         {"arrays", nest("04 08", "[ 06", 200000, "")},
         {"hash defaults", nest("04 08", "} 00", 200000, "")},
         {"instance variable wrappers", nest("04 08", "I", 200000, "")},

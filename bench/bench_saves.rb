@@ -1,0 +1,83 @@
+# Saves of the game's shape and of a given size for the load benchmark, built with Ruby's own
+# Marshal, and the time Ruby's Marshal.load takes to read them.
+#
+#   ruby bench_saves.rb build map|values BYTES FILE   writes a save of about BYTES bytes
+#   ruby bench_saves.rb load-time FILE                prints the mean milliseconds of loading
+#                                                     every dump of FILE (from memory)
+require "stringio"
+require_relative "../tests/fixtures/save_builder"
+
+# A map's tiles as the game dumps them: a user-defined payload of 16-bit cells.
+class Table
+  def initialize(xsize, ysize, data)
+    @xsize = xsize
+    @ysize = ysize
+    @data = data
+  end
+
+  def _dump(_level)
+    [2, @xsize, @ysize, 1, @xsize * @ysize].pack("V5") + @data
+  end
+
+  def self._load(bytes)
+    _, xsize, ysize = bytes.unpack("V3")
+    new(xsize, ysize, bytes.byteslice(20..))
+  end
+end
+
+class Game_Map
+  def initialize(table)
+    @map_id = 1
+    @data = table
+    @events = {}
+  end
+end
+
+module BenchSaves
+  # Tile ids of a plausible map: small ids in runs.
+  def self.map(bytes)
+    cells = [bytes / 2, 1].max
+    width = 500
+    random = Random.new(7)
+    data = Array.new(cells) { |i| (i / 13 + random.rand(4)) % 1600 }.pack("v*")
+    Game_Map.new(Table.new(width, (cells + width - 1) / width, data))
+  end
+
+  # Hundreds of thousands of short strings and integers in one array.
+  def self.values(bytes)
+    (0...(bytes / 19)).flat_map { |i| [format("s%06d", i), i] }
+  end
+
+  def self.generals
+    params = ->(seed) { [1, 2] + (0...6).map { |k| (seed * 7 + k * 13) % 100 } }
+    names = %w[太守 刘备 关羽 张飞 赵云 马超 黄忠 诸葛亮 孔明 曹操]
+    Game_Actors.new(names.each_with_index.map do |name, i|
+      Game_Actor.new(name, params.(i), level: 10 + i, id: i + 1)
+    end)
+  end
+
+  def self.build(kind, bytes, path)
+    bulk = kind == "map" ? map(bytes - 2048) : values(bytes - 2048)
+    party = Game_Party.new(actors: [2, 3, 4, 214], actors2: [5, 6, 215], gold: 123_456,
+                           battle_members: [2, 3], weapons: { 14 => 1, 161 => 3, 54 => 2 })
+    # The bulk stands before the party, so that finding the party's markers crosses it.
+    SaveBuilder.write(path, [Game_System.new, bulk, generals, party, Game_System.new("end")])
+  end
+
+  def self.load_time(path)
+    data = File.binread(path)
+    runs = [3, (200_000_000 / [data.bytesize, 1].max)].max.clamp(3, 50)
+    start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
+    runs.times do
+      io = StringIO.new(data)
+      Marshal.load(io) until io.eof?
+    end
+    (Process.clock_gettime(Process::CLOCK_MONOTONIC) - start) * 1000.0 / runs
+  end
+end
+
+case ARGV[0]
+when "build" then BenchSaves.build(ARGV[1], Integer(ARGV[2]), ARGV[3])
+when "load-time" then puts format("%.3f", BenchSaves.load_time(ARGV[1]))
+else abort "usage: bench_saves.rb build map|values BYTES FILE | load-time FILE"
+end

@@ -1,0 +1,335 @@
+// Times everything a load computes (no widgets) against a floor of one read of the file into a
+// buffer and one scan of it for an absent six-byte pattern, on saves built by Ruby
+// (bench_saves.rb): four whose bulk is a map table (a user-defined payload) and one of many small
+// values. Also times the load's parts, Ruby's own Marshal.load of the same files, and counts the
+// heap a load holds at its peak. The last block gives, per save, the full load over the floor.
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "generals/attribute_record.h"
+#include "generals/record_locator.h"
+#include "load/member_window.h"
+#include "load/roster.h"
+#include "load/save_counters.h"
+#include "save/marshal_index.h"
+#include "save/save_file.h"
+#include "save/section_anchors.h"
+#include "weapons/weapon_entries.h"
+
+// Heap accounting: every allocation through operator new, with its size kept in front of it.
+// (Qt's QByteArray allocates with malloc and is not counted.)
+namespace {
+std::atomic<std::size_t> heapNow{0};
+std::atomic<std::size_t> heapPeak{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size + kHeader);
+    if (block == nullptr) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    const std::size_t now = heapNow += size;
+    std::size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return static_cast<char*>(block) + kHeader;
+}
+
+void operator delete(void* pointer) noexcept {
+    if (pointer == nullptr) return;
+    void* block = static_cast<char*>(pointer) - kHeader;
+    heapNow -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
+
+namespace tessaric {
+namespace {
+
+constexpr char kAbsentPattern[] = "@zq#!~";  // six bytes
+
+// The saves bench_saves.rb builds: their kind ("map" or "values") and about how many bytes.
+struct SaveSpec {
+    const char* name;
+    const char* kind;
+    std::size_t bytes;
+};
+constexpr SaveSpec kSaveSpecs[] = {
+    {"map64k", "map", 64 << 10}, {"map1m", "map", 1 << 20},       {"map4m", "map", 4 << 20},
+    {"map16m", "map", 16 << 20}, {"values8m", "values", 8 << 20},
+};
+
+struct SaveFile {
+    std::string name;
+    QString path;
+    std::size_t bytes = 0;
+    double rubyMs = 0;
+};
+
+std::vector<SaveFile>& Saves() {
+    static std::vector<SaveFile> saves;
+    return saves;
+}
+
+std::string RunRuby(const QStringList& arguments) {
+    QProcess ruby;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    ruby.setProcessEnvironment(environment);
+    ruby.start("ruby", QStringList{BENCH_DIR "/bench_saves.rb"} + arguments);
+    if (!ruby.waitForFinished(600000) || ruby.exitStatus() != QProcess::NormalExit ||
+        ruby.exitCode() != 0) {
+        std::fprintf(stderr, "ruby %s failed: %s\n", arguments.join(' ').toUtf8().constData(),
+                     ruby.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return ruby.readAllStandardOutput().trimmed().toStdString();
+}
+
+// The file read with one fread into a buffer of its size.
+struct FileBuffer {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+
+    ByteView View() const { return {data.get(), size}; }
+};
+
+FileBuffer ReadIntoOneBuffer(const QString& path) {
+    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
+    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) std::abort();
+    const long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) std::abort();
+    FileBuffer buffer{
+        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size)),
+        static_cast<std::size_t>(size)};
+    const std::size_t read = std::fread(buffer.data.get(), 1, buffer.size, file);
+    std::fclose(file);
+    if (read != buffer.size) std::abort();
+    return buffer;
+}
+
+// The floor: one read of the file into a buffer of its size, one scan for a pattern that is
+// not there.
+std::size_t Floor(const QString& path) {
+    const FileBuffer buffer = ReadIntoOneBuffer(path);
+    const auto* pattern = reinterpret_cast<const std::uint8_t*>(kAbsentPattern);
+#ifdef __GLIBC__
+    const bool found = memmem(buffer.data.get(), buffer.size, pattern, 6) != nullptr;
+#else
+    const std::uint8_t* const end = buffer.data.get() + buffer.size;
+    const bool found = std::search(buffer.data.get(), end,
+                                   std::boyer_moore_horspool_searcher(pattern, pattern + 6)) != end;
+#endif
+    return found ? 0 : buffer.size;
+}
+
+std::vector<ByteView> RosterNames() {
+    std::vector<ByteView> names;
+    for (const std::string_view name : AttributeRoster()) names.push_back(AsBytes(name));
+    return names;
+}
+
+// Everything a load computes from the file's bytes, widgets aside: the walk and its index, the
+// section markers, the counters, the party and office members, every roster general's records
+// and values, the weapon rows. Returns a figure that depends on all of it.
+std::size_t LoadBytes(ByteView image) {
+    const IndexedStructure indexed = IndexMarshalStructure(image);
+    const SectionAnchors anchors = FindAnchors(image);
+    const SaveCounters counters = ReadCounters(image, anchors);
+    const MemberWindow party =
+        anchors.party > 0
+            ? ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize)
+            : MemberWindow{};
+    const MemberWindow office =
+        anchors.formationOffice > 0
+            ? ReadMemberWindow(image, anchors.formationOffice + offset::kFormationElements,
+                               counters.formationSize)
+            : MemberWindow{};
+    const std::vector<ByteView> names = RosterNames();
+    std::size_t values = 0;
+    for (const std::vector<RecordEntry>& entries :
+         LocateAllRecords(image, indexed.index ? &*indexed.index : nullptr, names)) {
+        for (const RecordEntry& entry : entries) values += ReadAttributes(image, entry).size();
+    }
+    const std::vector<WeaponRow> weapons =
+        ReadWeaponRows(image, LocateWeaponsBlock(anchors), counters.weaponKinds);
+    return image.size() + values + party.keys.size() + office.keys.size() + weapons.size() +
+           (indexed.index ? 1 : 0);
+}
+
+// The full load: the file through ReadSaveFile, then everything computed from its bytes.
+std::size_t FullLoad(const QString& path) {
+    const FileReadResult read = ReadSaveFile(path);
+    if (!read.ok) std::abort();
+    return LoadBytes(read.bytes);
+}
+
+// The parts of a load on bytes already read.
+struct Part {
+    const char* name;
+    std::function<std::size_t(const Bytes& image, const MarshalIndex& index)> run;
+};
+
+const std::vector<Part>& Parts() {
+    static const std::vector<Part> parts = {
+        {"index", [](const Bytes& image,
+                     const MarshalIndex&) { return IndexMarshalStructure(image).check.offset; }},
+        {"anchors", [](const Bytes& image,
+                       const MarshalIndex&) { return std::size_t(FindAnchors(image).money); }},
+        {"records_by_structure",
+         [](const Bytes& image, const MarshalIndex& index) {
+             return LocateAllRecords(image, &index, RosterNames()).size();
+         }},
+        {"records_by_bytes",
+         [](const Bytes& image, const MarshalIndex&) {
+             return LocateAllRecords(image, nullptr, RosterNames()).size();
+         }},
+    };
+    return parts;
+}
+
+void Register() {
+    for (const SaveFile& save : Saves()) {
+        benchmark::RegisterBenchmark(("floor/" + save.name).c_str(), [&save](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(Floor(save.path));
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("full/" + save.name).c_str(), [&save](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(FullLoad(save.path));
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("read/" + save.name).c_str(), [&save](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(ReadSaveFile(save.path).bytes.size());
+        })->Unit(benchmark::kMillisecond);
+        // The same load with the file read into one buffer of its size, as the floor reads it.
+        benchmark::RegisterBenchmark(("onebuffer/" + save.name).c_str(), [&save](
+                                                                             benchmark::State& s) {
+            for (auto _ : s) {
+                benchmark::DoNotOptimize(LoadBytes(ReadIntoOneBuffer(save.path).View()));
+            }
+        })->Unit(benchmark::kMillisecond);
+        for (const Part& part : Parts()) {
+            benchmark::RegisterBenchmark(
+                (std::string(part.name) + "/" + save.name).c_str(),
+                [&save, &part](benchmark::State& s) {
+                    const FileReadResult read = ReadSaveFile(save.path);
+                    const IndexedStructure indexed = IndexMarshalStructure(read.bytes);
+                    if (!indexed.index) {
+                        s.SkipWithError("the save fails the structure check");
+                        return;
+                    }
+                    for (auto _ : s) benchmark::DoNotOptimize(part.run(read.bytes, *indexed.index));
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+// The console report, then per save: the parts, Ruby's time, the heap, and the ratio.
+class LoadReporter : public benchmark::ConsoleReporter {
+  public:
+    LoadReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            const std::size_t slash = name.find('/');
+            ms_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-9s %9s %8s %8s %8s %8s %7s %7s %7s %8s %8s %9s %7s %7s\n", "save", "bytes",
+                    "floor", "full", "read", "1 buffer", "index", "anchors", "by idx", "by bytes",
+                    "ms/MiB", "ruby", "index", "peak");
+        std::printf("%-9s %9s %8s %8s %8s %8s %7s %7s %7s %8s %8s %9s %7s %7s\n", "", "", "ms",
+                    "ms", "ms", "full ms", "ms", "ms", "ms", "ms", "full", "load ms", "/file",
+                    "/file");
+        for (const SaveFile& save : Saves()) {
+            std::map<std::string, double>& t = ms_[save.name];
+            const double mib = static_cast<double>(save.bytes) / (1 << 20);
+            std::printf(
+                "%-9s %9zu %8.3f %8.3f %8.3f %8.3f %7.3f %7.3f %7.3f %8.3f %8.3f %9.2f %7.3f "
+                "%7.3f\n",
+                save.name.c_str(), save.bytes, t["floor"], t["full"], t["read"], t["onebuffer"],
+                t["index"], t["anchors"], t["records_by_structure"], t["records_by_bytes"],
+                t["full"] / mib, save.rubyMs,
+                static_cast<double>(indexBytes_[save.name]) / save.bytes,
+                static_cast<double>(peakBytes_[save.name]) / save.bytes);
+        }
+        std::printf(
+            "\n(peak: heap counted through operator new during one full load, the file's bytes "
+            "included; ReadSaveFile's QByteArray, one more file size while the file is read, is "
+            "not counted)\n\n");
+        std::printf("The same load with the file read into one buffer, over the floor:\n");
+        for (const SaveFile& save : Saves()) {
+            std::printf("  %s %.2f\n", save.name.c_str(),
+                        ms_[save.name]["onebuffer"] / ms_[save.name]["floor"]);
+        }
+        std::printf("\n");
+        for (const SaveFile& save : Saves()) {
+            std::printf("%s %zu ratio %.2f\n", save.name.c_str(), save.bytes,
+                        ms_[save.name]["full"] / ms_[save.name]["floor"]);
+        }
+    }
+
+    std::map<std::string, std::size_t> indexBytes_;
+    std::map<std::string, std::size_t> peakBytes_;
+
+  private:
+    std::map<std::string, std::map<std::string, double>> ms_;
+};
+
+}  // namespace
+}  // namespace tessaric
+
+int main(int argc, char** argv) {
+    using namespace tessaric;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 1;
+    LoadReporter reporter;
+    for (const SaveSpec& spec : kSaveSpecs) {
+        SaveFile& save = Saves().emplace_back();
+        save.name = spec.name;
+        save.path = folder.filePath(QString(spec.name) + ".sav");
+        RunRuby({"build", spec.kind, QString::number(spec.bytes), save.path});
+        const FileReadResult read = ReadSaveFile(save.path);
+        const IndexedStructure indexed = IndexMarshalStructure(read.bytes);
+        if (!read.ok || !indexed.index) {
+            std::fprintf(stderr, "%s: not a well-formed save\n", save.name.c_str());
+            return 1;
+        }
+        save.bytes = read.bytes.size();
+        reporter.indexBytes_[save.name] = indexed.index->MemoryBytes();
+        save.rubyMs = std::stod(RunRuby({"load-time", save.path}));
+    }
+    for (const SaveFile& save : Saves()) {
+        const std::size_t before = heapNow;
+        heapPeak = before;
+        benchmark::DoNotOptimize(FullLoad(save.path));
+        reporter.peakBytes_[save.name] = heapPeak - before;
+    }
+    Register();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,337 @@
+#include "save/marshal_index.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "save/marshal_walk.h"
+
+namespace tessaric {
+
+// Fills an index from what the walk reports (see marshal::NoRecorder).
+class MarshalIndexBuilder {
+  public:
+    MarshalIndexBuilder(MarshalIndex& index, ByteView bytes) : index_(index) {
+        index_.bytes_ = bytes;
+    }
+
+    void DumpBegins(std::size_t offset) {
+        MarshalIndex::Dump dump;
+        dump.begin = Offset(offset);
+        dump.firstSymbol = Offset(index_.symbols_.size());
+        dump.firstObject = Offset(index_.objects_.size());
+        index_.dumps_.push_back(dump);
+    }
+    void DumpEnds(std::size_t end) {
+        MarshalIndex::Dump& dump = index_.dumps_.back();
+        dump.end = Offset(end);
+        dump.symbolCount = Offset(index_.symbols_.size()) - dump.firstSymbol;
+        dump.objectCount = Offset(index_.objects_.size()) - dump.firstObject;
+    }
+    void SymbolRead(std::size_t offset) { index_.symbols_.push_back(Offset(offset)); }
+    void ObjectRead(std::size_t start) { index_.objects_.push_back({Offset(start)}); }
+    std::size_t ValueBegins(std::size_t start) {
+        index_.spans_.push_back({Offset(start), 0});
+        return index_.spans_.size() - 1;
+    }
+    void ValueEnds(std::size_t token, std::size_t end) {
+        // Inside a short value only names behind 'I' were kept, so few spans follow its own.
+        std::vector<MarshalIndex::Span>& spans = index_.spans_;
+        if (end - spans[token].begin <= MarshalIndex::kShortValue) {
+            spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(token));
+        } else {
+            spans[token].end = Offset(end);
+        }
+    }
+    void NameEnds(std::size_t token, std::size_t end) { index_.spans_[token].end = Offset(end); }
+    void ValueRead(std::size_t start, std::size_t end) {
+        if (end - start > MarshalIndex::kShortValue) {
+            index_.spans_.push_back({Offset(start), Offset(end)});
+        }
+    }
+
+  private:
+    // The index is made only for bytes whose offsets fit.
+    static std::uint32_t Offset(std::size_t offset) { return static_cast<std::uint32_t>(offset); }
+
+    MarshalIndex& index_;
+};
+
+IndexedStructure IndexMarshalStructure(ByteView bytes) {
+    IndexedStructure result;
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        result.check = CheckMarshalStructure(bytes);
+        return result;
+    }
+    MarshalIndex index;
+    MarshalIndexBuilder builder(index, bytes);
+    result.check = marshal::DumpWalker(bytes, builder).Run();
+    if (result.check.ok) result.index = std::move(index);
+    return result;
+}
+
+std::span<const MarshalNode> MarshalIndex::Objects(const Dump& dump) const {
+    return std::span(objects_).subspan(dump.firstObject, dump.objectCount);
+}
+
+std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {
+    return SkipWrappers(node.offset, nullptr);
+}
+
+std::size_t MarshalIndex::End(MarshalNode node) const {
+    std::size_t hint = 0;
+    return EndOf(node.offset, hint);
+}
+
+std::int64_t MarshalIndex::IntegerValue(MarshalNode node) const {
+    std::size_t at = TypeOffset(node);
+    std::int64_t value = 0;
+    if (at < bytes_.size() && bytes_[at] == marshal::kFixnum)
+        marshal::ReadLong(bytes_, ++at, value);
+    return value;
+}
+
+int MarshalIndex::IntegerLength(MarshalNode node) const {
+    const std::size_t at = TypeOffset(node);
+    if (at >= bytes_.size() || bytes_[at] != marshal::kFixnum) return 0;
+    std::size_t end = at + 1;
+    std::int64_t value = 0;
+    marshal::ReadLong(bytes_, end, value);
+    return static_cast<int>(end - at - 1);
+}
+
+ByteView MarshalIndex::Payload(MarshalNode node) const {
+    std::size_t at = TypeOffset(node);
+    if (at >= bytes_.size()) return {};
+    switch (bytes_[at++]) {
+        case marshal::kString:
+        case marshal::kFloat:
+        case marshal::kSymbol:
+        case marshal::kRegexp:
+        case marshal::kOldModule:
+        case marshal::kClass:
+        case marshal::kModule:
+            break;
+        case marshal::kUserDefined: {
+            std::size_t hint = 0;
+            at = EndOf(at, hint);  // past the class name
+            break;
+        }
+        default:
+            return {};
+    }
+    std::int64_t length = 0;
+    if (!marshal::ReadLong(bytes_, at, length) || length < 0 ||
+        static_cast<std::uint64_t>(length) > bytes_.size() - at) {
+        return {};
+    }
+    return bytes_.subspan(at, static_cast<std::size_t>(length));
+}
+
+ByteView MarshalIndex::SymbolName(MarshalNode node) const {
+    std::size_t at = TypeOffset(node);
+    if (at >= bytes_.size()) return {};
+    if (bytes_[at] == marshal::kSymbol) return Payload({static_cast<std::uint32_t>(at)});
+    if (bytes_[at] != marshal::kSymbolLink) return {};
+    std::int64_t link = 0;
+    if (!marshal::ReadLong(bytes_, ++at, link)) return {};
+    const Dump& dump = DumpOf(node.offset);
+    if (link < 0 || static_cast<std::uint64_t>(link) >= dump.symbolCount) return {};
+    return Payload({symbols_[dump.firstSymbol + static_cast<std::size_t>(link)]});
+}
+
+ByteView MarshalIndex::ClassName(MarshalNode node) const {
+    Wrappers wrappers;
+    const std::size_t at = SkipWrappers(node.offset, &wrappers);
+    if (at >= bytes_.size()) return {};
+    switch (bytes_[at]) {
+        case marshal::kObject:
+        case marshal::kStruct:
+        case marshal::kUserDefined:
+        case marshal::kUserMarshal:
+        case marshal::kData:
+            return SymbolName({static_cast<std::uint32_t>(at + 1)});
+        default:
+            return wrappers.userClass ? SymbolName(*wrappers.userClass) : ByteView{};
+    }
+}
+
+std::optional<MarshalNode> MarshalIndex::LinkTarget(MarshalNode node) const {
+    std::size_t at = TypeOffset(node);
+    if (at >= bytes_.size() || bytes_[at] != marshal::kObjectLink) return std::nullopt;
+    std::int64_t link = 0;
+    if (!marshal::ReadLong(bytes_, ++at, link)) return std::nullopt;
+    const Dump& dump = DumpOf(node.offset);
+    if (link < 0 || static_cast<std::uint64_t>(link) >= dump.objectCount) return std::nullopt;
+    return objects_[dump.firstObject + static_cast<std::size_t>(link)];
+}
+
+std::size_t MarshalIndex::MemoryBytes() const {
+    return dumps_.capacity() * sizeof(Dump) + symbols_.capacity() * sizeof(std::uint32_t) +
+           objects_.capacity() * sizeof(MarshalNode) + spans_.capacity() * sizeof(Span);
+}
+
+const MarshalIndex::Dump& MarshalIndex::DumpOf(std::size_t offset) const {
+    // The last dump that begins at or before the offset; every node lies in a dump.
+    const auto after =
+        std::upper_bound(dumps_.begin(), dumps_.end(), offset,
+                         [](std::size_t value, const Dump& dump) { return value < dump.begin; });
+    return after == dumps_.begin() ? *after : *(after - 1);
+}
+
+std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) const {
+    std::size_t hint = 0;
+    while (offset < bytes_.size()) {
+        switch (bytes_[offset]) {
+            case marshal::kInstanceVariables:
+                if (wrappers != nullptr) ++wrappers->variableLists;
+                ++offset;
+                break;
+            case marshal::kUserClass:
+                if (wrappers != nullptr) {
+                    wrappers->userClass = MarshalNode{static_cast<std::uint32_t>(offset + 1)};
+                }
+                offset = EndOf(offset + 1, hint);
+                break;
+            case marshal::kExtended:
+                offset = EndOf(offset + 1, hint);  // past the module's name
+                break;
+            default:
+                return offset;
+        }
+    }
+    return offset;
+}
+
+std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
+    if (offset >= bytes_.size()) return bytes_.size();
+    const std::uint8_t type = bytes_[offset];
+    if (marshal::HoldsValues(type)) {
+        if (const std::optional<std::size_t> end = RecordedEnd(offset, hint)) return *end;
+        ChildReader reader(*this, MarshalNode{static_cast<std::uint32_t>(offset)}, hint);
+        while (reader.Next()) {
+        }
+        hint = reader.hint_;
+        return reader.pos_;
+    }
+    std::size_t at = offset + 1;
+    std::int64_t length = 0;
+    switch (type) {
+        case marshal::kFixnum:
+        case marshal::kObjectLink:
+        case marshal::kSymbolLink:
+            marshal::ReadLong(bytes_, at, length);
+            return at;
+        case marshal::kString:
+        case marshal::kFloat:
+        case marshal::kSymbol:
+        case marshal::kOldModule:
+        case marshal::kClass:
+        case marshal::kModule:
+            break;
+        case marshal::kRegexp:
+            marshal::ReadLong(bytes_, at, length);
+            return std::min(at + static_cast<std::size_t>(length) + 1, bytes_.size());
+        case marshal::kBignum:
+            ++at;  // the sign
+            marshal::ReadLong(bytes_, at, length);
+            return std::min(at + 2 * static_cast<std::size_t>(length), bytes_.size());
+        case marshal::kUserDefined:
+            at = EndOf(at, hint);  // past the class name
+            break;
+        default:  // nil, true, false
+            return at;
+    }
+    marshal::ReadLong(bytes_, at, length);
+    return std::min(at + static_cast<std::size_t>(length), bytes_.size());
+}
+
+std::optional<std::size_t> MarshalIndex::RecordedEnd(std::size_t offset, std::size_t& hint) const {
+    if (hint < spans_.size() && spans_[hint].begin < offset) {
+        hint = static_cast<std::size_t>(
+            std::lower_bound(
+                spans_.begin() + static_cast<std::ptrdiff_t>(hint), spans_.end(), offset,
+                [](const Span& span, std::size_t value) { return span.begin < value; }) -
+            spans_.begin());
+    }
+    if (hint < spans_.size() && spans_[hint].begin == offset) return spans_[hint++].end;
+    return std::nullopt;
+}
+
+MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode node,
+                                       std::size_t hint)
+    : index_(&index), hint_(hint) {
+    const ByteView bytes = index.bytes_;
+    index.RecordedEnd(node.offset, hint_);  // the spans inside the node follow its own
+    Wrappers wrappers;
+    std::size_t at = index.SkipWrappers(node.offset, &wrappers);
+    variableLists_ = wrappers.variableLists;
+    pos_ = at;
+    if (at >= bytes.size()) return;
+    const std::uint8_t type = bytes[at++];
+    std::int64_t count = 0;
+    switch (type) {
+        case marshal::kArray:
+            marshal::ReadLong(bytes, at, count);
+            break;
+        case marshal::kHashWithDefault:
+            defaultValue_ = true;
+            [[fallthrough]];
+        case marshal::kHash:
+            marshal::ReadLong(bytes, at, count);
+            keyed_ = true;
+            break;
+        case marshal::kObject:
+        case marshal::kStruct:
+            at = index.EndOf(at, hint_);  // past the class name
+            marshal::ReadLong(bytes, at, count);
+            keyed_ = true;
+            break;
+        case marshal::kUserMarshal:
+        case marshal::kData:
+            at = index.EndOf(at, hint_);
+            count = 1;
+            break;
+        case marshal::kSymbol:
+        case marshal::kSymbolLink:
+            listVariables_ = false;
+            [[fallthrough]];
+        default:  // the value's own bytes hold no values
+            at = index.EndOf(at - 1, hint_);
+            break;
+    }
+    left_ = count > 0 ? static_cast<std::uint64_t>(count) : 0;
+    pos_ = at;
+}
+
+MarshalNode MarshalIndex::ChildReader::Take() {
+    const MarshalNode node{static_cast<std::uint32_t>(pos_)};
+    pos_ = index_->EndOf(pos_, hint_);
+    return node;
+}
+
+std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
+    for (;;) {
+        if (left_ > 0) {
+            --left_;
+            MarshalChild child;
+            if (keyed_) child.key = Take();
+            child.value = Take();
+            if (listVariables_) return child;
+            continue;
+        }
+        if (defaultValue_) {
+            defaultValue_ = false;
+            keyed_ = false;
+            left_ = 1;
+            continue;
+        }
+        if (variableLists_ == 0) return std::nullopt;
+        --variableLists_;
+        std::int64_t count = 0;
+        marshal::ReadLong(index_->bytes_, pos_, count);
+        left_ = count > 0 ? static_cast<std::uint64_t>(count) : 0;
+        keyed_ = true;
+    }
+}
+
+}  // namespace tessaric

@@ -1,0 +1,161 @@
+#pragma once
+// An index of a sequence of Ruby Marshal 4.8 dumps, made by the same walk that checks their
+// structure (marshal_structure.h). It keeps only what cannot be read from the bytes at once:
+// where each dump, symbol and object starts, and where each value that holds further values
+// ends, for those longer than a few dozen bytes. Everything else (types, integers, names,
+// strings, links, the ends of short values) is read from the bytes when asked for, so the index
+// stays small next to the bytes: four bytes per object and eight per long value that holds
+// others; nothing for integers, nil, true, false, symbols and links.
+//
+// Offsets are 0-based byte offsets into the bytes the index was made from, and ranges are
+// half-open, as in StructureCheck. The index refers to those bytes without copying them: they
+// must stay alive and unchanged as long as the index is used.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "save/marshal_structure.h"
+#include "save/save_image.h"
+
+namespace tessaric {
+
+// A value of a dump, or a symbol where a name stands, named by the offset of its first byte: the
+// first 'I', 'e' or 'C' in front of it when it has any.
+struct MarshalNode {
+    std::uint32_t offset = 0;
+
+    bool operator==(const MarshalNode&) const = default;
+};
+
+// One child of a value, in the order of the bytes: an array's element; a hash's pair (`key` is
+// the pair's key); a hash's default value; an object's instance variable or a struct's member
+// (`key` is the name's symbol); the data of a 'U' or 'd' value; and, after those, the instance
+// variables an 'I' in front of the value gives it (a string's encoding ...).
+struct MarshalChild {
+    std::optional<MarshalNode> key;
+    MarshalNode value;
+};
+
+class MarshalIndex {
+  public:
+    struct Dump {
+        std::uint32_t begin = 0;  // its version bytes 04 08
+        std::uint32_t end = 0;    // one past its last byte
+        // Its symbols and objects in the index's tables.
+        std::uint32_t firstSymbol = 0;
+        std::uint32_t symbolCount = 0;
+        std::uint32_t firstObject = 0;
+        std::uint32_t objectCount = 0;
+
+        MarshalNode Root() const { return {begin + 2}; }
+    };
+
+    // The children of one value, read one at a time.
+    class ChildReader {
+      public:
+        // The next child; none after the last.
+        std::optional<MarshalChild> Next();
+
+      private:
+        friend class MarshalIndex;
+        ChildReader(const MarshalIndex& index, MarshalNode node, std::size_t hint);
+        MarshalNode Take();
+
+        const MarshalIndex* index_;
+        std::size_t pos_ = 0;              // where the next child begins
+        std::uint64_t left_ = 0;           // children left in the current list
+        bool keyed_ = false;               // the current list's children have keys
+        bool defaultValue_ = false;        // a hash's default value follows its pairs
+        std::uint32_t variableLists_ = 0;  // lists of the 'I' wrappers still to come
+        bool listVariables_ = true;        // false for a symbol: its lists are passed over
+        std::size_t hint_ = 0;             // see RecordedEnd
+    };
+
+    ByteView Bytes() const { return bytes_; }
+    std::span<const Dump> Dumps() const { return dumps_; }
+    // The objects of a dump in the order Marshal.load registers them: an object link '@' with
+    // index n names the n-th. That is the order they stand in, except that a 'u', 'c' or 'm'
+    // value comes after the objects among its instance variables.
+    std::span<const MarshalNode> Objects(const Dump& dump) const;
+
+    // The value's own type byte, after any 'I', 'e' and 'C' in front of it ('"' for a string
+    // with an encoding), and where that byte stands.
+    std::uint8_t Type(MarshalNode node) const {
+        // Most values have no wrapper or a single 'I'.
+        std::size_t at = node.offset;
+        if (at + 1 < bytes_.size() && bytes_[at] == 'I') ++at;
+        const std::uint8_t type = at < bytes_.size() ? bytes_[at] : 0;
+        if (type != 'I' && type != 'e' && type != 'C') return type;
+        const std::size_t inner = TypeOffset(node);
+        return inner < bytes_.size() ? bytes_[inner] : 0;
+    }
+    std::size_t TypeOffset(MarshalNode node) const;
+    // One past the value's last byte.
+    std::size_t End(MarshalNode node) const;
+
+    // An integer ('i'): its value, and how many bytes its form takes after the type byte (1 to 5).
+    std::int64_t IntegerValue(MarshalNode node) const;
+    int IntegerLength(MarshalNode node) const;
+    // The bytes a value carries: a string's, a symbol's name, a float's text, a regexp's source,
+    // a class's or module's name, a 'u' value's dumped data. Empty for other types.
+    ByteView Payload(MarshalNode node) const;
+    // A symbol's name, a symbol link's ';' resolved. Empty for other types.
+    ByteView SymbolName(MarshalNode node) const;
+    // The name of the value's class: of an 'o', 'S', 'u', 'U' or 'd' value, or the subclass a
+    // 'C' in front of it names. Empty for other values.
+    ByteView ClassName(MarshalNode node) const;
+    // The object an object link '@' names; none for other types.
+    std::optional<MarshalNode> LinkTarget(MarshalNode node) const;
+    // The value's children. A symbol has none: its encoding is not listed.
+    ChildReader Children(MarshalNode node) const { return ChildReader(*this, node, 0); }
+
+    // Heap bytes the index holds, the bytes it describes not counted.
+    std::size_t MemoryBytes() const;
+
+  private:
+    friend class MarshalIndexBuilder;
+    // Where a value that holds others ends. Only values longer than kShortValue bytes have one,
+    // and every name behind 'I' (whose variables are read differently from a value's): the end
+    // of a shorter value is found by reading it again, which takes no longer than that.
+    static constexpr std::size_t kShortValue = 64;
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    // What stands in front of a value's type byte.
+    struct Wrappers {
+        std::uint32_t variableLists = 0;       // one per 'I'
+        std::optional<MarshalNode> userClass;  // the name after a 'C'
+    };
+
+    const Dump& DumpOf(std::size_t offset) const;
+    // One past the value or name at `offset`; `hint` speeds up the search of the recorded ends
+    // (see RecordedEnd).
+    std::size_t EndOf(std::size_t offset, std::size_t& hint) const;
+    // The recorded end of the value at `offset`, if it has one. `hint` is an index into spans_
+    // at or before the first span that begins at or after `offset`; it is left there, past the
+    // span found. Readers that move forward through the bytes keep one hint, so that looking up
+    // the ends of a value's children costs a step each.
+    std::optional<std::size_t> RecordedEnd(std::size_t offset, std::size_t& hint) const;
+    // Offset of the type byte behind the wrappers that begin at `offset`; what they hold goes
+    // to `wrappers` when given.
+    std::size_t SkipWrappers(std::size_t offset, Wrappers* wrappers) const;
+
+    ByteView bytes_;
+    std::vector<Dump> dumps_;
+    std::vector<std::uint32_t> symbols_;  // each symbol's ':' byte, dump after dump
+    std::vector<MarshalNode> objects_;    // each object's node, dump after dump
+    std::vector<Span> spans_;             // long values that hold others, in the order they begin
+};
+
+// The structure check of the bytes and, when they pass it, their index: one walk for both.
+struct IndexedStructure {
+    StructureCheck check;
+    std::optional<MarshalIndex> index;  // none when the check fails, or for 4 GiB and more
+};
+IndexedStructure IndexMarshalStructure(ByteView bytes);
+
+}  // namespace tessaric

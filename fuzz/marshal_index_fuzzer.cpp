@@ -1,0 +1,122 @@
+// Feeds arbitrary bytes to the walk that checks and indexes a save, then reads every value of
+// the index and finds the generals' records by it. Beyond the sanitizers' own findings it stops
+// on any answer that breaks the index's contract.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "generals/attribute_record.h"
+#include "generals/record_locator.h"
+#include "load/roster.h"
+#include "save/marshal_index.h"
+
+namespace {
+
+using tessaric::MarshalChild;
+using tessaric::MarshalIndex;
+using tessaric::MarshalNode;
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool IsObjectType(std::uint8_t type) {
+    return std::string_view("\"f/l[{}oSuUdMcm").find(static_cast<char>(type)) !=
+           std::string_view::npos;
+}
+
+// Whether the bytes from `from` to `to` are whole Marshal integers: the counts of variable lists
+// that stand between two children, or after the last.
+bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
+    while (from < to) {
+        const int c = static_cast<std::int8_t>(bytes[from]);
+        from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
+    }
+    return from == to;
+}
+
+// Every value inside `node`, which ends at or before `limit`: its children stand one after the
+// other, with only the counts of variable lists between them and after the last.
+void Visit(const MarshalIndex& index, MarshalNode node, std::size_t limit) {
+    const std::size_t end = index.End(node);
+    Require(end > node.offset && end <= limit);
+    Require(index.TypeOffset(node) < end);
+    const std::uint8_t type = index.Type(node);
+    if (type == 'i') Require(index.IntegerLength(node) >= 1 && index.IntegerLength(node) <= 5);
+    const tessaric::ByteView payload = index.Payload(node);
+    if (!payload.empty()) {
+        Require(payload.data() > index.Bytes().data() + node.offset);
+        Require(payload.data() + payload.size() <= index.Bytes().data() + end);
+    }
+    index.ClassName(node);
+    index.SymbolName(node);
+    if (const std::optional<MarshalNode> target = index.LinkTarget(node)) {
+        Require(target->offset < node.offset && IsObjectType(index.Type(*target)));
+    }
+    std::size_t next = 0;
+    MarshalIndex::ChildReader children = index.Children(node);
+    while (const std::optional<MarshalChild> child = children.Next()) {
+        const MarshalNode first = child->key.value_or(child->value);
+        if (next == 0) {
+            Require(first.offset > node.offset);
+        } else {
+            Require(first.offset >= next && OnlyCounts(index.Bytes(), next, first.offset));
+        }
+        if (child->key) {
+            Visit(index, *child->key, end);
+            Require(child->value.offset == index.End(*child->key));
+        }
+        Visit(index, child->value, end);
+        next = index.End(child->value);
+    }
+    if (next != 0) Require(OnlyCounts(index.Bytes(), next, end));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const tessaric::ByteView bytes(data, size);
+    const tessaric::IndexedStructure indexed = tessaric::IndexMarshalStructure(bytes);
+    const tessaric::StructureCheck check = tessaric::CheckMarshalStructure(bytes);
+    // One walk: the check's answer, and an index exactly when the bytes pass.
+    Require(indexed.check.ok == check.ok && indexed.check.offset == check.offset &&
+            indexed.check.reason == check.reason);
+    Require(indexed.index.has_value() == check.ok);
+    if (!indexed.index) return 0;
+    const MarshalIndex& index = *indexed.index;
+
+    std::size_t previousEnd = 0;
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        Require(dump.begin == previousEnd && dump.end > dump.begin + 2);
+        Visit(index, dump.Root(), dump.end);
+        Require(index.End(dump.Root()) == dump.end);
+        for (const MarshalNode object : index.Objects(dump)) {
+            Require(object.offset >= dump.begin + 2 && object.offset < dump.end);
+            Require(IsObjectType(index.Type(object)));
+        }
+        previousEnd = dump.end;
+    }
+    Require(previousEnd == size);
+
+    // The records by structure: each entry's attribute array in front of its name, and a
+    // write-back of its values that keeps the length.
+    std::vector<tessaric::ByteView> names;
+    for (const std::string_view name : tessaric::AttributeRoster()) {
+        names.push_back(tessaric::AsBytes(name));
+    }
+    std::vector<tessaric::RecordEntry> entries;
+    std::vector<tessaric::AttributeRow> rows;
+    for (const auto& found : tessaric::LocateAllRecords(bytes, &index, names)) {
+        for (const tessaric::RecordEntry& entry : found) {
+            const int marker = entry.ImagePositionInPreWindow(entry.q);
+            Require(marker >= 1 && marker + 17 < entry.position);
+            Require(data[marker - 1] == '[' && data[marker] == 0x0D);
+            entries.push_back(entry);
+            rows.push_back(tessaric::ReadAttributes(bytes, entry));
+        }
+    }
+    Require(tessaric::PatchAttributes(bytes, entries, rows).size() == size);
+    return 0;
+}

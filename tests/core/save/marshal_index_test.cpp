@@ -1,0 +1,429 @@
+#include "save/marshal_index.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/ruby_save.h"
+
+namespace tessaric {
+namespace {
+
+const std::string kSamplesScript = FIXTURES_DIR "/marshal_samples.rb";
+
+// The dumps of the Ruby objects (marshal_samples.rb loaded), one after the other.
+Bytes BuildSamples(const std::string& objects) {
+    return test::BuildSave("(require '" + kSamplesScript + "'; MarshalSamples.checked([" + objects +
+                           "]))");
+}
+
+std::string Text(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
+
+MarshalIndex IndexOf(ByteView bytes) {
+    IndexedStructure indexed = IndexMarshalStructure(bytes);
+    EXPECT_TRUE(indexed.check.ok) << indexed.check.reason << " at " << indexed.check.offset;
+    EXPECT_TRUE(indexed.index.has_value());
+    return indexed.index ? std::move(*indexed.index) : MarshalIndex{};
+}
+
+std::vector<MarshalChild> ChildrenOf(const MarshalIndex& index, MarshalNode node) {
+    std::vector<MarshalChild> children;
+    MarshalIndex::ChildReader reader = index.Children(node);
+    while (const std::optional<MarshalChild> child = reader.Next()) children.push_back(*child);
+    return children;
+}
+
+// A string's encoding as Ruby names it, from the variables its 'I' gives it.
+std::string EncodingOf(const MarshalIndex& index, MarshalNode string) {
+    for (const MarshalChild& child : ChildrenOf(index, string)) {
+        const std::string name = Text(index.SymbolName(*child.key));
+        if (name == "E") return index.Type(child.value) == 'T' ? "UTF-8" : "US-ASCII";
+        if (name == "encoding") return Text(index.Payload(child.value));
+    }
+    return "ASCII-8BIT";
+}
+
+// The value as tests/fixtures/describe_save.rb prints what Marshal.load makes of it, for the
+// types the game's saves hold (strings without quotes, backslashes or '#').
+std::string Describe(const MarshalIndex& index, MarshalNode node) {
+    const auto join = [&](auto&& each) {
+        std::string text;
+        for (const MarshalChild& child : ChildrenOf(index, node)) {
+            if (!text.empty()) text += ", ";
+            text += each(child);
+        }
+        return text;
+    };
+    switch (index.Type(node)) {
+        case '0':
+            return "nil";
+        case 'T':
+            return "true";
+        case 'F':
+            return "false";
+        case 'i':
+            return std::to_string(index.IntegerValue(node));
+        case ':':
+        case ';':
+            return ":" + Text(index.SymbolName(node));
+        case '@':
+            return Describe(index, index.LinkTarget(node).value());
+        case '"':
+            return EncodingOf(index, node) + ":\"" + Text(index.Payload(node)) + "\"";
+        case '[':
+            return "[" + join([&](const MarshalChild& c) { return Describe(index, c.value); }) +
+                   "]";
+        case '{':
+            return "{" + join([&](const MarshalChild& c) {
+                       return Describe(index, *c.key) + "=>" + Describe(index, c.value);
+                   }) +
+                   "}";
+        case 'o':
+            return Text(index.ClassName(node)) + "(" + join([&](const MarshalChild& c) {
+                       return Text(index.SymbolName(*c.key)) + "=" + Describe(index, c.value);
+                   }) +
+                   ")";
+        default:
+            return "(type " + std::string(1, static_cast<char>(index.Type(node))) + ")";
+    }
+}
+
+std::string DescribeDumps(const MarshalIndex& index) {
+    std::string lines;
+    for (std::size_t i = 0; i < index.Dumps().size(); ++i) {
+        lines += std::to_string(i) + ": " + Describe(index, index.Dumps()[i].Root()) + "\n";
+    }
+    return lines;
+}
+
+TEST(MarshalIndex, ReadsEveryDumpAsRubyLoadsIt) {
+    const char* const samples[] = {
+        "Game_System.new, Game_Party.new(items: {1 => 2}, weapons: {3 => 1, 54 => 2}, "
+        "gold: 123456, battle_members: [2, 3])",
+        "Game_Actors.new([Game_Actor.new('刘备', [1, 2, 3, 4, 5, 6, 7, 8], level: 9), "
+        "Game_Actor.new('关羽', [8, 7, 6, 5, 4, 3, 2, 1], level: 40)]), :after",
+        "(s = 'shared'; a = [1, 2]; [s, s, a, a, {s => a}, :sym, :sym, nil, true, false])",
+        "[0, 1, -1, 122, -123, 123, -124, 255, 256, -256, -257, 65535, 65536, -65537, 2**24, "
+        "-(2**24) - 1, 2**30 - 1, -(2**30)]",
+        "['', 'abc', 'abc'.b, 'abc'.force_encoding('US-ASCII'), 'x'.encode('Shift_JIS'), '长']",
+        "[[[]], {}, {'k' => {'j' => [nil]}}, (1..40).map { |i| \"s#{i}\" }, "
+        "(1..30).to_h { |i| [i, [i, 'v']] }]",
+    };
+    for (const char* sample : samples) {
+        SCOPED_TRACE(sample);
+        const Bytes bytes = BuildSamples(sample);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(DescribeDumps(IndexOf(bytes)), test::DescribeSave(bytes));
+    }
+}
+
+bool IsObjectType(std::uint8_t type) {
+    return std::string_view("\"f/l[{}oSuUdMcm").find(static_cast<char>(type)) !=
+           std::string_view::npos;
+}
+
+// Whether the bytes from `from` to `to` are whole Marshal integers: the counts of variable lists
+// that stand between two children, or after the last.
+bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
+    while (from < to) {
+        const int c = static_cast<std::int8_t>(bytes[from]);
+        from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
+    }
+    return from == to;
+}
+
+// What holds for the index of any well-formed save: each value's children stand one after the
+// other, with only the counts of variable lists between them and after the last; a link names an
+// object read before it; the objects of a dump are values of object types, in the order they stand
+// except those that register after their variables. Returns the number of values of object types
+// met, links not followed.
+std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::size_t end) {
+    const std::size_t nodeEnd = index.End(node);
+    EXPECT_GT(nodeEnd, node.offset);
+    EXPECT_LE(nodeEnd, end);
+    std::size_t objects = IsObjectType(index.Type(node)) ? 1 : 0;
+    if (const std::optional<MarshalNode> target = index.LinkTarget(node)) {
+        EXPECT_LT(target->offset, node.offset);
+        EXPECT_TRUE(IsObjectType(index.Type(*target)));
+    }
+    std::size_t next = 0;
+    for (const MarshalChild& child : ChildrenOf(index, node)) {
+        const std::size_t begin = child.key.value_or(child.value).offset;
+        if (next == 0) {
+            EXPECT_GT(begin, node.offset);
+        } else {
+            EXPECT_TRUE(begin >= next && OnlyCounts(index.Bytes(), next, begin))
+                << "only counts between children";
+        }
+        if (child.key) {
+            const std::size_t keyEnd = index.End(*child.key);
+            EXPECT_EQ(child.value.offset, keyEnd);
+            if (index.Type(*child.key) != ':' && index.Type(*child.key) != ';') {
+                objects += ExpectConsistent(index, *child.key, nodeEnd);  // a hash's key
+            }
+        }
+        objects += ExpectConsistent(index, child.value, nodeEnd);
+        next = index.End(child.value);
+    }
+    if (next != 0) {
+        EXPECT_TRUE(OnlyCounts(index.Bytes(), next, nodeEnd)) << "only counts after the last child";
+    }
+    return objects;
+}
+
+void ExpectConsistent(const MarshalIndex& index, bool everyObjectReachable = true) {
+    std::size_t previousEnd = 0;
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        EXPECT_EQ(dump.begin, previousEnd);
+        EXPECT_EQ(index.End(dump.Root()), dump.end);
+        const std::size_t objects = ExpectConsistent(index, dump.Root(), dump.end);
+        if (everyObjectReachable) {
+            EXPECT_EQ(objects, index.Objects(dump).size());
+        }
+        std::uint32_t previous = 0;
+        for (const MarshalNode object : index.Objects(dump)) {
+            EXPECT_TRUE(IsObjectType(index.Type(object)));
+            EXPECT_GE(object.offset, dump.begin + 2);
+            EXPECT_LT(object.offset, dump.end);
+            if (std::string_view("ucm").find(static_cast<char>(index.Type(object))) ==
+                std::string_view::npos) {
+                EXPECT_GT(object.offset + 1, previous);
+                previous = object.offset + 1;
+            }
+        }
+        previousEnd = dump.end;
+    }
+    EXPECT_EQ(previousEnd, index.Bytes().size());
+}
+
+TEST(MarshalIndex, ChildrenTileEveryValueOfEveryType) {
+    const char* const samples[] = {
+        "nil, true, false, [0, 1, -1, 300, -70000, 2**30 - 1]",
+        "[2**30, -(2**31), 2**70, -(2**70)], [1.5, -0.0, Float::INFINITY, Float::NAN]",
+        "['', 'abc', \"\\xff\".b, 'x'.encode('UTF-16LE'), 'x'.encode('Shift_JIS')]",
+        "[:abc, :abc, :def, :\"\\u00e9\", :\"\\u00e9\"]",
+        "(s = 'x'; [s, s, [s]]), (a = []; a << a)",
+        "[[1, [2]], {1 => 'a', :k => [nil], 'h' => {}}], (h = Hash.new(5); h[1] = 2; h)",
+        "Game_System.new, Errno::ENOENT.new, Point.new(1, 'two'), Process::Tms.new(1, 2, 3, 4)",
+        "Dumped.new('abc'), Dumped.new(\"\\xff\".b), Marshalled.new([1, 'x']), Rational(1, 3)",
+        "Time.at(0, 5, in: '+09:00'), (t = Time.at(7); [t, t, t.dup])",
+        "Thread::Mutex.new, (o = Object.new; o.extend(Tagged); o), "
+        "(s = +'x'; s.extend(Tagged); s)",
+        "[String, Point, Kernel, Tagged], [/ab+c/i, /\\d+/m, Regexp.new(\"\\u00e9\")]",
+        "[LabelString.new('q'), RowArray[1, 2], TallyHash[1, 2]]",
+        "Game_Party.new(items: {1 => 2}), Game_Actors.new([Game_Actor.new('a', [1, 2, 3, 4, 5, "
+        "6, 7, 8]), Game_Actor.new('b', [8, 7, 6, 5, 4, 3, 2, 1], level: 9)])",
+        "(1..200).map { |i| [i, \"s#{i}\" * (i % 7), {i => [i]}] }",
+    };
+    for (const char* sample : samples) {
+        SCOPED_TRACE(sample);
+        const Bytes bytes = BuildSamples(sample);
+        ASSERT_FALSE(bytes.empty());
+        ExpectConsistent(IndexOf(bytes));
+    }
+}
+
+// Values of every type, with what the index tells of each.
+TEST(MarshalIndex, TypesNamesPayloadsAndChildren) {
+    const Bytes bytes = BuildSamples(
+        "[Dumped.new('abc'), Point.new(1, 'two'), LabelString.new('q'), RowArray[1, 2], "
+        "Marshalled.new([1, 'x']), Thread::Mutex.new, (o = Object.new; o.extend(Tagged); o), "
+        "String, Kernel, /ab+c/i, 1.5, (h = Hash.new(5); h[1] = 2; h), 2**70]");
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<MarshalChild> values = ChildrenOf(index, index.Dumps()[0].Root());
+    ASSERT_EQ(values.size(), 13u);
+    struct Expected {
+        char type;
+        const char* className;
+        const char* payload;
+        std::size_t children;
+    };
+    const Expected expected[] = {
+        {'u', "Dumped", "abc", 1},     // the payload's encoding
+        {'S', "Point", "", 2},         // x, y
+        {'"', "LabelString", "q", 1},  // E
+        {'[', "RowArray", "", 2},      //
+        {'U', "Marshalled", "", 1},    // the data
+        {'d', "Thread::Mutex", "", 1},
+        {'o', "Object", "", 0},
+        {'c', "", "String", 0},
+        {'m', "", "Kernel", 0},
+        {'/', "", "ab+c", 1},
+        {'f', "", "1.5", 0},
+        {'}', "", "", 2},  // the pair and the default
+        {'l', "", "", 0},
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MarshalNode value = values[i].value;
+        EXPECT_FALSE(values[i].key.has_value());
+        EXPECT_EQ(index.Type(value), expected[i].type);
+        EXPECT_EQ(Text(index.ClassName(value)), expected[i].className);
+        EXPECT_EQ(Text(index.Payload(value)), expected[i].payload);
+        EXPECT_EQ(ChildrenOf(index, value).size(), expected[i].children);
+    }
+    const std::vector<MarshalChild> point = ChildrenOf(index, values[1].value);
+    EXPECT_EQ(Text(index.SymbolName(*point[0].key)), "x");
+    EXPECT_EQ(index.IntegerValue(point[0].value), 1);
+    EXPECT_EQ(Text(index.SymbolName(*point[1].key)), "y");
+    EXPECT_EQ(Text(index.Payload(point[1].value)), "two");
+    const std::vector<MarshalChild> hash = ChildrenOf(index, values[11].value);
+    EXPECT_EQ(index.IntegerValue(*hash[0].key), 1);
+    EXPECT_EQ(index.IntegerValue(hash[0].value), 2);
+    EXPECT_FALSE(hash[1].key.has_value());
+    EXPECT_EQ(index.IntegerValue(hash[1].value), 5);
+    const std::vector<MarshalChild> data = ChildrenOf(index, values[4].value);
+    EXPECT_EQ(index.Type(data[0].value), '[');
+}
+
+TEST(MarshalIndex, IntegersInEveryForm) {
+    const std::vector<std::pair<std::int64_t, int>> integers = {
+        {0, 1},
+        {1, 1},
+        {-1, 1},
+        {122, 1},
+        {-123, 1},
+        {123, 2},
+        {-124, 2},
+        {255, 2},
+        {256, 3},
+        {-256, 2},
+        {-257, 3},
+        {65535, 3},
+        {65536, 4},
+        {-65537, 4},
+        {1 << 24, 5},
+        {-(1 << 24) - 1, 5},
+        {(1 << 30) - 1, 5},
+        {-(1 << 30), 5},
+    };
+    std::string list = "[";
+    for (const auto& [value, length] : integers) list += std::to_string(value) + ",";
+    list.back() = ']';
+    const Bytes bytes = BuildSamples(list);
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<MarshalChild> values = ChildrenOf(index, index.Dumps()[0].Root());
+    ASSERT_EQ(values.size(), integers.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const MarshalNode value = values[i].value;
+        EXPECT_EQ(index.Type(value), 'i');
+        EXPECT_EQ(index.IntegerValue(value), integers[i].first);
+        EXPECT_EQ(index.IntegerLength(value), integers[i].second) << integers[i].first;
+        EXPECT_EQ(index.End(value), value.offset + 1 + integers[i].second);
+    }
+}
+
+// A 'u' object is registered after the objects among its variables: a Time's zone string
+// comes first, so the link to the Time is the object after it.
+TEST(MarshalIndex, LinksNameTheObjectsRubyShares) {
+    const Bytes bytes = BuildSamples("(t = Time.at(7).utc; z = 'z'; [t, z, t, z])");
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<MarshalChild> values = ChildrenOf(index, index.Dumps()[0].Root());
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(index.Type(values[0].value), 'u');
+    EXPECT_EQ(Text(index.ClassName(values[0].value)), "Time");
+    EXPECT_EQ(index.Type(values[2].value), '@');
+    EXPECT_EQ(index.LinkTarget(values[2].value), values[0].value);
+    EXPECT_EQ(index.LinkTarget(values[3].value), values[1].value);
+    EXPECT_EQ(index.LinkTarget(values[1].value), std::nullopt);
+    // the Time's variables hold the zone, an object of its own
+    const std::vector<MarshalChild> time = ChildrenOf(index, values[0].value);
+    ASSERT_EQ(time.size(), 1u);
+    EXPECT_EQ(Text(index.SymbolName(*time[0].key)), "zone");
+    EXPECT_EQ(index.Type(time[0].value), '"');
+    const std::span<const MarshalNode> objects = index.Objects(index.Dumps()[0]);
+    ASSERT_EQ(objects.size(), 4u);  // the array, the zone, the Time, 'z'
+    EXPECT_EQ(objects[1], time[0].value);
+    EXPECT_EQ(objects[2], values[0].value);
+}
+
+// An 'I' may give a value an empty list of variables (a count of 0 or below): the count is part
+// of the value, and no child.
+TEST(MarshalIndex, EmptyVariableListsBelongToTheirValue) {
+    const Bytes bytes = {0x04, 0x08, '[',  0x08,              // an array of three:
+                         'I',  '[',  0x06, 'i',  0x06, 0x00,  // [1], no variables
+                         'I',  '"',  0x06, 'a',  0xfa,        // "a", a count of -1
+                         'i',  0x07};                         // 2
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<MarshalChild> values = ChildrenOf(index, index.Dumps()[0].Root());
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].value.offset, 4u);
+    EXPECT_EQ(index.End(values[0].value), 10u);
+    EXPECT_EQ(values[1].value.offset, 10u);
+    EXPECT_EQ(index.End(values[1].value), 15u);
+    EXPECT_EQ(index.IntegerValue(values[2].value), 2);
+    const std::vector<MarshalChild> inner = ChildrenOf(index, values[0].value);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(index.IntegerValue(inner[0].value), 1);
+    EXPECT_TRUE(ChildrenOf(index, values[1].value).empty());
+    ExpectConsistent(index);
+}
+
+TEST(MarshalIndex, NoIndexForASaveThatFailsTheCheck) {
+    const Bytes bytes = BuildSamples("Game_System.new, Game_Party.new");
+    for (const std::size_t cut :
+         {std::size_t{0}, std::size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
+        const ByteView part = ByteView(bytes).first(cut);
+        const IndexedStructure indexed = IndexMarshalStructure(part);
+        const StructureCheck check = CheckMarshalStructure(part);
+        EXPECT_FALSE(indexed.check.ok);
+        EXPECT_EQ(indexed.check.offset, check.offset);
+        EXPECT_EQ(indexed.check.reason, check.reason);
+        EXPECT_FALSE(indexed.index.has_value());
+    }
+}
+
+// Every one-byte change and deletion of a real save: the walk that indexes gives the check's
+// answer, and wherever the bytes pass, an index that holds together.
+TEST(MarshalIndex, MutatedSavesGiveTheChecksAnswerAndAConsistentIndex) {
+    const Bytes save = BuildSamples(
+        "[Game_System.new('v'), :sym, :sym, (s = 'shared'), s, 1.5, 300, Point.new(1, 'two'), "
+        "Dumped.new('abc'), Marshalled.new([nil, true]), /a+b/, {1 => [false]}, "
+        "(h = Hash.new(0); h[:k] = 2; h), LabelString.new('q'), String, Kernel, "
+        "(o = Object.new; o.extend(Tagged); o), (1..30).to_a]");
+    const std::uint8_t values[] = {0x00, 0x05, 0x06, 0x07, 0x0a, 0x7f, 0x80, 0xfa, '0', 'T', 'i',
+                                   '"',  ':',  ';',  '@',  'I',  '[',  '{',  '}',  'o', 'u', 'U',
+                                   'S',  'l',  'f',  '/',  'C',  'e',  'c',  'm',  'M', 'd'};
+    int passed = 0;
+    for (std::size_t at = 0; at < save.size(); ++at) {
+        std::vector<Bytes> mutants;
+        for (const std::uint8_t value : values) {
+            if (value == save[at]) continue;
+            mutants.push_back(save);
+            mutants.back()[at] = value;
+        }
+        mutants.push_back(save);
+        mutants.back().erase(mutants.back().begin() + static_cast<std::ptrdiff_t>(at));
+        for (const Bytes& mutant : mutants) {
+            const IndexedStructure indexed = IndexMarshalStructure(mutant);
+            const StructureCheck check = CheckMarshalStructure(mutant);
+            ASSERT_EQ(indexed.check.ok, check.ok) << "byte " << at;
+            ASSERT_EQ(indexed.check.offset, check.offset) << "byte " << at;
+            ASSERT_EQ(indexed.index.has_value(), check.ok);
+            if (!check.ok) continue;
+            ++passed;
+            SCOPED_TRACE(at);
+            // Objects may hide in a symbol's variables, which are not listed.
+            ExpectConsistent(*indexed.index, false);
+        }
+    }
+    EXPECT_GT(passed, 200);
+}
+
+// Four bytes per object and eight per long value that holds others: far under the bytes of a
+// save whose bulk is one dumped payload, and under the bytes of one of many small values.
+TEST(MarshalIndex, SmallNextToTheBytes) {
+    const Bytes payload = BuildSamples(
+        "Game_Party.new, [Dumped.new('m' * 1_000_000), Game_Actor.new('刘备', [1] * 8)]");
+    EXPECT_LT(IndexOf(payload).MemoryBytes() * 1000, payload.size());
+    const Bytes small = BuildSamples("(1..50_000).flat_map { |i| [\"s#{i}\", i] }");
+    const MarshalIndex index = IndexOf(small);
+    EXPECT_EQ(index.Objects(index.Dumps()[0]).size(), 50'001u);
+    EXPECT_LT(index.MemoryBytes(), small.size() / 2);
+}
+
+}  // namespace
+}  // namespace tessaric
