@@ -20,15 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "generals/attribute_record.h"
+#include "document/save_document.h"
 #include "generals/record_locator.h"
-#include "load/member_window.h"
 #include "load/roster.h"
-#include "load/save_counters.h"
 #include "save/marshal_index.h"
 #include "save/save_file.h"
 #include "save/section_anchors.h"
-#include "weapons/weapon_entries.h"
+#include "text/text_codec.h"
 
 // Heap accounting: every allocation through operator new, with its size kept in front of it.
 // (Qt's QByteArray allocates with malloc and is not counted.)
@@ -144,39 +142,17 @@ std::vector<ByteView> RosterNames() {
     return names;
 }
 
-// Everything a load computes from the file's bytes, widgets aside: the walk and its index, the
-// section markers, the counters, the party and office members, every roster general's records
-// and values, the weapon rows. Returns a figure that depends on all of it.
-std::size_t LoadBytes(ByteView image) {
-    const IndexedStructure indexed = IndexMarshalStructure(image);
-    const SectionAnchors anchors = FindAnchors(image);
-    const SaveCounters counters = ReadCounters(image, anchors);
-    const MemberWindow party =
-        anchors.party > 0
-            ? ReadMemberWindow(image, anchors.party + offset::kPartyElements, counters.partySize)
-            : MemberWindow{};
-    const MemberWindow office =
-        anchors.formationOffice > 0
-            ? ReadMemberWindow(image, anchors.formationOffice + offset::kFormationElements,
-                               counters.formationSize)
-            : MemberWindow{};
-    const std::vector<ByteView> names = RosterNames();
-    std::size_t values = 0;
-    for (const std::vector<RecordEntry>& entries :
-         LocateAllRecords(image, indexed.index ? &*indexed.index : nullptr, names)) {
-        for (const RecordEntry& entry : entries) values += ReadAttributes(image, entry).size();
-    }
-    const std::vector<WeaponRow> weapons =
-        ReadWeaponRows(image, LocateWeaponsBlock(anchors), counters.weaponKinds);
-    return image.size() + values + party.keys.size() + office.keys.size() + weapons.size() +
-           (indexed.index ? 1 : 0);
-}
-
-// The full load: the file through ReadSaveFile, then everything computed from its bytes.
+// The full load, widgets aside: the file through ReadSaveFile, then the document the window
+// shows (the walk and its index, the section markers, the counters, the party and office
+// members, every roster general's records and values, the weapon rows). Returns a figure that
+// depends on all of it.
 std::size_t FullLoad(const QString& path) {
-    const FileReadResult read = ReadSaveFile(path);
+    static const TextCodec codec;
+    FileReadResult read = ReadSaveFile(path);
     if (!read.ok) std::abort();
-    return LoadBytes(read.bytes);
+    const SaveDocument document = BuildDocument(path, std::move(read.bytes), codec);
+    return document.bytes.size() + document.generals.size() + document.party.members.size() +
+           document.office.members.size() + document.weapons.size() + (document.index ? 1 : 0);
 }
 
 // The parts of a load on bytes already read.
@@ -213,13 +189,6 @@ void Register() {
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("read/" + save.name).c_str(), [&save](benchmark::State& s) {
             for (auto _ : s) benchmark::DoNotOptimize(ReadSaveFile(save.path).bytes.size());
-        })->Unit(benchmark::kMillisecond);
-        // The same load with the file read into one buffer of its size, as the floor reads it.
-        benchmark::RegisterBenchmark(("onebuffer/" + save.name).c_str(), [&save](
-                                                                             benchmark::State& s) {
-            for (auto _ : s) {
-                benchmark::DoNotOptimize(LoadBytes(ReadIntoOneBuffer(save.path).View()));
-            }
         })->Unit(benchmark::kMillisecond);
         for (const Part& part : Parts()) {
             benchmark::RegisterBenchmark(

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/save_commands.h"
+#include "load/roster.h"
 #include "text/text_codec.h"
 
 using namespace tessaric;
@@ -13,6 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const TextCodec codec;
     SaveDocument document = BuildDocument("fuzz.sav", SaveImage(data, data + size), codec);
     document.money = 12345;
+    // the load found the records by structure; the byte search reads such saves too
+    if (document.index) {
+        static const std::vector<ByteView> names = [] {
+            std::vector<ByteView> roster;
+            for (const std::string_view name : AttributeRoster()) roster.push_back(AsBytes(name));
+            return roster;
+        }();
+        LocateAllRecords(document.bytes, nullptr, names);
+    }
 
     for (const auto command :
          {&SaveTeam, &SaveOffice, &SaveWeapons, &SaveMoney, &UnlockStoryGenerals}) {

@@ -1,7 +1,6 @@
 #include "document/save_document.h"
 
 #include "load/roster.h"
-#include "save/marshal_structure.h"
 #include "text/text_codec.h"
 
 namespace tessaric {
@@ -13,16 +12,25 @@ MemberList ReadMembers(ByteView image, int anchor, int elementOffset, int count)
     return {std::move(array.members), array.readable, count, array.length};
 }
 
-// Every roster general's records, in roster order, then save order.
-std::vector<GeneralEntry> ReadGenerals(ByteView image, const TextCodec& codec) {
-    std::vector<GeneralEntry> generals;
+// Every roster general's records, in roster order, then save order: by structure when the save
+// has an index, else by the byte search.
+std::vector<GeneralEntry> ReadGenerals(ByteView image, const MarshalIndex* index,
+                                       const TextCodec& codec) {
+    std::vector<std::string> names;
     for (const std::string_view rosterName : AttributeRoster()) {
         // The name's UTF-8 bytes back from GBK, without the zero the codec ends them with.
         Bytes searched = codec.GbkToUtf8(codec.Utf8ToGbk(AsBytes(rosterName)));
         if (!searched.empty() && searched.back() == 0) searched.pop_back();
-        const std::string name(searched.begin(), searched.end());
-        for (const RecordEntry& record : LocateRecords(image, searched)) {
-            generals.push_back({name, record, ReadAttributes(image, record)});
+        names.emplace_back(searched.begin(), searched.end());
+    }
+    std::vector<ByteView> searched;
+    for (const std::string& name : names) searched.push_back(AsBytes(name));
+
+    std::vector<GeneralEntry> generals;
+    const std::vector<std::vector<RecordEntry>> found = LocateAllRecords(image, index, searched);
+    for (std::size_t n = 0; n < found.size(); ++n) {
+        for (const RecordEntry& record : found[n]) {
+            generals.push_back({names[n], record, ReadAttributes(image, record)});
         }
     }
     return generals;
@@ -35,7 +43,9 @@ SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec
     document.path = std::move(path);
     document.bytes = std::move(bytes);
     const ByteView image = document.bytes;
-    document.wellFormed = CheckMarshalStructure(image).ok;
+    IndexedStructure structure = IndexMarshalStructure(image);
+    document.wellFormed = structure.check.ok;
+    document.index = std::move(structure.index);
     document.anchors = FindAnchors(image);
     document.counters = ReadCounters(image, document.anchors);
 
@@ -45,7 +55,7 @@ SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec
     document.office =
         ReadMembers(image, document.anchors.office, offset::kOfficeElements, counters.officeSize);
     document.money = counters.money;
-    document.generals = ReadGenerals(image, codec);
+    document.generals = ReadGenerals(image, document.index ? &*document.index : nullptr, codec);
     document.weaponsBlock = LocateWeaponsBlock(document.anchors);
     document.weaponKinds = counters.weaponKinds;
     document.weapons = ReadWeaponRows(image, document.weaponsBlock, counters.weaponKinds);

@@ -14,6 +14,7 @@
 #include "generals/record_locator.h"
 #include "load/member_array.h"
 #include "load/save_counters.h"
+#include "save/marshal_index.h"
 #include "save/save_image.h"
 #include "save/section_anchors.h"
 #include "weapons/weapon_entries.h"
@@ -45,12 +46,20 @@ struct GeneralEntry {
 };
 
 struct SaveDocument {
+    SaveDocument() = default;
+    // Moved, never copied: the index refers to the bytes' buffer.
+    SaveDocument(SaveDocument&&) = default;
+    SaveDocument& operator=(SaveDocument&&) = default;
+
     // The file the user chose; empty until one is.
     QString path;
     SaveImage bytes;
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
     // well-formed file is refused.
     bool wellFormed = false;
+    // The index of the well-formed bytes' structure; none for a save that fails the check. It
+    // refers to `bytes`, which a move of the document keeps in place.
+    std::optional<MarshalIndex> index;
     SectionAnchors anchors;
     SaveCounters counters;
 

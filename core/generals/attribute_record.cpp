@@ -1,6 +1,7 @@
 #include "generals/attribute_record.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "save/byte_text.h"
 #include "save/marshal_fixnum.h"
@@ -33,7 +34,13 @@ AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry) {
     for (int k = 1; k <= kAttributeCount; ++k) {
         row[k - 1] = ValueAt(pre, entry.q + 5 + 2 * k);
     }
-    if (entry.t != -1) row[kLevelIndex] = ValueAt(entry.PostWindow(image), entry.t + kLevelOffset);
+    if (entry.level) {
+        // found by its name; a level beyond int is shown as the nearest int, and never written
+        row[kLevelIndex] = static_cast<int>(std::clamp<std::int64_t>(
+            *entry.level, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    } else if (entry.t != -1) {
+        row[kLevelIndex] = ValueAt(entry.PostWindow(image), entry.t + kLevelOffset);
+    }
     return row;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The values of a general's record as the "六围" page shows them, and the bytes they are written
 // back as. Columns 1 to 6 are the attributes 武 技 智 防 速 攻, the value bytes of elements 3 to 8
-// of the attribute array (q + 7, q + 9, ... q + 17 of the pre-window); column 7 is the level
-// (t + 3 of the post-window).
+// of the attribute array (q + 7, q + 9, ... q + 17 of the pre-window); column 7 is the level,
+// the value of @level when the record was found by structure, else the byte t + 3 of the
+// post-window.
 
 #include <array>
 #include <cstdint>

@@ -7,8 +7,7 @@
 namespace tessaric {
 
 bool SectionAnchors::AnyFound() const {
-    for (const int position :
-         {party, battleMembers, items, formationOffice, weapons, armors, money}) {
+    for (const int position : {party, battleMembers, items, office, weapons, armors, money}) {
         if (position > 0) return true;
     }
     return false;

@@ -38,17 +38,17 @@ std::size_t RosterIndex(std::string_view name) {
 
 int MarkerPosition(const RecordEntry& entry) { return entry.ImagePositionInPreWindow(entry.q); }
 
-std::array<std::optional<std::string>, kAttributeCount> Attributes(ByteView image,
-                                                                   const RecordEntry& entry) {
+std::array<std::optional<int>, kAttributeCount> Attributes(ByteView image,
+                                                           const RecordEntry& entry) {
     const AttributeRow row = ReadAttributes(image, entry);
-    std::array<std::optional<std::string>, kAttributeCount> attributes;
+    std::array<std::optional<int>, kAttributeCount> attributes;
     std::copy(row.begin(), row.begin() + kAttributeCount, attributes.begin());
     return attributes;
 }
 
-std::array<std::optional<std::string>, kAttributeCount> Attributes(const Params& params) {
-    std::array<std::optional<std::string>, kAttributeCount> attributes;
-    for (int k = 0; k < kAttributeCount; ++k) attributes[k] = std::to_string(params[k + 2]);
+std::array<std::optional<int>, kAttributeCount> Attributes(const Params& params) {
+    std::array<std::optional<int>, kAttributeCount> attributes;
+    for (int k = 0; k < kAttributeCount; ++k) attributes[k] = params[k + 2];
     return attributes;
 }
 
@@ -152,9 +152,9 @@ TEST(LocateAllRecords, TheIndexGivesTheByteSearchsEntriesWhereItsCheckPasses) {
                 ASSERT_NE(same, found.byStructure[n].end()) << "at " << bytes.position;
                 EXPECT_EQ(MarkerPosition(*same), MarkerPosition(bytes));
                 EXPECT_EQ(Attributes(image, *same), Attributes(image, bytes));
-                const std::optional<std::string> level = ReadAttributes(image, bytes)[kLevelIndex];
+                const std::optional<int> level = ReadAttributes(image, bytes)[kLevelIndex];
                 if (same->level && level) {
-                    EXPECT_EQ(*level, std::to_string(*same->level));
+                    EXPECT_EQ(*level, *same->level);
                     ++levelsCompared;
                 }
                 matched.push_back(bytes.position);
@@ -199,7 +199,7 @@ void ExpectOwnValuesAndEdits(const std::vector<General>& generals,
         EXPECT_EQ(own[0].level, general.level);
         entries.push_back(own[0]);
         AttributeRow row = ReadAttributes(found.image, own[0]);
-        for (int k = 0; k < kAttributeCount; ++k) row[k] = std::to_string(general.edited[k + 2]);
+        for (int k = 0; k < kAttributeCount; ++k) row[k] = general.edited[k + 2];
         rows.push_back(row);
     }
     const Bytes patched = PatchAttributes(found.image, entries, rows);
@@ -246,7 +246,7 @@ TEST(LocateAllRecords, TheLevelByItsNameWhateverBytesStandBeforeIt) {
     };
     // the byte search reads both levels from the wrong byte
     const Found found = FindBoth(dumps(false));
-    for (const auto& [name, level] : {std::pair{"刘备", "10"}, std::pair{"关羽", "20"}}) {
+    for (const auto& [name, level] : {std::pair{"刘备", 10}, std::pair{"关羽", 20}}) {
         const std::vector<RecordEntry>& entries = found.byBytes[RosterIndex(name)];
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_NE(ReadAttributes(found.image, entries[0])[kLevelIndex], level) << name;
