@@ -252,26 +252,42 @@ TEST_F(AttributesPageTest, ASaveWithoutGeneralsLeavesTheBoxesAndSavesNothing) {
     EXPECT_TRUE(harness_.ui().messages.isEmpty());
 }
 
-TEST_F(AttributesPageTest, AnUnknownLevelShowsEmptyAndStaysUnknown) {
-    // Written right after the symbols it uses, 刘备's record holds no level link; it is the
-    // file's last dump, so nothing behind it can be taken for one.
+TEST_F(AttributesPageTest, ALevelWithoutItsLinkIsFoundByItsName) {
+    // Written right after the symbols it uses, 刘备's record holds no level link for the byte
+    // search; read by structure, his @level is found by its name.
     const Params liuBei = {1, 2, 11, 12, 13, 14, 15, 16};
     const Params guanYu = {1, 2, 21, 22, 23, 24, 25, 26};
     Open({ActorsDump({Actor("关羽", guanYu, 9)}), AfterSymbols(Actor("刘备", liuBei, 12))});
     ASSERT_EQ(c().generalCount->text(), "2");
-    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "14", "15", "16", ""}));
+    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "14", "15", "16", "12"}));
     Select(1);
     EXPECT_EQ(Box(7)->text(), "9");
     Select(0);
-    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "14", "15", "16", ""}));
+    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "14", "15", "16", "12"}));
 
     Type(4, "70");
     Select(1);
     Select(0);
-    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "70", "15", "16", ""}));
+    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "70", "15", "16", "12"}));
     Save();
     ExpectFileIs({ActorsDump({Actor("关羽", guanYu, 9)}),
                   AfterSymbols(Actor("刘备", {1, 2, 11, 12, 13, 70, 15, 16}, 12))});
+}
+
+// A save that fails the structure check is read by the byte search: without the level link the
+// level is unknown, shown empty and never corrected.
+TEST_F(AttributesPageTest, AnUnknownLevelShowsEmptyAndStaysUnknown) {
+    const Params liuBei = {1, 2, 11, 12, 13, 14, 15, 16};
+    Bytes bytes = test::BuildSave(SaveOf({AfterSymbols(Actor("刘备", liuBei, 12))}));
+    bytes.push_back(0x04);  // a last dump that ends at once
+    const QString path = test::TempDir() + "/cut.sav";
+    test::WriteBytes(path, bytes);
+    OpenPath(path);
+    EXPECT_EQ(c().statusLine->text(), "存档结构不完整，游戏可能无法读取");
+    EXPECT_EQ(Shown(), (QStringList{"11", "12", "13", "14", "15", "16", ""}));
+    Type(1, "70");
+    EXPECT_EQ(Shown(), (QStringList{"70", "12", "13", "14", "15", "16", ""}));
+    EXPECT_EQ(harness_.window().document().generals.at(0).values[kLevelIndex], std::nullopt);
 }
 
 TEST_F(AttributesPageTest, NothingIsKeptOrSavedBeforeASaveIsOpen) {
