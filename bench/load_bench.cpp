@@ -29,7 +29,6 @@
 #include "text/text_codec.h"
 
 // Heap accounting: every allocation through operator new, with its size kept in front of it.
-// (Qt's QByteArray allocates with malloc and is not counted.)
 namespace {
 std::atomic<std::size_t> heapNow{0};
 std::atomic<std::size_t> heapPeak{0};
@@ -224,33 +223,24 @@ class LoadReporter : public benchmark::ConsoleReporter {
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-9s %9s %8s %8s %8s %8s %7s %7s %7s %8s %8s %9s %7s %7s\n", "save", "bytes",
-                    "floor", "full", "read", "1 buffer", "index", "anchors", "by idx", "by bytes",
-                    "ms/MiB", "ruby", "index", "peak");
-        std::printf("%-9s %9s %8s %8s %8s %8s %7s %7s %7s %8s %8s %9s %7s %7s\n", "", "", "ms",
-                    "ms", "ms", "full ms", "ms", "ms", "ms", "ms", "full", "load ms", "/file",
-                    "/file");
+        std::printf("\n%-9s %9s %8s %8s %8s %7s %7s %7s %8s %8s %9s %7s %7s\n", "save", "bytes",
+                    "floor", "full", "read", "index", "anchors", "by idx", "by bytes", "ms/MiB",
+                    "ruby", "index", "peak");
+        std::printf("%-9s %9s %8s %8s %8s %7s %7s %7s %8s %8s %9s %7s %7s\n", "", "", "ms", "ms",
+                    "ms", "ms", "ms", "ms", "ms", "full", "load ms", "/file", "/file");
         for (const SaveFile& save : Saves()) {
             std::map<std::string, double>& t = ms_[save.name];
             const double mib = static_cast<double>(save.bytes) / (1 << 20);
             std::printf(
-                "%-9s %9zu %8.3f %8.3f %8.3f %8.3f %7.3f %7.3f %7.3f %8.3f %8.3f %9.2f %7.3f "
-                "%7.3f\n",
-                save.name.c_str(), save.bytes, t["floor"], t["full"], t["read"], t["onebuffer"],
-                t["index"], t["anchors"], t["records_by_structure"], t["records_by_bytes"],
-                t["full"] / mib, save.rubyMs,
-                static_cast<double>(indexBytes_[save.name]) / save.bytes,
+                "%-9s %9zu %8.3f %8.3f %8.3f %7.3f %7.3f %7.3f %8.3f %8.3f %9.2f %7.3f %7.3f\n",
+                save.name.c_str(), save.bytes, t["floor"], t["full"], t["read"], t["index"],
+                t["anchors"], t["records_by_structure"], t["records_by_bytes"], t["full"] / mib,
+                save.rubyMs, static_cast<double>(indexBytes_[save.name]) / save.bytes,
                 static_cast<double>(peakBytes_[save.name]) / save.bytes);
         }
         std::printf(
             "\n(peak: heap counted through operator new during one full load, the file's bytes "
-            "included; ReadSaveFile's QByteArray, one more file size while the file is read, is "
-            "not counted)\n\n");
-        std::printf("The same load with the file read into one buffer, over the floor:\n");
-        for (const SaveFile& save : Saves()) {
-            std::printf("  %s %.2f\n", save.name.c_str(),
-                        ms_[save.name]["onebuffer"] / ms_[save.name]["floor"]);
-        }
+            "included)\n");
         std::printf("\n");
         for (const SaveFile& save : Saves()) {
             std::printf("%s %zu ratio %.2f\n", save.name.c_str(), save.bytes,
