@@ -178,19 +178,28 @@ const std::vector<Part>& Parts() {
     return parts;
 }
 
+// Other engineers share the machine: each figure is the median of five runs.
+void Configure(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly();
+}
+
 void Register() {
     for (const SaveFile& save : Saves()) {
-        benchmark::RegisterBenchmark(("floor/" + save.name).c_str(), [&save](benchmark::State& s) {
-            for (auto _ : s) benchmark::DoNotOptimize(Floor(save.path));
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("full/" + save.name).c_str(), [&save](benchmark::State& s) {
-            for (auto _ : s) benchmark::DoNotOptimize(FullLoad(save.path));
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("read/" + save.name).c_str(), [&save](benchmark::State& s) {
-            for (auto _ : s) benchmark::DoNotOptimize(ReadSaveFile(save.path).bytes.size());
-        })->Unit(benchmark::kMillisecond);
+        Configure(benchmark::RegisterBenchmark(("floor/" + save.name).c_str(),
+                                               [&save](benchmark::State& s) {
+                                                   for (auto _ : s)
+                                                       benchmark::DoNotOptimize(Floor(save.path));
+                                               }));
+        Configure(benchmark::RegisterBenchmark(
+            ("full/" + save.name).c_str(), [&save](benchmark::State& s) {
+                for (auto _ : s) benchmark::DoNotOptimize(FullLoad(save.path));
+            }));
+        Configure(benchmark::RegisterBenchmark(
+            ("read/" + save.name).c_str(), [&save](benchmark::State& s) {
+                for (auto _ : s) benchmark::DoNotOptimize(ReadSaveFile(save.path).bytes.size());
+            }));
         for (const Part& part : Parts()) {
-            benchmark::RegisterBenchmark(
+            Configure(benchmark::RegisterBenchmark(
                 (std::string(part.name) + "/" + save.name).c_str(),
                 [&save, &part](benchmark::State& s) {
                     const FileReadResult read = ReadSaveFile(save.path);
@@ -200,13 +209,13 @@ void Register() {
                         return;
                     }
                     for (auto _ : s) benchmark::DoNotOptimize(part.run(read.bytes, *indexed.index));
-                })
-                ->Unit(benchmark::kMillisecond);
+                }));
         }
     }
 }
 
-// The console report, then per save: the parts, Ruby's time, the heap, and the ratio.
+// The console report, then per save: the parts, Ruby's time, the heap, and the ratio, from the
+// medians in wall-clock time (CPU time where said).
 class LoadReporter : public benchmark::ConsoleReporter {
   public:
     LoadReporter() : ConsoleReporter(OO_Tabular) {}
@@ -214,10 +223,11 @@ class LoadReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
+            if (run.aggregate_name != "median" || run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
             const std::size_t slash = name.find('/');
             ms_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+            cpuMs_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
         }
     }
 
@@ -240,7 +250,12 @@ class LoadReporter : public benchmark::ConsoleReporter {
         }
         std::printf(
             "\n(peak: heap counted through operator new during one full load, the file's bytes "
-            "included)\n");
+            "included)\n\n");
+        std::printf("The full load over the floor in CPU time:\n");
+        for (const SaveFile& save : Saves()) {
+            std::printf("  %s %.2f\n", save.name.c_str(),
+                        cpuMs_[save.name]["full"] / cpuMs_[save.name]["floor"]);
+        }
         std::printf("\n");
         for (const SaveFile& save : Saves()) {
             std::printf("%s %zu ratio %.2f\n", save.name.c_str(), save.bytes,
@@ -252,7 +267,9 @@ class LoadReporter : public benchmark::ConsoleReporter {
     std::map<std::string, std::size_t> peakBytes_;
 
   private:
+    // Median milliseconds by save and by benchmark, in wall-clock and in CPU time.
     std::map<std::string, std::map<std::string, double>> ms_;
+    std::map<std::string, std::map<std::string, double>> cpuMs_;
 };
 
 }  // namespace

@@ -277,7 +277,8 @@ class DumpWalker {
 
     // A value that stands on its own: an element, a pair's key or value, a variable's value ...
     // Integers, nil, true and false, the bulk of most saves, are read here, where the loops
-    // over elements can take them without a call.
+    // over elements can take them without a call, and strings with an encoding are sent to
+    // their own reader.
     bool ReadValue() {
         if (pos_ < bytes_.size() && depth_ < kMarshalMaxDepth) {
             const std::uint8_t type = bytes_[pos_];
@@ -290,16 +291,16 @@ class DumpWalker {
                 ++pos_;
                 return true;
             }
+            if (type == kInstanceVariables && pos_ + 1 < bytes_.size() &&
+                bytes_[pos_ + 1] == kString && depth_ + 2 <= kMarshalMaxDepth) {
+                return ReadStringWithVariables(pos_);
+            }
         }
         return ReadOtherValue();
     }
 
     bool ReadOtherValue() {
         const std::size_t start = pos_;
-        if (pos_ + 1 < bytes_.size() && bytes_[pos_] == kInstanceVariables &&
-            bytes_[pos_ + 1] == kString && depth_ + 2 <= kMarshalMaxDepth) {
-            return ReadStringWithVariables(start);
-        }
         if (pos_ < bytes_.size() && HoldsValues(bytes_[pos_])) {
             const std::size_t token = recorder_.ValueBegins(start);
             if (!ReadWrappedValue(nullptr, start)) return false;
