@@ -69,6 +69,25 @@ TEST(MoneyBox, SaveWritesTheTypedMoney) {
     }
 }
 
+// Money the editor cannot read (a negative value) is an empty box after every load, never a 0
+// that the box's rule made of it: not after another save was shown, nor after an edit dropped.
+TEST(MoneyBox, MoneyItCannotReadIsAnEmptyBoxAfterEveryLoad) {
+    test::WindowHarness harness;
+    QLineEdit* box = harness.controls().moneyBox;
+    harness.Open(test::BuildSaveFile(SaveWithGold(500), "known.sav"));
+    ASSERT_EQ(box->text(), "500");
+    harness.Open(test::BuildSaveFile(SaveWithGold(-5), "unknown.sav"));
+    EXPECT_EQ(box->text(), "");
+
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(box, "77");
+    harness.ui().discardAnswers = {true};
+    test::ShowPage(harness, test::kPartyTab);
+    EXPECT_EQ(harness.ui().questions, 1);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(harness.window().document().money.has_value());
+}
+
 // Every id of both arrays becomes 1 in place; a second run has nothing left to write. The
 // reload afterwards drops what was not saved.
 TEST(UnlockButton, UnlocksInPlaceAndASecondRunWritesNothing) {
