@@ -5,8 +5,8 @@
 // exactly those fields as the model says and every other field of every dump as it was.
 //
 // Every save runs the same fixed seeds 1..N, so a failing seed fails again; the failure shows
-// the steps of its sequence. N is RANDOM_EDITS_SEQUENCES when set, otherwise 80 per save (20
-// in a build with the address sanitizer, which makes every step several times slower).
+// the steps of its sequence. N is RANDOM_EDITS_SEQUENCES when set, otherwise 100 per save (30
+// in a build with the address sanitizer, which makes every step about six times slower).
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@ namespace tessaric {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultSequences = 20;
+constexpr int kDefaultSequences = 30;
 #else
-constexpr int kDefaultSequences = 80;
+constexpr int kDefaultSequences = 100;
 #endif
 
 using Ids = std::vector<std::int64_t>;
