@@ -1,5 +1,7 @@
 #include "window/other_page.h"
 
+#include <QSignalBlocker>
+
 #include "edit/money_field.h"
 #include "save/byte_text.h"
 #include "window/box_text.h"
@@ -33,7 +35,13 @@ OtherPage::OtherPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlo
 
 void OtherPage::Show() {
     const std::optional<std::int64_t> money = document_.money;
-    moneyBox_->setText(money ? QString::number(*money) : QString());
+    if (money) {
+        moneyBox_->setText(QString::number(*money));
+        return;
+    }
+    // unknown money stays an empty box: the box's rule would make it the 0 it is not
+    const QSignalBlocker quiet(moneyBox_);
+    moneyBox_->clear();
 }
 
 void OtherPage::CorrectAndStoreMoney() {

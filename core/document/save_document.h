@@ -65,8 +65,9 @@ struct SaveDocument {
 
     MemberList party;
     MemberList office;
-    // Empty when the stored money has a form the editor cannot read (a negative value).
-    std::optional<std::int64_t> money;
+    // Empty when the stored money has a form the editor cannot read (a negative value); 0 with no
+    // save open, as in an empty save.
+    std::optional<std::int64_t> money = 0;
     std::vector<GeneralEntry> generals;
     WeaponsBlock weaponsBlock;
     std::vector<WeaponRow> weapons;

@@ -13,15 +13,20 @@ namespace {
 
 const QString kFixtures = QStringLiteral(FIXTURES_DIR);
 
-// Runs ruby with the arguments; returns its standard output, failing the test on an error.
-std::string RunRuby(const QStringList& arguments) {
-    QProcess ruby;
+// Starts ruby with the arguments.
+void StartRuby(QProcess& ruby, const QStringList& arguments) {
     // the scripts and the saves hold Chinese names: read and print them as UTF-8 whatever the
     // machine's locale
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C.UTF-8");
     ruby.setProcessEnvironment(environment);
     ruby.start(QStringLiteral(RUBY_EXECUTABLE), arguments);
+}
+
+// Runs ruby with the arguments; returns its standard output, failing the test on an error.
+std::string RunRuby(const QStringList& arguments) {
+    QProcess ruby;
+    StartRuby(ruby, arguments);
     if (!ruby.waitForFinished(60000) || ruby.exitStatus() != QProcess::NormalExit ||
         ruby.exitCode() != 0) {
         ADD_FAILURE() << "ruby " << arguments.join(' ').toStdString()
@@ -63,6 +68,30 @@ std::string DescribeSave(ByteView bytes) {
     const QString path = TempDir() + "/described.sav";
     WriteBytes(path, bytes);
     return DescribeSaveFile(path);
+}
+
+RubySession::RubySession(const QString& script) { StartRuby(ruby_, {kFixtures + "/" + script}); }
+
+RubySession::~RubySession() {
+    ruby_.closeWriteChannel();
+    if (!ruby_.waitForFinished(10000)) ruby_.kill();
+}
+
+std::string RubySession::Ask(const std::string& line) {
+    ruby_.write(QByteArray::fromStdString(line + "\n"));
+    std::string answer;
+    for (;;) {
+        while (ruby_.canReadLine()) {
+            const QByteArray answered = ruby_.readLine();
+            if (answered == "END\n") return answer;
+            answer += answered.toStdString();
+        }
+        if (!ruby_.waitForReadyRead(60000)) {
+            ADD_FAILURE() << "ruby gave no answer to " << line << ": "
+                          << ruby_.readAllStandardError().toStdString();
+            return answer;
+        }
+    }
 }
 
 Bytes ReadBytes(const QString& path) {

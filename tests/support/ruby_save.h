@@ -1,6 +1,7 @@
 #pragma once
 // Saves for tests, built and read back by real Ruby (tests/fixtures/*.rb).
 
+#include <QProcess>
 #include <QString>
 #include <string>
 
@@ -22,6 +23,23 @@ QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName = 
 // One line per dump, as Ruby's Marshal.load reads it ("ERROR: ..." when it cannot).
 std::string DescribeSave(ByteView bytes);
 std::string DescribeSaveFile(const QString& path);
+
+// A script of tests/fixtures kept running to answer one request line after another, so that
+// many checks start Ruby once.
+class RubySession {
+  public:
+    explicit RubySession(const QString& script);
+    ~RubySession();
+    RubySession(const RubySession&) = delete;
+    RubySession& operator=(const RubySession&) = delete;
+
+    // Sends the line; returns the lines answered before the line "END". Fails the current test
+    // when the script does not answer.
+    std::string Ask(const std::string& line);
+
+  private:
+    QProcess ruby_;
+};
 
 Bytes ReadBytes(const QString& path);
 void WriteBytes(const QString& path, ByteView bytes);

@@ -69,6 +69,23 @@ TEST(MoneyBox, SaveWritesTheTypedMoney) {
     }
 }
 
+// Money the editor cannot read (a negative value) is an empty box after every load: a reload
+// that drops a typed value empties it again, without the box's rule making it 0.
+TEST(MoneyBox, MoneyItCannotReadIsAnEmptyBoxAfterEveryLoad) {
+    test::WindowHarness harness;
+    QLineEdit* box = harness.controls().moneyBox;
+    harness.Open(test::BuildSaveFile(SaveWithGold(-5)));
+    test::ShowPage(harness, test::kOtherTab);
+    EXPECT_EQ(box->text(), "");
+
+    test::TypeInto(box, "77");
+    harness.ui().discardAnswers = {true};
+    test::ShowPage(harness, test::kPartyTab);
+    EXPECT_EQ(harness.ui().questions, 1);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(harness.window().document().money.has_value());
+}
+
 // Every id of both arrays becomes 1 in place; a second run has nothing left to write. The
 // reload afterwards drops what was not saved.
 TEST(UnlockButton, UnlocksInPlaceAndASecondRunWritesNothing) {

@@ -144,8 +144,8 @@ TEST(OpenSave, MoneyThatCannotBeReadIsNotThePreviousSaves) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile(kSave));
     harness.Open(test::BuildSaveFile("[Game_Party.new(gold: -20)]", "negative.sav"));
-    // the box's own rule turns the empty text into "0" at once
-    EXPECT_EQ(harness.controls().moneyBox->text(), "0");
+    // an empty box: neither the previous save's money nor a 0 the box's rule made of it
+    EXPECT_EQ(harness.controls().moneyBox->text(), "");
 }
 
 TEST(OpenSave, ADroppedFileOpensLikeAChosenOne) {
