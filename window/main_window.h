@@ -19,6 +19,7 @@ class SaveFileWriter;
 class SaveFlow;
 class SaveLoader;
 class StatusLine;
+class StructurePage;
 class TabControl;
 class UserInterface;
 class WeaponsPage;
@@ -34,6 +35,7 @@ class MainWindow : public QWidget {
     SaveLoader& loader() { return *loader_; }
     TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
+    StructurePage& structurePage() { return *structurePage_; }
 
   protected:
     // Closing asks first when a page holds edits not yet saved.
@@ -65,6 +67,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<AttributesPage> attributesPage_;
     std::unique_ptr<WeaponsPage> weaponsPage_;
     std::unique_ptr<OtherPage> otherPage_;
+    std::unique_ptr<StructurePage> structurePage_;
 };
 
 }  // namespace tessaric
