@@ -25,7 +25,7 @@ StructurePage::StructurePage(TabControl* tabs, SaveDocument& document, SaveFlow&
     tree_->setUniformRowHeights(true);
     tree_->header()->resizeSection(SaveTreeModel::kName, 150);
     tree_->header()->resizeSection(SaveTreeModel::kValue, 180);
-    saveButton_ = Make<QPushButton>(page, "按钮13", {350, 304, 90, 32}, QStringLiteral("保  存"));
+    saveButton_ = Make<QPushButton>(page, "按钮14", {350, 304, 90, 32}, QStringLiteral("保  存"));
     saveButton_->setAccessibleName(QStringLiteral("保存存档结构"));
 
     connect(searchBox_, &QLineEdit::textChanged, this, [this] { Search(); });

@@ -1,6 +1,6 @@
 #pragma once
 // The page 存档结构: the whole save as a tree (树形框1) under a search box (编辑框14), with a save
-// button (按钮13) that writes the values changed in the tree.
+// button (按钮14) that writes the values changed in the tree.
 
 #include <QObject>
 
