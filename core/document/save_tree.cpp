@@ -161,16 +161,46 @@ bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-bool Matches(const MarshalIndex& index, const TreeEntry& entry, std::string_view text) {
-    // a string is its bytes when they are UTF-8; searching them avoids a copy
-    if (index.Type(entry.value) == kString) {
-        const ByteView payload = index.Payload(entry.value);
-        if (Contains(AsText(payload), text)) return true;
-        if (!IsUtf8(payload) && Contains(EscapedText(payload), text)) return true;
-    } else if (Contains(ValueText(index, entry.value), text)) {
-        return true;
+// Whether a text may stand in a number or an index ("-12", "[3]", "{2}").
+bool MayBeInNumber(std::string_view text) {
+    return text.find_first_not_of("-0123456789[]{}") == std::string_view::npos;
+}
+
+bool ValueMatches(const MarshalIndex& index, MarshalNode node, std::string_view text) {
+    switch (index.Type(node)) {
+        case kString: {
+            // a string is its bytes when they are UTF-8; searching them avoids a copy
+            const ByteView payload = index.Payload(node);
+            return Contains(AsText(payload), text) ||
+                   (!IsUtf8(payload) && Contains(EscapedText(payload), text));
+        }
+        case kFixnum:
+            return MayBeInNumber(text) && Contains(ValueText(index, node), text);
+        default:
+            return Contains(ValueText(index, node), text);
     }
-    return Contains(EntryName(index, entry), text);
+}
+
+bool Matches(const MarshalIndex& index, const TreeEntry& entry, std::string_view text) {
+    if (ValueMatches(index, entry.value, text)) return true;
+    if (!entry.key) return MayBeInNumber(text) && Contains(EntryName(index, entry), text);
+    const std::uint8_t type = index.Type(*entry.key);
+    if (type == kSymbol || type == kSymbolLink) {
+        return Contains(AsText(index.SymbolName(*entry.key)), text);
+    }
+    return ValueMatches(index, *entry.key, text);
+}
+
+// Whether every row whose texts contain `text` holds it in the bytes of the save. The texts the
+// tree makes of its own (numbers, "nil", "[3]", ":name", "→ String @5", "Table (40 字节)",
+// "\\xFF" ...) are ASCII but for the characters below, so a text without ASCII and without those
+// is looked for in a dump's bytes first, and a dump without it is not walked.
+bool OnlyInBytes(std::string_view text) {
+    static constexpr std::string_view kAddedCharacters[] = {"→", "字", "节"};
+    const bool ascii = std::any_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && std::none_of(std::begin(kAddedCharacters), std::end(kAddedCharacters),
+                                  [text](std::string_view added) { return Contains(text, added); });
 }
 
 const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
@@ -398,12 +428,16 @@ std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text
     std::vector<TreeHit> hits;
     if (text.empty()) return hits;
     const std::span<const MarshalIndex::Dump> dumps = index.Dumps();
+    const bool onlyInBytes = OnlyInBytes(text);
     for (std::size_t dump = 0; dump < dumps.size() && hits.size() < limit; ++dump) {
         const MarshalNode root = dumps[dump].Root();
         if (Contains(DumpName(index, dumps[dump]), text) ||
             Contains(ValueText(index, root), text)) {
             hits.push_back({dump, {}});
         }
+        const ByteView dumpBytes =
+            index.Bytes().subspan(dumps[dump].begin, dumps[dump].end - dumps[dump].begin);
+        if (onlyInBytes && !Contains(AsText(dumpBytes), text)) continue;
         // The readers of the values being walked; path[i] is the value stack[i + 1] reads.
         struct Frame {
             MarshalIndex::ChildReader reader;
