@@ -35,7 +35,6 @@ class MainWindow : public QWidget {
     SaveLoader& loader() { return *loader_; }
     TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
-    StructurePage& structurePage() { return *structurePage_; }
 
   protected:
     // Closing asks first when a page holds edits not yet saved.

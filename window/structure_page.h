@@ -26,7 +26,6 @@ class StructurePage : public QObject {
     // search that was shown is shown again.
     void Show();
     QPushButton* saveButton() const { return saveButton_; }
-    SaveTreeModel& model() const { return *model_; }
 
   private:
     void Search();

@@ -29,9 +29,9 @@ std::string EntryName(const MarshalIndex& index, const TreeEntry& entry);
 // The name of a dump's top node: its root object's class, or the root's type.
 std::string DumpName(const MarshalIndex& index, const MarshalIndex::Dump& dump);
 // The value column: strings as text (bytes that are not UTF-8 as \xNN), integers, floats, nil,
-// true, false and symbols as Ruby writes them, a link as "→" and its target's place, a
-// user-defined payload as its class and size, objects as their class, arrays and hashes as
-// their size.
+// true, false and symbols as Ruby writes them, a link as "→", its target's class and the target's
+// 1-based byte position ("→ Game_Actor @120"), a user-defined payload as its class and size,
+// objects as their class, arrays and hashes as their size.
 std::string ValueText(const MarshalIndex& index, MarshalNode node);
 // The type column.
 std::string TypeText(const MarshalIndex& index, MarshalNode node);
