@@ -220,8 +220,9 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     QModelIndex row;
     QStringList chain;
     while (model().rowCount(row) == 1) {
-        if (row.isValid())
+        if (row.isValid()) {
             EXPECT_TRUE(tree()->isExpanded(row)) << row.data().toString().toStdString();
+        }
         row = model().index(0, 0, row);
         chain << row.data().toString();
     }
