@@ -6,13 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "document/save_document.h"
 #include "generals/record_locator.h"
 #include "load/roster.h"
@@ -58,7 +57,8 @@ void operator delete(void* pointer, std::size_t) noexcept { operator delete(poin
 namespace tessaric {
 namespace {
 
-constexpr char kAbsentPattern[] = "@zq#!~";  // six bytes
+using bench::Floor;
+using bench::RunRuby;
 
 // The saves bench_saves.rb builds: their kind ("map" or "values") and about how many bytes.
 struct SaveSpec {
@@ -81,58 +81,6 @@ struct SaveFile {
 std::vector<SaveFile>& Saves() {
     static std::vector<SaveFile> saves;
     return saves;
-}
-
-std::string RunRuby(const QStringList& arguments) {
-    QProcess ruby;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    ruby.setProcessEnvironment(environment);
-    ruby.start("ruby", QStringList{BENCH_DIR "/bench_saves.rb"} + arguments);
-    if (!ruby.waitForFinished(600000) || ruby.exitStatus() != QProcess::NormalExit ||
-        ruby.exitCode() != 0) {
-        std::fprintf(stderr, "ruby %s failed: %s\n", arguments.join(' ').toUtf8().constData(),
-                     ruby.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return ruby.readAllStandardOutput().trimmed().toStdString();
-}
-
-// The file read with one fread into a buffer of its size.
-struct FileBuffer {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-
-    ByteView View() const { return {data.get(), size}; }
-};
-
-FileBuffer ReadIntoOneBuffer(const QString& path) {
-    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
-    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) std::abort();
-    const long size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) std::abort();
-    FileBuffer buffer{
-        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size)),
-        static_cast<std::size_t>(size)};
-    const std::size_t read = std::fread(buffer.data.get(), 1, buffer.size, file);
-    std::fclose(file);
-    if (read != buffer.size) std::abort();
-    return buffer;
-}
-
-// The floor: one read of the file into a buffer of its size, one scan for a pattern that is
-// not there.
-std::size_t Floor(const QString& path) {
-    const FileBuffer buffer = ReadIntoOneBuffer(path);
-    const auto* pattern = reinterpret_cast<const std::uint8_t*>(kAbsentPattern);
-#ifdef __GLIBC__
-    const bool found = memmem(buffer.data.get(), buffer.size, pattern, 6) != nullptr;
-#else
-    const std::uint8_t* const end = buffer.data.get() + buffer.size;
-    const bool found = std::search(buffer.data.get(), end,
-                                   std::boyer_moore_horspool_searcher(pattern, pattern + 6)) != end;
-#endif
-    return found ? 0 : buffer.size;
 }
 
 std::vector<ByteView> RosterNames() {

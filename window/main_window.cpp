@@ -13,6 +13,7 @@
 #include "window/save_flow.h"
 #include "window/save_loader.h"
 #include "window/status_line.h"
+#include "window/structure_page.h"
 #include "window/tab_control.h"
 #include "window/weapons_page.h"
 
@@ -62,6 +63,8 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     weaponsPage_ = std::make_unique<WeaponsPage>(tabs_, document_, *saveFlow_);
     otherPage_ = std::make_unique<OtherPage>(tabs_, document_, *saveFlow_);
     AddNotesPage(tabs_);
+    structurePage_ =
+        std::make_unique<StructurePage>(tabs_, document_, *saveFlow_, userInterface, this);
 
     loader_->SetShowDocument([this] { ShowDocument(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ChangePage(index); });
@@ -103,12 +106,14 @@ void MainWindow::ChangePage(int index) {
 void MainWindow::SaveCurrentPage() {
     // in the order of the pages; 说明 has nothing to save
     QPushButton* const saveButtons[] = {
-        partyPage_->saveButton(),   officePage_->saveButton(), attributesPage_->saveButton(),
-        weaponsPage_->saveButton(), otherPage_->saveButton(),
+        partyPage_->saveButton(),     officePage_->saveButton(), attributesPage_->saveButton(),
+        weaponsPage_->saveButton(),   otherPage_->saveButton(),  nullptr,
+        structurePage_->saveButton(),
     };
     const int page = tabs_->currentIndex();
     if (page < 0 || page >= static_cast<int>(std::size(saveButtons))) return;
-    if (saveButtons[page]->isEnabled()) saveButtons[page]->click();
+    QPushButton* const button = saveButtons[page];
+    if (button != nullptr && button->isEnabled()) button->click();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -125,6 +130,7 @@ void MainWindow::ShowDocument() {
     attributesPage_->Show();
     otherPage_->Show();
     weaponsPage_->Show();
+    structurePage_->Show();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

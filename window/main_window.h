@@ -19,6 +19,7 @@ class SaveFileWriter;
 class SaveFlow;
 class SaveLoader;
 class StatusLine;
+class StructurePage;
 class TabControl;
 class UserInterface;
 class WeaponsPage;
@@ -65,6 +66,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<AttributesPage> attributesPage_;
     std::unique_ptr<WeaponsPage> weaponsPage_;
     std::unique_ptr<OtherPage> otherPage_;
+    std::unique_ptr<StructurePage> structurePage_;
 };
 
 }  // namespace tessaric

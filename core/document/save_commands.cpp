@@ -86,6 +86,12 @@ Change SaveMoney(const SaveDocument& document, SaveImage& image) {
     return Change{QStringLiteral("存档中的金钱无法识别，未写入"), {}};
 }
 
+Change SaveStructure(const SaveDocument& document, SaveImage& image) {
+    if (!document.index) return Change{QStringLiteral("存档结构无效，未写入"), {}};
+    const std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
+    return Change{QString::fromStdString(refusal), {}};
+}
+
 Change UnlockStoryGenerals(const SaveDocument&, SaveImage& image) {
     const UnlockResult result = UnlockStoryGeneralsBytes(image);
     Change change;

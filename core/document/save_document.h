@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/save_tree.h"
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
 #include "load/member_array.h"
@@ -24,8 +25,8 @@ namespace tessaric {
 class TextCodec;
 
 // The pages whose values the user can change.
-enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther };
-inline constexpr std::size_t kEditPageCount = 5;
+enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther, kStructure };
+inline constexpr std::size_t kEditPageCount = 6;
 
 // The members of the party or the office.
 struct MemberList {
@@ -72,6 +73,8 @@ struct SaveDocument {
     WeaponsBlock weaponsBlock;
     std::vector<WeaponRow> weapons;
     int weaponKinds = 0;
+    // The values changed on the structure page, one per value.
+    std::vector<ValueEdit> structureEdits;
 
     bool IsOpen() const { return !path.isEmpty(); }
     bool IsModified(EditPage page) const { return modified_[static_cast<std::size_t>(page)]; }

@@ -102,6 +102,11 @@ const Expected kControls[] = {
      {24, 40, 216, 128},
      "左慈/吕布/张角修改不成功是\r\n\r\n因为存档中没有对应武将角色\r\n\r\n数据，等有数据就可以了。",
      true},
+    // 存档结构
+    {"分组框7", "QGroupBox", {8, 24, 448, 343}, "", true},
+    {"编辑框14", "QLineEdit", {8, 12, 432, 24}, "", true},
+    {"树形框1", "QTreeView", {8, 42, 432, 256}, "", true},
+    {"按钮14", "QPushButton", {350, 304, 90, 32}, "保  存", true},
 };
 
 QString CaptionOf(const QWidget* control) {
@@ -121,7 +126,7 @@ TEST(MainWindow, EveryControlAsDesigned) {
     EXPECT_EQ(tabs->geometry(), QRect(0, 0, 464, 376));
     QStringList pages;
     for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
-    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明"}));
+    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "存档结构"}));
 
     for (const Expected& e : kControls) {
         SCOPED_TRACE(e.name);

@@ -1,0 +1,59 @@
+#include "bench_files.h"
+
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace tessaric::bench {
+namespace {
+
+constexpr char kAbsentPattern[] = "@zq#!~";  // six bytes
+
+}  // namespace
+
+std::string RunRuby(const QStringList& arguments) {
+    QProcess ruby;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    ruby.setProcessEnvironment(environment);
+    ruby.start("ruby", QStringList{BENCH_DIR "/bench_saves.rb"} + arguments);
+    if (!ruby.waitForFinished(600000) || ruby.exitStatus() != QProcess::NormalExit ||
+        ruby.exitCode() != 0) {
+        std::fprintf(stderr, "ruby %s failed: %s\n", arguments.join(' ').toUtf8().constData(),
+                     ruby.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return ruby.readAllStandardOutput().trimmed().toStdString();
+}
+
+FileBuffer ReadIntoOneBuffer(const QString& path) {
+    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
+    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) std::abort();
+    const long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) std::abort();
+    FileBuffer buffer{
+        std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size)),
+        static_cast<std::size_t>(size)};
+    const std::size_t read = std::fread(buffer.data.get(), 1, buffer.size, file);
+    std::fclose(file);
+    if (read != buffer.size) std::abort();
+    return buffer;
+}
+
+std::size_t Floor(const QString& path) {
+    const FileBuffer buffer = ReadIntoOneBuffer(path);
+    const auto* pattern = reinterpret_cast<const std::uint8_t*>(kAbsentPattern);
+#ifdef __GLIBC__
+    const bool found = memmem(buffer.data.get(), buffer.size, pattern, 6) != nullptr;
+#else
+    const std::uint8_t* const end = buffer.data.get() + buffer.size;
+    const bool found = std::search(buffer.data.get(), end,
+                                   std::boyer_moore_horspool_searcher(pattern, pattern + 6)) != end;
+#endif
+    return found ? 0 : buffer.size;
+}
+
+}  // namespace tessaric::bench

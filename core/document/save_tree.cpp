@@ -1,0 +1,488 @@
+#include "document/save_tree.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "save/marshal_fixnum.h"
+
+namespace tessaric {
+namespace {
+
+// Marshal's type bytes the tree tells apart.
+constexpr std::uint8_t kNil = '0';
+constexpr std::uint8_t kTrue = 'T';
+constexpr std::uint8_t kFalse = 'F';
+constexpr std::uint8_t kFixnum = 'i';
+constexpr std::uint8_t kBignum = 'l';
+constexpr std::uint8_t kFloat = 'f';
+constexpr std::uint8_t kString = '"';
+constexpr std::uint8_t kRegexp = '/';
+constexpr std::uint8_t kSymbol = ':';
+constexpr std::uint8_t kSymbolLink = ';';
+constexpr std::uint8_t kObjectLink = '@';
+constexpr std::uint8_t kArray = '[';
+constexpr std::uint8_t kHash = '{';
+constexpr std::uint8_t kHashWithDefault = '}';
+constexpr std::uint8_t kObject = 'o';
+constexpr std::uint8_t kStruct = 'S';
+constexpr std::uint8_t kUserDefined = 'u';
+constexpr std::uint8_t kUserMarshal = 'U';
+constexpr std::uint8_t kData = 'd';
+constexpr std::uint8_t kClass = 'c';
+constexpr std::uint8_t kModule = 'm';
+constexpr std::uint8_t kOldModule = 'M';
+constexpr std::uint8_t kInstanceVariables = 'I';
+
+std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
+std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
+    const std::uint8_t lead = bytes[at];
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((bytes[at + i] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (bytes[at + i] & 0x3F);
+    }
+    // overlong forms, surrogates and values past U+10FFFF are not UTF-8
+    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+bool IsUtf8(ByteView bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = Utf8SequenceAt(bytes, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+// UTF-8 as it is; any other byte as \xNN.
+std::string EscapedText(ByteView bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = Utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += kHex[bytes[at] >> 4];
+            text += kHex[bytes[at] & 0x0F];
+            ++at;
+        } else {
+            text.append(AsText(bytes.subspan(at, length)));
+            at += length;
+        }
+    }
+    return text;
+}
+
+// The integer Ruby writes after a type byte, at a 0-based offset.
+std::int64_t LongAt(ByteView bytes, std::size_t offset, int* length = nullptr) {
+    const std::optional<StoredInteger> stored =
+        MarshalIntegerAt(bytes, static_cast<int>(offset) + 1);
+    if (length != nullptr) *length = stored ? stored->length : 0;
+    return stored ? stored->value : 0;
+}
+
+// A Bignum: its sign, its count of 16-bit words and their little-endian bytes, in decimal.
+std::string BignumText(ByteView bytes, std::size_t at) {
+    if (at + 2 >= bytes.size()) return {};
+    const bool negative = bytes[at + 1] == '-';
+    int lengthBytes = 0;
+    const std::int64_t words = LongAt(bytes, at + 2, &lengthBytes);
+    const std::size_t begin = at + 2 + static_cast<std::size_t>(lengthBytes);
+    const std::size_t size =
+        std::min(static_cast<std::size_t>(std::max<std::int64_t>(words, 0)) * 2,
+                 bytes.size() - std::min(begin, bytes.size()));
+    // most significant byte first, divided by ten until nothing is left
+    std::vector<std::uint8_t> magnitude(size);
+    for (std::size_t i = 0; i < size; ++i) magnitude[i] = bytes[begin + size - 1 - i];
+    std::string digits;
+    while (std::any_of(magnitude.begin(), magnitude.end(), [](std::uint8_t b) { return b != 0; })) {
+        unsigned remainder = 0;
+        for (std::uint8_t& byte : magnitude) {
+            const unsigned value = remainder * 256 + byte;
+            byte = static_cast<std::uint8_t>(value / 10);
+            remainder = value % 10;
+        }
+        digits += static_cast<char>('0' + remainder);
+    }
+    if (digits.empty()) digits = "0";
+    if (negative) digits += '-';
+    return {digits.rbegin(), digits.rend()};
+}
+
+std::string ObjectPlace(const MarshalIndex& index, MarshalNode node) {
+    std::string name(AsText(index.ClassName(node)));
+    if (name.empty()) name = TypeText(index, node);
+    return name + " @" + std::to_string(node.offset + 1);
+}
+
+bool MayHoldChildren(const MarshalIndex& index, MarshalNode node) {
+    const ByteView bytes = index.Bytes();
+    if (node.offset < bytes.size() && bytes[node.offset] == kInstanceVariables) return true;
+    switch (index.Type(node)) {
+        case kArray:
+        case kHash:
+        case kHashWithDefault:
+        case kObject:
+        case kStruct:
+        case kUserMarshal:
+        case kData:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Whether a text may stand in a number or an index ("-12", "[3]", "{2}").
+bool MayBeInNumber(std::string_view text) {
+    return text.find_first_not_of("-0123456789[]{}") == std::string_view::npos;
+}
+
+bool ValueMatches(const MarshalIndex& index, MarshalNode node, std::string_view text) {
+    switch (index.Type(node)) {
+        case kString: {
+            // a string is its bytes when they are UTF-8; searching them avoids a copy
+            const ByteView payload = index.Payload(node);
+            return Contains(AsText(payload), text) ||
+                   (!IsUtf8(payload) && Contains(EscapedText(payload), text));
+        }
+        case kFixnum:
+            return MayBeInNumber(text) && Contains(ValueText(index, node), text);
+        default:
+            return Contains(ValueText(index, node), text);
+    }
+}
+
+bool Matches(const MarshalIndex& index, const TreeEntry& entry, std::string_view text) {
+    if (ValueMatches(index, entry.value, text)) return true;
+    if (!entry.key) return MayBeInNumber(text) && Contains(EntryName(index, entry), text);
+    const std::uint8_t type = index.Type(*entry.key);
+    if (type == kSymbol || type == kSymbolLink) {
+        return Contains(AsText(index.SymbolName(*entry.key)), text);
+    }
+    return ValueMatches(index, *entry.key, text);
+}
+
+// Whether every row whose texts contain `text` holds it in the bytes of the save. The texts the
+// tree makes of its own (numbers, "nil", "[3]", ":name", "→ String @5", "Table (40 字节)",
+// "\\xFF" ...) are ASCII but for the characters below, so a text without ASCII and without those
+// is looked for in a dump's bytes first, and a dump without it is not walked.
+bool OnlyInBytes(std::string_view text) {
+    static constexpr std::string_view kAddedCharacters[] = {"→", "字", "节"};
+    const bool ascii = std::any_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && std::none_of(std::begin(kAddedCharacters), std::end(kAddedCharacters),
+                                  [text](std::string_view added) { return Contains(text, added); });
+}
+
+const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        if (dump.begin <= offset && offset < dump.end) return &dump;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string EntryName(const MarshalIndex& index, const TreeEntry& entry) {
+    if (!entry.key) return "[" + std::to_string(entry.position) + "]";
+    const std::uint8_t type = index.Type(*entry.key);
+    if (type == kSymbol || type == kSymbolLink) {
+        return std::string(AsText(index.SymbolName(*entry.key)));
+    }
+    return ValueText(index, *entry.key);
+}
+
+std::string DumpName(const MarshalIndex& index, const MarshalIndex::Dump& dump) {
+    const ByteView name = index.ClassName(dump.Root());
+    return name.empty() ? TypeText(index, dump.Root()) : std::string(AsText(name));
+}
+
+std::string ValueText(const MarshalIndex& index, MarshalNode node) {
+    const ByteView bytes = index.Bytes();
+    const std::size_t at = index.TypeOffset(node);
+    switch (index.Type(node)) {
+        case kNil:
+            return "nil";
+        case kTrue:
+            return "true";
+        case kFalse:
+            return "false";
+        case kFixnum:
+            return std::to_string(index.IntegerValue(node));
+        case kBignum:
+            return BignumText(bytes, at);
+        case kFloat: {
+            // older writers put mantissa bytes after a zero byte
+            const std::string_view text = AsText(index.Payload(node));
+            return std::string(text.substr(0, text.find('\0')));
+        }
+        case kString:
+            return EscapedText(index.Payload(node));
+        case kSymbol:
+        case kSymbolLink:
+            return ":" + EscapedText(index.SymbolName(node));
+        case kRegexp:
+            return "/" + EscapedText(index.Payload(node)) + "/";
+        case kClass:
+        case kModule:
+        case kOldModule:
+            return EscapedText(index.Payload(node));
+        case kObjectLink: {
+            const std::optional<MarshalNode> target = index.LinkTarget(node);
+            return target ? "→ " + ObjectPlace(index, *target) : "→ ?";
+        }
+        case kArray:
+            return "[" + std::to_string(LongAt(bytes, at + 1)) + "]";
+        case kHash:
+        case kHashWithDefault:
+            return "{" + std::to_string(LongAt(bytes, at + 1)) + "}";
+        case kUserDefined:
+            return std::string(AsText(index.ClassName(node))) + " (" +
+                   std::to_string(index.Payload(node).size()) + " 字节)";
+        default:  // objects, structs, marshal_dump and data values
+            return EscapedText(index.ClassName(node));
+    }
+}
+
+std::string TypeText(const MarshalIndex& index, MarshalNode node) {
+    switch (index.Type(node)) {
+        case kNil:
+            return "nil";
+        case kTrue:
+        case kFalse:
+            return "bool";
+        case kFixnum:
+        case kBignum:
+            return "Integer";
+        case kFloat:
+            return "Float";
+        case kString:
+            return "String";
+        case kSymbol:
+        case kSymbolLink:
+            return "Symbol";
+        case kRegexp:
+            return "Regexp";
+        case kClass:
+            return "Class";
+        case kModule:
+        case kOldModule:
+            return "Module";
+        case kObjectLink:
+            return "链接";
+        case kArray:
+            return "Array";
+        case kHash:
+        case kHashWithDefault:
+            return "Hash";
+        case kObject:
+            return "Object";
+        case kStruct:
+            return "Struct";
+        case kUserDefined:
+            return "_dump";
+        case kUserMarshal:
+            return "marshal_dump";
+        case kData:
+            return "Data";
+        default:
+            return "?";
+    }
+}
+
+bool IsEditable(const MarshalIndex& index, MarshalNode node) {
+    switch (index.Type(node)) {
+        case kFixnum:
+        case kTrue:
+        case kFalse:
+            return true;
+        case kString:
+            return IsUtf8(index.Payload(node));
+        default:
+            return false;
+    }
+}
+
+ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed) {
+    if (!IsEditable(index, node)) return {std::nullopt, "这个值不能修改"};
+    switch (index.Type(node)) {
+        case kFixnum: {
+            std::int64_t value = 0;
+            const char* const end = typed.data() + typed.size();
+            const auto [stop, error] = std::from_chars(typed.data(), end, value);
+            if (typed.empty() || error != std::errc() || stop != end) {
+                return {std::nullopt, "请输入整数"};
+            }
+            if (value < kMarshalIntegerMin || value > kMarshalIntegerMax) {
+                return {std::nullopt, "整数须在 " + std::to_string(kMarshalIntegerMin) + " 到 " +
+                                          std::to_string(kMarshalIntegerMax) + " 之间"};
+            }
+            return {ValueEdit{node, static_cast<std::int32_t>(value)}, {}};
+        }
+        case kTrue:
+        case kFalse:
+            if (typed == "true" || typed == "false") return {ValueEdit{node, typed == "true"}, {}};
+            return {std::nullopt, "请输入 true 或 false"};
+        default:
+            if (!IsUtf8(AsBytes(typed))) return {std::nullopt, "文字不是 UTF-8"};
+            if (typed.size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
+                return {std::nullopt, "文字太长"};
+            }
+            return {ValueEdit{node, std::string(typed)}, {}};
+    }
+}
+
+std::string EditText(const ValueEdit& edit) {
+    if (const auto* integer = std::get_if<std::int32_t>(&edit.value)) {
+        return std::to_string(*integer);
+    }
+    if (const auto* text = std::get_if<std::string>(&edit.value)) return *text;
+    return std::get<bool>(edit.value) ? "true" : "false";
+}
+
+std::string ApplyValueEdits(const MarshalIndex& index, const std::vector<ValueEdit>& edits,
+                            SaveImage& bytes) {
+    const ByteView loaded = index.Bytes();
+    if (loaded.size() != bytes.size() || !std::equal(loaded.begin(), loaded.end(), bytes.begin())) {
+        return "存档已改变，未写入";
+    }
+    std::vector<const ValueEdit*> ordered;
+    for (const ValueEdit& edit : edits) ordered.push_back(&edit);
+    std::sort(ordered.begin(), ordered.end(), [](const ValueEdit* a, const ValueEdit* b) {
+        return a->node.offset < b->node.offset;
+    });
+
+    // The changed bytes in one pass: what stands between two values is copied as it was.
+    Bytes result;
+    result.reserve(loaded.size());
+    std::size_t copied = 0;
+    for (const ValueEdit* edit : ordered) {
+        const std::size_t at = index.TypeOffset(edit->node);
+        const std::uint8_t type = index.Type(edit->node);
+        std::size_t begin = at + 1;
+        std::size_t end = 0;
+        Bytes replacement;
+        if (const auto* integer = std::get_if<std::int32_t>(&edit->value)) {
+            if (type != kFixnum || *integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax) {
+                return "修改的值与存档不符，未写入";
+            }
+            end = begin + static_cast<std::size_t>(index.IntegerLength(edit->node));
+            replacement = MarshalIntegerBytes(*integer);
+        } else if (const auto* text = std::get_if<std::string>(&edit->value)) {
+            const ByteView payload = index.Payload(edit->node);
+            if (type != kString || payload.data() == nullptr ||
+                text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
+                return "修改的值与存档不符，未写入";
+            }
+            end = static_cast<std::size_t>(payload.data() - loaded.data()) + payload.size();
+            replacement = MarshalIntegerBytes(static_cast<std::int32_t>(text->size()));
+            replacement.insert(replacement.end(), text->begin(), text->end());
+        } else {
+            if (type != kTrue && type != kFalse) return "修改的值与存档不符，未写入";
+            begin = at;
+            end = at + 1;
+            replacement = {std::get<bool>(edit->value) ? kTrue : kFalse};
+        }
+        if (begin < copied || end > loaded.size()) return "修改的值与存档不符，未写入";
+        result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied),
+                      loaded.begin() + static_cast<std::ptrdiff_t>(begin));
+        result.insert(result.end(), replacement.begin(), replacement.end());
+        copied = end;
+    }
+    result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied), loaded.end());
+    bytes = std::move(result);
+    return {};
+}
+
+std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text,
+                                std::size_t limit) {
+    std::vector<TreeHit> hits;
+    if (text.empty()) return hits;
+    const std::span<const MarshalIndex::Dump> dumps = index.Dumps();
+    const bool onlyInBytes = OnlyInBytes(text);
+    for (std::size_t dump = 0; dump < dumps.size() && hits.size() < limit; ++dump) {
+        const MarshalNode root = dumps[dump].Root();
+        if (Contains(DumpName(index, dumps[dump]), text) ||
+            Contains(ValueText(index, root), text)) {
+            hits.push_back({dump, {}});
+        }
+        const ByteView dumpBytes =
+            index.Bytes().subspan(dumps[dump].begin, dumps[dump].end - dumps[dump].begin);
+        if (onlyInBytes && !Contains(AsText(dumpBytes), text)) continue;
+        // The readers of the values being walked; path[i] is the value stack[i + 1] reads.
+        struct Frame {
+            MarshalIndex::ChildReader reader;
+            std::uint32_t position = 0;
+        };
+        std::vector<Frame> stack{{index.Children(root)}};
+        std::vector<TreeEntry> path;
+        while (!stack.empty() && hits.size() < limit) {
+            Frame& frame = stack.back();
+            const std::optional<MarshalChild> child = frame.reader.Next();
+            if (!child) {
+                stack.pop_back();
+                if (!path.empty()) path.pop_back();
+                continue;
+            }
+            path.push_back({child->key, child->value, frame.position++});
+            if (Matches(index, path.back(), text)) hits.push_back({dump, path});
+            if (MayHoldChildren(index, child->value)) {
+                stack.push_back({index.Children(child->value)});
+            } else {
+                path.pop_back();
+            }
+        }
+    }
+    return hits;
+}
+
+std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {
+    const MarshalIndex::Dump* dump = DumpHolding(index, target.offset);
+    if (dump == nullptr) return std::nullopt;
+    TreeHit hit{static_cast<std::size_t>(dump - index.Dumps().data()), {}};
+    MarshalNode node = dump->Root();
+    while (node != target) {
+        // the child that holds the target is the last one that begins at or before it
+        MarshalIndex::ChildReader reader = index.Children(node);
+        std::optional<TreeEntry> holder;
+        std::uint32_t position = 0;
+        while (const std::optional<MarshalChild> child = reader.Next()) {
+            if (child->value.offset > target.offset) break;
+            holder = TreeEntry{child->key, child->value, position++};
+        }
+        if (!holder || index.End(holder->value) <= target.offset) return std::nullopt;
+        hit.path.push_back(*holder);
+        node = holder->value;
+    }
+    return hit;
+}
+
+}  // namespace tessaric

@@ -1,0 +1,251 @@
+// The page 存档结构 in the real window: the save as a tree, read as Ruby reads it, searched, and
+// its integers, strings and booleans changed by keys in the tree and saved.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTreeView>
+
+#include "support/edit_saves.h"
+#include "support/window_harness.h"
+#include "window/save_tree_model.h"
+
+namespace tessaric {
+namespace {
+
+constexpr int kStructureTab = 6;
+
+// Four dumps: the generals' records, the party with a hash of integer and string keys and a
+// boolean, and an array whose second element is a link to its first.
+std::string Save(int param = 40, const std::string& name = "关羽", bool flag = true) {
+    return "[Game_System.new, Game_Actors.new([Game_Actor.new(\"刘备\", [1, 2, 30, 40, 50, 60, "
+           "70, 80]), Game_Actor.new(\"" +
+           name + "\", [1, 2, 31, " + std::to_string(param) +
+           ", 51, 61, 71, 81], hp: 50)]), Game_Party.new(gold: 1000, items: {1 => " +
+           (flag ? "true" : "false") + "}, weapons: {14 => 1, \"剑\" => 3}), [s = \"shared\", s]]";
+}
+
+const QStringList kParamPath = {"Game_Actors", "@data", "[1]", "@params", "[3]"};
+const QStringList kNamePath = {"Game_Actors", "@data", "[1]", "@name"};
+const QStringList kFlagPath = {"Game_Party", "@items", "1"};
+
+// Replaces the box's text by what an input method commits, the way Chinese text arrives.
+void CommitText(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(box, &typed);
+}
+
+class StructurePage : public ::testing::Test {
+  protected:
+    void Open(const QString& path) {
+        harness.Open(path);
+        test::ShowPage(harness, kStructureTab);
+        ASSERT_EQ(harness.controls().tabs->currentIndex(), kStructureTab);
+    }
+
+    // The row reached by names from the top, every child read.
+    QModelIndex Row(const QStringList& names) {
+        QModelIndex row;
+        for (const QString& name : names) {
+            while (model().canFetchMore(row)) model().fetchMore(row);
+            const QModelIndexList found =
+                model().match(model().index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            if (found.isEmpty()) return {};
+            row = found.front();
+        }
+        return row;
+    }
+    QString Value(const QStringList& names) {
+        const QModelIndex row = Row(names);
+        return row.isValid() ? row.siblingAtColumn(SaveTreeModel::kValue).data().toString()
+                             : QStringLiteral("<no row>");
+    }
+
+    // A click on the row's value, F2, the text typed over the old one, Enter.
+    void TypeIntoCell(const QStringList& names, const QString& text) {
+        const QModelIndex cell = Row(names).siblingAtColumn(SaveTreeModel::kValue);
+        ASSERT_TRUE(cell.isValid()) << names.join('/').toStdString();
+        for (QModelIndex up = cell.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
+        tree()->scrollTo(cell);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          tree()->visualRect(cell).center());
+        QTest::keyClick(tree(), Qt::Key_F2);
+        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        if (editor == nullptr) {
+            EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable) << "no editor opened";
+            return;
+        }
+        CommitText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // the delegate commits the text and closes the editor from the event loop, and deletes
+        // the editor later: it must not be found by the next edit
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool EditorOpen() { return tree()->viewport()->findChild<QLineEdit*>() != nullptr; }
+
+    QTreeView* tree() { return harness.Find<QTreeView>("树形框1"); }
+    SaveTreeModel& model() { return *static_cast<SaveTreeModel*>(tree()->model()); }
+    bool Modified() { return harness.window().document().IsModified(EditPage::kStructure); }
+
+    test::WindowHarness harness;
+};
+
+TEST_F(StructurePage, ShowsEveryDumpAndValueAsRubyReadsIt) {
+    Open(test::BuildSaveFile(Save()));
+    QStringList tops;
+    for (int row = 0; row < model().rowCount(); ++row) {
+        tops << model().index(row, SaveTreeModel::kName).data().toString();
+    }
+    EXPECT_EQ(tops, (QStringList{"Game_System", "Game_Actors", "Game_Party", "Array"}));
+
+    const struct {
+        QStringList path;
+        const char* value;
+        const char* type;
+    } cases[] = {
+        {{"Game_System", "@note"}, "system", "String"},
+        {{"Game_Party", "@gold"}, "1000", "Integer"},
+        {kNamePath, "关羽", "String"},
+        {kParamPath, "40", "Integer"},
+        {{"Game_Actors", "@data", "[1]"}, "Game_Actor", "Object"},
+        {{"Game_Party", "@weapons", "剑"}, "3", "Integer"},
+        {{"Game_Party", "@weapons", "14"}, "1", "Integer"},
+        {kFlagPath, "true", "bool"},
+        {{"Game_Party", "@initialize_battle_members"}, "nil", "nil"},
+        {{"Array", "[0]"}, "shared", "String"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.join('/').toStdString());
+        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
+        EXPECT_EQ(Row(c.path).siblingAtColumn(SaveTreeModel::kType).data().toString(),
+                  QString::fromUtf8(c.type));
+    }
+
+    // the second element links to the first: a click on it goes there
+    const QString link = Value({"Array", "[1]"});
+    EXPECT_TRUE(link.startsWith(QStringLiteral("→ String @"))) << link.toStdString();
+    const QModelIndex linkRow = Row({"Array", "[1]"});
+    tree()->expand(linkRow.parent());
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                      tree()->visualRect(linkRow.siblingAtColumn(SaveTreeModel::kValue)).center());
+    EXPECT_EQ(tree()->currentIndex().siblingAtColumn(0), Row({"Array", "[0]"}));
+}
+
+// Each value is typed into its cell and saved; Ruby reads back exactly that change.
+TEST_F(StructurePage, SavesAnIntegerAStringAndABoolean) {
+    const struct {
+        QStringList path;
+        const char* typed;
+        std::string expected;
+        int growth;
+    } cases[] = {
+        {kParamPath, "100000", Save(100000), 3},  // one byte 2d becomes 03 a0 86 01
+        {kNamePath, "关云长", Save(40, "关云长"), 3},
+        {kFlagPath, "false", Save(40, "关羽", false), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString path = test::BuildSaveFile(Save(), QString::fromUtf8(c.typed) + ".sav");
+        const Bytes before = test::ReadBytes(path);
+        Open(path);
+        TypeIntoCell(c.path, QString::fromUtf8(c.typed));
+        EXPECT_TRUE(Modified());
+        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.typed));
+        harness.Click("按钮14");
+
+        EXPECT_TRUE(harness.ui().messages.isEmpty())
+            << harness.ui().messages.join('|').toStdString();
+        test::ExpectFileReadsAs(path, c.expected);
+        EXPECT_EQ(test::ReadBytes(path).size(), before.size() + c.growth);
+        // the page was reloaded from the written file
+        EXPECT_FALSE(Modified());
+        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.typed));
+    }
+}
+
+// From the long form back to one byte, saved by Ctrl+S: the very bytes Ruby wrote for it.
+TEST_F(StructurePage, CtrlSSavesAnIntegerBackToItsShortForm) {
+    const QString path = test::BuildSaveFile(Save(100000));
+    Open(path);
+    TypeIntoCell(kParamPath, "40");
+    QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(Save(40)));
+}
+
+TEST_F(StructurePage, RefusesValuesItCannotWrite) {
+    Open(test::BuildSaveFile(Save()));
+    // beyond what Ruby writes as a Fixnum, and not a boolean
+    TypeIntoCell(kParamPath, "1073741824");
+    TypeIntoCell(kFlagPath, "yes");
+    ASSERT_EQ(harness.ui().messages.size(), 2);
+    EXPECT_TRUE(harness.ui().messages[0].contains("1073741823"));
+    EXPECT_EQ(Value(kParamPath), "40");
+    EXPECT_EQ(Value(kFlagPath), "true");
+    EXPECT_FALSE(Modified());
+
+    // objects, hashes, links and symbols open no editor
+    for (const QStringList& path :
+         {QStringList{"Game_Party"}, QStringList{"Game_Party", "@weapons"},
+          QStringList{"Array", "[1]"}}) {
+        SCOPED_TRACE(path.join('/').toStdString());
+        EXPECT_FALSE(model().flags(Row(path).siblingAtColumn(SaveTreeModel::kValue)) &
+                     Qt::ItemIsEditable);
+        TypeIntoCell(path, "1");
+        EXPECT_FALSE(EditorOpen());
+    }
+    EXPECT_FALSE(Modified());
+}
+
+// An edit not yet saved is guarded like the other pages' edits.
+TEST_F(StructurePage, AsksBeforeDroppingAnEdit) {
+    Open(test::BuildSaveFile(Save()));
+    TypeIntoCell(kNamePath, "关云长");
+    test::ShowPage(harness, test::kPartyTab);  // the user answers 取消
+    EXPECT_EQ(harness.ui().questions, 1);
+    EXPECT_EQ(harness.controls().tabs->currentIndex(), kStructureTab);
+    EXPECT_EQ(Value(kNamePath), "关云长");
+}
+
+TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
+    Open(test::BuildSaveFile(Save()));
+    auto* searchBox = harness.Find<QLineEdit>("编辑框14");
+    CommitText(searchBox, "关羽");
+    // only the chain down to the hit, every ancestor expanded; the hit's own children unread
+    QModelIndex row;
+    QStringList chain;
+    while (model().rowCount(row) == 1) {
+        if (row.isValid()) {
+            EXPECT_TRUE(tree()->isExpanded(row)) << row.data().toString().toStdString();
+        }
+        row = model().index(0, 0, row);
+        chain << row.data().toString();
+    }
+    EXPECT_EQ(chain, (QStringList{"Game_Actors", "@data", "[1]", "@name"}));
+    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "关羽");
+
+    CommitText(searchBox, "@gold");
+    EXPECT_EQ(Value({"Game_Party", "@gold"}), "1000");
+    EXPECT_EQ(model().rowCount(), 1);
+
+    test::TypeInto(searchBox, "");
+    EXPECT_EQ(model().rowCount(), 4);
+}
+
+TEST_F(StructurePage, ACutSaveShowsAnEmptyPage) {
+    Bytes bytes = test::BuildSave(Save());
+    bytes.resize(bytes.size() - 5);
+    const QString path = test::TempDir() + "/cut.sav";
+    test::WriteBytes(path, bytes);
+    Open(path);
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_FALSE(harness.controls().statusLine->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace tessaric
