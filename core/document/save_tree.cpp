@@ -4,34 +4,12 @@
 #include <charconv>
 
 #include "save/marshal_fixnum.h"
+#include "save/marshal_walk.h"
 
 namespace tessaric {
 namespace {
 
-// Marshal's type bytes the tree tells apart.
-constexpr std::uint8_t kNil = '0';
-constexpr std::uint8_t kTrue = 'T';
-constexpr std::uint8_t kFalse = 'F';
-constexpr std::uint8_t kFixnum = 'i';
-constexpr std::uint8_t kBignum = 'l';
-constexpr std::uint8_t kFloat = 'f';
-constexpr std::uint8_t kString = '"';
-constexpr std::uint8_t kRegexp = '/';
-constexpr std::uint8_t kSymbol = ':';
-constexpr std::uint8_t kSymbolLink = ';';
-constexpr std::uint8_t kObjectLink = '@';
-constexpr std::uint8_t kArray = '[';
-constexpr std::uint8_t kHash = '{';
-constexpr std::uint8_t kHashWithDefault = '}';
-constexpr std::uint8_t kObject = 'o';
-constexpr std::uint8_t kStruct = 'S';
-constexpr std::uint8_t kUserDefined = 'u';
-constexpr std::uint8_t kUserMarshal = 'U';
-constexpr std::uint8_t kData = 'd';
-constexpr std::uint8_t kClass = 'c';
-constexpr std::uint8_t kModule = 'm';
-constexpr std::uint8_t kOldModule = 'M';
-constexpr std::uint8_t kInstanceVariables = 'I';
+using namespace marshal;  // the type bytes
 
 std::string_view AsText(ByteView bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -142,18 +120,7 @@ std::string ObjectPlace(const MarshalIndex& index, MarshalNode node) {
 bool MayHoldChildren(const MarshalIndex& index, MarshalNode node) {
     const ByteView bytes = index.Bytes();
     if (node.offset < bytes.size() && bytes[node.offset] == kInstanceVariables) return true;
-    switch (index.Type(node)) {
-        case kArray:
-        case kHash:
-        case kHashWithDefault:
-        case kObject:
-        case kStruct:
-        case kUserMarshal:
-        case kData:
-            return true;
-        default:
-            return false;
-    }
+    return HoldsValues(index.Type(node));
 }
 
 bool Contains(std::string_view text, std::string_view part) {
