@@ -1,5 +1,7 @@
 #include "save/marshal_fixnum.h"
 
+#include "save/marshal_walk.h"
+
 namespace tessaric {
 
 int CountAt(ByteView image, int position) {
@@ -34,22 +36,11 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position) 
 }
 
 std::optional<StoredInteger> MarshalIntegerAt(ByteView image, int position) {
-    if (position < 1 || static_cast<std::size_t>(position) > image.size()) return std::nullopt;
-    const int c = static_cast<std::int8_t>(image[static_cast<std::size_t>(position) - 1]);
-    if (c == 0) return StoredInteger{0, 1};
-    if (c >= 5) return StoredInteger{c - 5, 1};
-    if (c <= -5) return StoredInteger{c + 5, 1};
-    const int count = c > 0 ? c : -c;
-    if (static_cast<long long>(position) + count > static_cast<long long>(image.size())) {
-        return std::nullopt;
-    }
-    // a negative form starts from all ones and takes its low bytes from the save
-    std::uint64_t value = c > 0 ? 0 : ~std::uint64_t{0};
-    for (int i = 0; i < count; ++i) {
-        value &= ~(std::uint64_t{0xFF} << (8 * i));
-        value |= std::uint64_t{image[static_cast<std::size_t>(position + i)]} << (8 * i);
-    }
-    return StoredInteger{static_cast<std::int64_t>(value), 1 + count};
+    if (position < 1) return std::nullopt;
+    std::size_t at = static_cast<std::size_t>(position) - 1;
+    std::int64_t value = 0;
+    if (!marshal::ReadLong(image, at, value)) return std::nullopt;
+    return StoredInteger{value, static_cast<int>(at - static_cast<std::size_t>(position) + 1)};
 }
 
 Bytes MarshalIntegerBytes(std::int32_t value) {
