@@ -10,10 +10,6 @@
 
 namespace tessaric {
 
-// Values nested deeper than this (arrays in arrays, instance-variable wrappers, symbol
-// instance variables ...) are reported as a failure instead of being followed.
-inline constexpr int kMarshalMaxDepth = 2000;
-
 struct StructureCheck {
     bool ok = false;
     // On success the size of the array. On failure the 0-based offset where the walk stopped:
@@ -26,8 +22,9 @@ struct StructureCheck {
 // True when the bytes are one or more complete dumps, each starting 04 08, the last ending at
 // the last byte. Each dump has its own symbol and object tables; a symbol link (';') or object
 // link ('@') must name an entry that the reader has registered by the time it meets the link.
-// An empty array is not a save. Never reads outside the array, allocates nothing whose size the
-// bytes decide, and nests at most kMarshalMaxDepth deep.
+// An empty array is not a save. Never reads outside the array and takes no length the bytes
+// claim on trust; any depth of nesting is followed, with a few dozen bytes of memory a level
+// and no recursion.
 StructureCheck CheckMarshalStructure(ByteView bytes);
 
 }  // namespace tessaric

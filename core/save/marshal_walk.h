@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "save/marshal_structure.h"
 
@@ -105,8 +106,11 @@ struct NoRecorder {
     void ValueRead(std::size_t, std::size_t) {}
 };
 
-// Walks the dumps the way Marshal.load reads them. Every reader returns false once the walk has
-// failed; the first failure is the one reported.
+// Walks the dumps the way Marshal.load reads them. Marshal.load recurses into every value that
+// holds others; this walk keeps what is left to read of each open value on a stack of its own
+// instead, so the depth of a nesting is bounded by memory (a few dozen bytes a level), not by
+// the thread's stack. Every reader returns false once the walk has failed; the first failure is
+// the one reported.
 template <class Recorder>
 class DumpWalker {
   public:
@@ -121,18 +125,29 @@ class DumpWalker {
     }
 
   private:
-    // Nesting guard: every value and every symbol read counts one level while it is read.
-    class Level {
-      public:
-        explicit Level(DumpWalker& walker) : walker_(walker) { ++walker_.depth_; }
-        ~Level() { --walker_.depth_; }
-        Level(const Level&) = delete;
-        Level& operator=(const Level&) = delete;
-        bool TooDeep() const { return walker_.depth_ > kMarshalMaxDepth; }
-
-      private:
-        DumpWalker& walker_;
+    // What is left to do for a value once the value or symbol read last is done.
+    enum class Step : std::uint8_t {
+        kEndDump,           // tell the recorder where the dump ends
+        kEndValue,          // tell the recorder where the value of token `offset` ends
+        kEndName,           // the same for a name behind 'I'
+        kValues,            // read `count` more values
+        kVariables,         // read `count` more pairs of a name and a value; `flag`: value next
+        kWrapperVariables,  // an 'I' in front of a value: its variables, unless `flag` was taken
+        kExtendedValue,     // after an 'e' and its module's name: the value begun at `offset`
+        kUserClassValue,    // after a 'C' and its class's name: the value begun at `offset`
+        kStructMembers,     // after an 'S' and its class's name: its members
+        kObjectVariables,   // after an 'o' and its class's name: its instance variables
+        kUserDefinedData,   // after a 'u' and its class's name: its data; `flag`: then variables
+        kMarshalledData,    // after a 'U' or 'd' and its class's name: the value it holds
+        kRegister,          // register the object begun at `offset`, its variables read
     };
+    struct Frame {
+        Step step;
+        bool flag = false;
+        std::uint64_t count = 0;
+        std::size_t offset = 0;
+    };
+    static constexpr std::size_t kNoWrapper = static_cast<std::size_t>(-1);
 
     bool Fail(std::size_t offset, const char* reason) {
         failOffset_ = offset;
@@ -178,30 +193,22 @@ class DumpWalker {
         return ReadLength(length, 1) && Skip(length);
     }
 
-    // The count of an instance-variable list; Ruby reads a count below 1 as no variables.
-    bool ReadVariableCount(std::size_t& out) {
+    void Push(Step step, std::size_t offset = 0, std::uint64_t count = 0, bool flag = false) {
+        stack_.push_back({step, flag, count, offset});
+    }
+
+    // Instance variables: a count, then pairs of a symbol and a value, read from the stack. Ruby
+    // reads a count below 1 as no variables.
+    bool BeginVariables() {
         const std::size_t at = pos_;
         std::int64_t count = 0;
         if (!ReadLong(count)) return false;
-        if (count <= 0) {
-            out = 0;
-            return true;
-        }
+        if (count <= 0) return true;
         // Each variable is at least a symbol link and a one-byte value.
         if (static_cast<std::uint64_t>(count) > Remaining() / 3) {
             return Fail(at, "instance variable count runs past the end of the data");
         }
-        out = static_cast<std::size_t>(count);
-        return true;
-    }
-
-    // Instance variables: a count, then pairs of a symbol and a value.
-    bool ReadVariables() {
-        std::size_t count = 0;
-        if (!ReadVariableCount(count)) return false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!ReadSymbol() || !ReadValue()) return false;
-        }
+        Push(Step::kVariables, 0, static_cast<std::uint64_t>(count));
         return true;
     }
 
@@ -215,22 +222,103 @@ class DumpWalker {
         pos_ += 2;
         objects_ = 0;
         symbols_ = 0;
-        if (!ReadValue()) return false;
-        recorder_.DumpEnds(pos_);
+        stack_.clear();
+        Push(Step::kEndDump);
+        if (!BeginValue()) return false;
+        while (!stack_.empty()) {
+            if (!Resume()) return false;
+        }
+        return true;
+    }
+
+    // Goes on with the value on top of the stack: its next step, which may begin a value or a
+    // symbol inside it. Copies the frame first: beginning one can push and move the stack.
+    bool Resume() {
+        Frame& top = stack_.back();
+        switch (top.step) {
+            case Step::kValues:
+                if (top.count == 0) break;
+                --top.count;
+                return BeginValue();
+            case Step::kVariables:
+                if (top.count == 0) break;
+                top.flag = !top.flag;
+                if (top.flag) return BeginSymbol();
+                --top.count;
+                return BeginValue();
+            default:
+                break;
+        }
+        const Frame frame = top;
+        stack_.pop_back();
+        switch (frame.step) {
+            case Step::kEndDump:
+                recorder_.DumpEnds(pos_);
+                return true;
+            case Step::kEndValue:
+                recorder_.ValueEnds(frame.offset, pos_);
+                return true;
+            case Step::kEndName:
+                recorder_.NameEnds(frame.offset, pos_);
+                return true;
+            case Step::kValues:
+            case Step::kVariables:
+                return true;
+            case Step::kWrapperVariables:
+                return frame.flag ? BeginVariables() : true;
+            case Step::kExtendedValue:
+                return BeginWrappedValue(kNoWrapper, frame.offset);
+            case Step::kUserClassValue: {
+                const std::size_t innerAt = pos_;
+                std::uint8_t inner = 0;
+                if (!ReadByte(inner)) return false;
+                switch (inner) {
+                    // Values a subclass cannot wrap: immediates, plain objects and classes.
+                    case kNil:
+                    case kTrue:
+                    case kFalse:
+                    case kFixnum:
+                    case kObject:
+                    case kClass:
+                        return Fail(innerAt, "user class around a value it cannot wrap");
+                    default:
+                        return BeginValueOfType(inner, innerAt, kNoWrapper, frame.offset);
+                }
+            }
+            case Step::kStructMembers: {
+                std::size_t members = 0;
+                if (!ReadLength(members, 3)) return false;
+                Push(Step::kVariables, 0, members);
+                return true;
+            }
+            case Step::kObjectVariables:
+                return BeginVariables();
+            case Step::kUserDefinedData:
+                // The wrapper's variables belong to the dumped string and are read before the
+                // loaded object is registered.
+                if (!ReadBytes()) return false;
+                if (!frame.flag) return Register(frame.offset);
+                Push(Step::kRegister, frame.offset);
+                return BeginVariables();
+            case Step::kMarshalledData:
+                Register(frame.offset);
+                return BeginValue();
+            case Step::kRegister:
+                return Register(frame.offset);
+        }
         return true;
     }
 
     // The object table counts every object; the recorder learns where its value started.
-    void Register(std::size_t start) {
+    bool Register(std::size_t start) {
         ++objects_;
         recorder_.ObjectRead(start);
+        return true;
     }
 
     // A symbol where one must stand: a class name, an instance variable's or struct member's
     // name. 'I' before ':' gives the symbol instance variables (its encoding).
-    bool ReadSymbol() {
-        Level level(*this);
-        if (level.TooDeep()) return Fail(pos_, "nested too deeply");
+    bool BeginSymbol() {
         const std::size_t start = pos_;
         bool withVariables = false;
         for (;;) {
@@ -241,13 +329,9 @@ class DumpWalker {
                 case kInstanceVariables:
                     withVariables = true;
                     continue;
-                case kSymbol: {
-                    if (!withVariables) return ReadSymbolBody(at, false);
-                    const std::size_t token = recorder_.ValueBegins(start);
-                    if (!ReadSymbolBody(at, true)) return false;
-                    recorder_.NameEnds(token, pos_);
-                    return true;
-                }
+                case kSymbol:
+                    if (withVariables) Push(Step::kEndName, recorder_.ValueBegins(start));
+                    return ReadSymbolBody(at, withVariables);
                 case kSymbolLink:
                     if (withVariables) return Fail(at, "symbol link with instance variables");
                     return ReadSymbolLink(at);
@@ -263,7 +347,7 @@ class DumpWalker {
         if (!ReadBytes()) return false;
         ++symbols_;
         recorder_.SymbolRead(at);
-        return withVariables ? ReadVariables() : true;
+        return withVariables ? BeginVariables() : true;
     }
 
     bool ReadSymbolLink(std::size_t at) {
@@ -276,11 +360,10 @@ class DumpWalker {
     }
 
     // A value that stands on its own: an element, a pair's key or value, a variable's value ...
-    // Integers, nil, true and false, the bulk of most saves, are read here, where the loops
-    // over elements can take them without a call, and strings with an encoding are sent to
-    // their own reader.
-    bool ReadValue() {
-        if (pos_ < bytes_.size() && depth_ < kMarshalMaxDepth) {
+    // Integers, nil, true and false, the bulk of most saves, are read here at once, and strings
+    // with an encoding are sent to their own reader.
+    bool BeginValue() {
+        if (pos_ < bytes_.size()) {
             const std::uint8_t type = bytes_[pos_];
             if (type == kFixnum) {
                 ++pos_;
@@ -292,28 +375,19 @@ class DumpWalker {
                 return true;
             }
             if (type == kInstanceVariables && pos_ + 1 < bytes_.size() &&
-                bytes_[pos_ + 1] == kString && depth_ + 2 <= kMarshalMaxDepth) {
+                bytes_[pos_ + 1] == kString) {
                 return ReadStringWithVariables(pos_);
             }
         }
-        return ReadOtherValue();
-    }
-
-    bool ReadOtherValue() {
         const std::size_t start = pos_;
         if (pos_ < bytes_.size() && HoldsValues(bytes_[pos_])) {
-            const std::size_t token = recorder_.ValueBegins(start);
-            if (!ReadWrappedValue(nullptr, start)) return false;
-            recorder_.ValueEnds(token, pos_);
-            return true;
+            Push(Step::kEndValue, recorder_.ValueBegins(start));
         }
-        return ReadWrappedValue(nullptr, start);
+        return BeginWrappedValue(kNoWrapper, start);
     }
 
-    // 'I' '"' at `start`: the string's bytes, then the wrapper's variables, read at the depth the
-    // general reader reads them.
+    // 'I' '"' at `start`: the string's bytes, then the wrapper's variables.
     bool ReadStringWithVariables(std::size_t start) {
-        Level level(*this);
         pos_ += 2;
         if (!ReadBytes()) return false;
         Register(start);
@@ -321,10 +395,8 @@ class DumpWalker {
             recorder_.ValueRead(start, pos_);
             return true;
         }
-        const std::size_t token = recorder_.ValueBegins(start);
-        if (!ReadVariables()) return false;
-        recorder_.ValueEnds(token, pos_);
-        return true;
+        Push(Step::kEndValue, recorder_.ValueBegins(start));
+        return BeginVariables();
     }
 
     // The variables of most strings after the first: one, a link to the symbol E, true or false
@@ -341,19 +413,25 @@ class DumpWalker {
         return true;
     }
 
-    // One value, maybe behind wrappers that began at `start`. `variables` is set when an 'I'
-    // wraps the value: the types that take the wrapper's instance variables themselves clear
-    // it; otherwise the wrapper reads them after.
-    bool ReadWrappedValue(bool* variables, std::size_t start) {
-        Level level(*this);
+    // One value, maybe behind wrappers that began at `start`. `wrapper` is the stack's frame of
+    // the 'I' right in front of the value, if there is one: the types that take the wrapper's
+    // instance variables themselves take its flag; otherwise the wrapper reads them after.
+    bool BeginWrappedValue(std::size_t wrapper, std::size_t start) {
         const std::size_t at = pos_;
-        if (level.TooDeep()) return Fail(at, "nested too deeply");
         std::uint8_t type = 0;
         if (!ReadByte(type)) return false;
-        return ReadValueOfType(type, at, variables, start);
+        return BeginValueOfType(type, at, wrapper, start);
     }
 
-    bool ReadValueOfType(std::uint8_t type, std::size_t at, bool* variables, std::size_t start) {
+    // Whether the 'I' in front of the value waits for its variables; takes them from it.
+    bool TakeWrapperVariables(std::size_t wrapper) {
+        if (wrapper == kNoWrapper || !stack_[wrapper].flag) return false;
+        stack_[wrapper].flag = false;
+        return true;
+    }
+
+    bool BeginValueOfType(std::uint8_t type, std::size_t at, std::size_t wrapper,
+                          std::size_t start) {
         switch (type) {
             case kNil:
             case kTrue:
@@ -371,62 +449,37 @@ class DumpWalker {
                 }
                 return true;
             }
-            case kInstanceVariables: {
-                bool pending = true;
-                if (!ReadWrappedValue(&pending, start)) return false;
-                return pending ? ReadVariables() : true;
-            }
+            case kInstanceVariables:
+                Push(Step::kWrapperVariables, 0, 0, true);
+                return BeginWrappedValue(stack_.size() - 1, start);
             case kExtended:
-                return ReadSymbol() && ReadWrappedValue(nullptr, start);
-            case kUserClass: {
-                if (!ReadSymbol()) return false;
-                const std::size_t innerAt = pos_;
-                std::uint8_t inner = 0;
-                if (!ReadByte(inner)) return false;
-                switch (inner) {
-                    // Values a subclass cannot wrap: immediates, plain objects and classes.
-                    case kNil:
-                    case kTrue:
-                    case kFalse:
-                    case kFixnum:
-                    case kObject:
-                    case kClass:
-                        return Fail(innerAt, "user class around a value it cannot wrap");
-                    default:
-                        break;
-                }
-                Level level(*this);
-                if (level.TooDeep()) return Fail(innerAt, "nested too deeply");
-                return ReadValueOfType(inner, innerAt, nullptr, start);
-            }
+                Push(Step::kExtendedValue, start);
+                return BeginSymbol();
+            case kUserClass:
+                Push(Step::kUserClassValue, start);
+                return BeginSymbol();
             case kFloat:
             case kString:
-                if (!ReadBytes()) return false;
-                Register(start);
-                return true;
+                return ReadBytes() && Register(start);
             case kBignum: {
                 // A sign byte ('-' negative; Ruby reads any other byte as positive), then the
                 // magnitude as a count of 16-bit little-endian digits.
                 std::uint8_t sign = 0;
                 if (!ReadByte(sign)) return false;
                 std::size_t shorts = 0;
-                if (!ReadLength(shorts, 2) || !Skip(shorts * 2)) return false;
-                Register(start);
-                return true;
+                return ReadLength(shorts, 2) && Skip(shorts * 2) && Register(start);
             }
             case kRegexp: {
                 std::uint8_t options = 0;
                 if (!ReadBytes() || !ReadByte(options)) return false;
                 Register(start);
-                return TakeVariables(variables);
+                return TakeWrapperVariables(wrapper) ? BeginVariables() : true;
             }
             case kArray: {
                 std::size_t length = 0;
                 if (!ReadLength(length, 1)) return false;
                 Register(start);
-                for (std::size_t i = 0; i < length; ++i) {
-                    if (!ReadValue()) return false;
-                }
+                Push(Step::kValues, 0, length);
                 return true;
             }
             case kHash:
@@ -434,50 +487,41 @@ class DumpWalker {
                 std::size_t length = 0;
                 if (!ReadLength(length, 2)) return false;
                 Register(start);
-                for (std::size_t i = 0; i < length; ++i) {
-                    if (!ReadValue() || !ReadValue()) return false;
-                }
-                return type == kHashWithDefault ? ReadValue() : true;
-            }
-            case kStruct: {
-                Register(start);
-                std::size_t members = 0;
-                if (!ReadSymbol() || !ReadLength(members, 3)) return false;
-                for (std::size_t i = 0; i < members; ++i) {
-                    if (!ReadSymbol() || !ReadValue()) return false;
-                }
+                // Keys and values alternate; a default value follows the pairs.
+                Push(Step::kValues, 0, 2 * std::uint64_t{length} + (type == kHashWithDefault));
                 return true;
             }
+            case kStruct:
+                Register(start);
+                Push(Step::kStructMembers);
+                return BeginSymbol();
             case kUserDefined:
-                // The wrapper's variables belong to the dumped string and are read before the
-                // loaded object is registered.
-                if (!ReadSymbol() || !ReadBytes() || !TakeVariables(variables)) return false;
-                Register(start);
-                return true;
+                Push(Step::kUserDefinedData, start, 0, TakeWrapperVariables(wrapper));
+                return BeginSymbol();
             case kUserMarshal:
             case kData:
-                if (!ReadSymbol()) return false;
-                Register(start);
-                return ReadValue();
+                Push(Step::kMarshalledData, start);
+                return BeginSymbol();
             case kObject:
                 Register(start);
-                return ReadSymbol() && ReadVariables();
+                Push(Step::kObjectVariables);
+                return BeginSymbol();
             case kOldModule:
                 if (!ReadBytes()) return false;
-                if (variables != nullptr && *variables) {
+                if (wrapper != kNoWrapper && stack_[wrapper].flag) {
                     return Fail(at, "module with instance variables");
                 }
-                Register(start);
-                return true;
+                return Register(start);
             case kClass:
             case kModule:
                 // A wrapper's variables (the name's encoding) come before the registration.
-                if (!ReadBytes() || !TakeVariables(variables)) return false;
-                Register(start);
-                return true;
+                if (!ReadBytes()) return false;
+                if (!TakeWrapperVariables(wrapper)) return Register(start);
+                Push(Step::kRegister, start);
+                return BeginVariables();
             case kSymbol:
                 // Symbols go to the symbol table only.
-                return ReadSymbolBody(at, TakeVariableFlag(variables));
+                return ReadSymbolBody(at, TakeWrapperVariables(wrapper));
             case kSymbolLink:
                 return ReadSymbolLink(at);
             default:
@@ -485,24 +529,12 @@ class DumpWalker {
         }
     }
 
-    // Whether an 'I' wrapper is waiting for its variables; clears the wrapper's flag.
-    static bool TakeVariableFlag(bool* variables) {
-        if (variables == nullptr || !*variables) return false;
-        *variables = false;
-        return true;
-    }
-
-    // Reads the wrapper's variables here when an 'I' wraps this value.
-    bool TakeVariables(bool* variables) {
-        return TakeVariableFlag(variables) ? ReadVariables() : true;
-    }
-
     ByteView bytes_;
     Recorder& recorder_;
     std::size_t pos_ = 0;
     std::uint64_t objects_ = 0;
     std::uint64_t symbols_ = 0;
-    int depth_ = 0;
+    std::vector<Frame> stack_;  // the values being read, outermost first
     std::size_t failOffset_ = 0;
     const char* failReason_ = "";
 };

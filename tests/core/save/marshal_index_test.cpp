@@ -362,6 +362,30 @@ TEST(MarshalIndex, EmptyVariableListsBelongToTheirValue) {
     ExpectConsistent(index);
 }
 
+// A nesting 10,000 levels deep, as Ruby writes and reads it: arrays, hashes, objects and
+// hash defaults around a string. Every level holds the next as its only child and, like it,
+// ends at the last byte.
+TEST(MarshalIndex, ReadsANestingTenThousandLevelsDeep) {
+    const Bytes bytes = BuildSamples(
+        "(d = 'deepest'; 10000.times { |i| d = case i % 4 when 0 then [d] when 1 then {i => d} "
+        "when 2 then (o = Object.new; o.instance_variable_set(:@v, d); o) "
+        "else Hash.new(d) end }; d)");
+    const MarshalIndex index = IndexOf(bytes);
+    ASSERT_EQ(index.Dumps().size(), 1u);
+    MarshalNode node = index.Dumps()[0].Root();
+    int levels = 0;
+    for (; index.Type(node) != '"'; ++levels) {
+        ASSERT_EQ(index.End(node), bytes.size()) << "level " << levels;
+        const std::vector<MarshalChild> children = ChildrenOf(index, node);
+        ASSERT_EQ(children.size(), 1u) << "level " << levels;
+        node = children[0].value;
+    }
+    EXPECT_EQ(levels, 10000);
+    EXPECT_EQ(Text(index.Payload(node)), "deepest");
+    EXPECT_EQ(index.End(node), bytes.size());
+    EXPECT_EQ(index.Objects(index.Dumps()[0]).size(), 10001u);
+}
+
 TEST(MarshalIndex, NoIndexForASaveThatFailsTheCheck) {
     const Bytes bytes = BuildSamples("Game_System.new, Game_Party.new");
     for (const std::size_t cut :

@@ -267,43 +267,48 @@ TEST(MarshalStructure, NotASequenceOfVersion48Dumps) {
     }
 }
 
-// Nesting stops at kMarshalMaxDepth however the levels are built, before the stack runs out.
-TEST(MarshalStructure, NestingDeeperThanTheLimitFails) {
-    const auto nest = [](const char* head, const char* unit, int times, const char* tail) {
-        Bytes out = Notation(head);
+// Any depth of nesting is followed, however the levels are built, without running out of stack:
+// the whole nesting is well formed, and the same bytes one short end early.
+TEST(MarshalStructure, NestingOfAnyDepthIsFollowed) {
+    constexpr int kLevels = 200000;
+    const auto repeat = [](const char* unit, int times) {
         const Bytes level = Notation(unit);
+        Bytes out;
         for (int i = 0; i < times; ++i) out.insert(out.end(), level.begin(), level.end());
-        const Bytes end = Notation(tail);
-        out.insert(out.end(), end.begin(), end.end());
         return out;
     };
-    // kMarshalMaxDepth levels: arrays around a nil, an integer; a string with its encoding
-    // takes two (the wrapper and the string).
-    const char* const string = "I \" 06 'a' 06 : 06 'ET'";
-    EXPECT_TRUE(CheckMarshalStructure(nest("04 08", "[ 06", kMarshalMaxDepth - 1, "0")).ok);
-    EXPECT_TRUE(CheckMarshalStructure(nest("04 08", "[ 06", kMarshalMaxDepth - 1, "i 06")).ok);
-    EXPECT_TRUE(CheckMarshalStructure(nest("04 08", "[ 06", kMarshalMaxDepth - 2, string)).ok);
-
     const struct {
         const char* name;
         Bytes bytes;
-    } tooDeep[] = {
-        {"one level more", nest("04 08", "[ 06", kMarshalMaxDepth, "0")},
-        {"an integer one level more", nest("04 08", "[ 06", kMarshalMaxDepth, "i 06")},
-        {"a string one level more", nest("04 08", "[ 06", kMarshalMaxDepth - 1, string)},
-        {"arrays", nest("04 08", "[ 06", 200000, "")},
-        {"hash defaults", nest("04 08", "} 00", 200000, "")},
-        {"instance variable wrappers", nest("04 08", "I", 200000, "")},
-        {"extended", nest("04 08", "e : 06 M", 100000, "")},
+    } cases[] = {
+        {"arrays", Join({Notation("04 08"), repeat("[ 06", kLevels), Notation("i 06")})},
+        {"hash defaults", Join({Notation("04 08"), repeat("} 00", kLevels), Notation("0")})},
+        {"hash keys", Join({Notation("04 08"), repeat("{ 06", kLevels), Notation("0"),
+                            repeat("T", kLevels)})},
+        {"instance variable wrappers",
+         Join({Notation("04 08"), repeat("I", kLevels), Notation("\" 06 'a'"),
+               repeat("00", kLevels)})},
+        {"strings with variables in variables",
+         Join({Notation("04 08"), repeat("I \" 06 'a' 06 : 06 'x'", kLevels), Notation("0")})},
+        {"extended", Join({Notation("04 08"), repeat("e : 06 'M'", kLevels), Notation("0")})},
+        {"user classes",
+         Join({Notation("04 08"), repeat("C : 06 'L' [ 06", kLevels), Notation("0")})},
+        {"objects", Join({Notation("04 08"), repeat("o : 06 'O' 06 : 06 'v'", kLevels),
+                          Notation("0")})},
+        {"marshalled data", Join({Notation("04 08"), repeat("U : 06 'U'", kLevels), Notation("0")})},
         {"symbol instance variables",
-         nest("04 08 o : 0b 'Object' 06", "I : 06 'a' 06", 100000, "")},
+         Join({Notation("04 08 o : 0b 'Object' 06"), repeat("I : 06 'a' 06", kLevels),
+               Notation(": 06 'b' 0"), repeat("0", kLevels), Notation("0")})},
     };
-    for (const auto& c : tooDeep) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const StructureCheck check = CheckMarshalStructure(c.bytes);
-        EXPECT_FALSE(check.ok);
-        EXPECT_EQ(check.reason, "nested too deeply");
-        EXPECT_LT(check.offset, c.bytes.size());
+        const StructureCheck whole = CheckMarshalStructure(c.bytes);
+        EXPECT_TRUE(whole.ok) << whole.reason << " at " << whole.offset;
+        const ByteView cut = ByteView(c.bytes).first(c.bytes.size() - 1);
+        const StructureCheck early = CheckMarshalStructure(cut);
+        EXPECT_FALSE(early.ok);
+        EXPECT_EQ(early.reason, "data ends early");
+        EXPECT_EQ(early.offset, cut.size());
     }
 }
 
