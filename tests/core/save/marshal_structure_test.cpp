@@ -292,13 +292,13 @@ TEST(MarshalStructure, NestingOfAnyDepthIsFollowed) {
          Join({Notation("04 08"), repeat("I \" 06 'a' 06 : 06 'x'", kLevels), Notation("0")})},
         {"extended", Join({Notation("04 08"), repeat("e : 06 'M'", kLevels), Notation("0")})},
         {"user classes",
-         Join({Notation("04 08"), repeat("C : 06 'L' [ 06", kLevels), Notation("0")})},
+         Join({Notation("04 08"), repeat("C : 06 'L' } 00", kLevels), Notation("0")})},
         {"objects", Join({Notation("04 08"), repeat("o : 06 'O' 06 : 06 'v'", kLevels),
                           Notation("0")})},
         {"marshalled data", Join({Notation("04 08"), repeat("U : 06 'U'", kLevels), Notation("0")})},
         {"symbol instance variables",
          Join({Notation("04 08 o : 0b 'Object' 06"), repeat("I : 06 'a' 06", kLevels),
-               Notation(": 06 'b' 0"), repeat("0", kLevels), Notation("0")})},
+               Notation(": 06 'b' 0"), repeat("0", kLevels)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
