@@ -22,6 +22,12 @@ void SaveFlow::Tell(MessageKind kind, const QString& text) {
     userInterface_.ShowMessage(window_, kind, text);
 }
 
+// Our bytes would throw away what another program wrote: the user sees its save instead.
+void SaveFlow::ReloadChangedFile() {
+    Tell(MessageKind::kWarning, QStringLiteral("存档已被其他程序修改，已重新读取，未写入"));
+    loader_.LoadSave();
+}
+
 bool SaveFlow::Save(const Command& command) {
     if (!document_.IsOpen()) return false;
 
@@ -44,20 +50,27 @@ bool SaveFlow::Save(const Command& command) {
         return false;
     }
     if (onDisk.bytes != document_.bytes) {
-        Tell(MessageKind::kWarning, QStringLiteral("存档已被其他程序修改，已重新读取，未写入"));
-        loader_.LoadSave();
+        ReloadChangedFile();
         return false;
     }
 
     bool written = false;
     if (changed != document_.bytes) {
-        const FileWriteResult result = writer_.Write(document_.path, changed);
+        const FileWriteResult result = writer_.Write(document_.path, changed, document_.loaded);
         // the backup is kept even when the save itself fails afterwards
         QString note;
         if (!result.backupPath.isEmpty())
             note = QStringLiteral("已备份原存档：") + result.backupPath;
         if (!result.warning.isEmpty()) note += (note.isEmpty() ? "" : "；") + result.warning;
         if (!note.isEmpty()) statusLine_.SetBackupNote(note);
+        if (result.refusal == WriteRefusal::ReadOnly) {
+            Tell(MessageKind::kWarning, QStringLiteral("存档是只读文件，未写入"));
+            return false;
+        }
+        if (result.refusal == WriteRefusal::ChangedOnDisk) {
+            ReloadChangedFile();
+            return false;
+        }
         if (!result.ok) {
             Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
             return false;

@@ -2,7 +2,8 @@
 // The one way a command's changes reach the file. Every save command hands its change of the
 // bytes to Save(), which refuses (and says why, writing nothing) when a marker is missing, when
 // the change would break a well-formed save, when the file on disk is no longer what was
-// loaded, or when the write fails; otherwise it writes safely and reloads the window.
+// loaded (checked again right before the new file replaces it), when the file is read-only, or
+// when the write fails; otherwise it writes safely and reloads the window.
 
 #include <functional>
 
@@ -32,6 +33,7 @@ class SaveFlow {
 
   private:
     void Tell(MessageKind kind, const QString& text);
+    void ReloadChangedFile();
 
     const SaveDocument& document_;
     UserInterface& userInterface_;

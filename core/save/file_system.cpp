@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -25,12 +26,41 @@ std::filesystem::path NativePath(const QString& path) {
 }
 
 QString ReasonFor(std::error_code error) {
-    if (error == std::errc::no_space_on_device) return QStringLiteral("磁盘空间不足");
-    return QString::fromLocal8Bit(error.message());
+    static const struct {
+        std::errc error;
+        const char* reason;
+    } kReasons[] = {
+        {std::errc::no_space_on_device, "磁盘空间不足"},
+        {std::errc::permission_denied, "没有权限"},
+        {std::errc::operation_not_permitted, "没有权限"},
+        {std::errc::read_only_file_system, "文件系统是只读的"},
+        {std::errc::no_such_file_or_directory, "文件或文件夹不存在"},
+        {std::errc::device_or_resource_busy, "文件正被其他程序使用"},
+        {std::errc::text_file_busy, "文件正被其他程序使用"},
+        {std::errc::filename_too_long, "路径或文件名过长"},
+        {std::errc::io_error, "读写磁盘时出错（I/O 错误）"},
+    };
+    for (const auto& known : kReasons) {
+        if (error == known.error) return QString::fromUtf8(known.reason);
+    }
+    return QStringLiteral("系统错误：") + QString::fromLocal8Bit(error.message());
+}
+
+std::error_code OwnerOf([[maybe_unused]] const QString& path, std::optional<FileOwner>& owner) {
+    owner.reset();
+#ifndef _WIN32
+    struct stat status {};
+    if (::stat(NativePath(path).c_str(), &status) != 0) return LastSystemError();
+    owner = FileOwner{status.st_uid, status.st_gid};
+#endif
+    return {};
 }
 
 NewFile::~NewFile() {
     if (file_) std::fclose(file_);
+#ifndef _WIN32
+    if (lock_ >= 0) ::close(lock_);
+#endif
 }
 
 std::error_code NewFile::Create(const QString& path) {
@@ -47,6 +77,18 @@ std::error_code NewFile::Create(const QString& path) {
 #else
     const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return LastSystemError();
+    // RemoveAbandonedFile may have taken the file between the open and the lock; it is gone
+    // then, and the caller tries another name. A system without locks only loses the cleanup.
+    struct stat status {};
+    if (flock(fd, LOCK_EX) == 0) {
+        if (fstat(fd, &status) == 0 && status.st_nlink == 0) {
+            ::close(fd);
+            return std::make_error_code(std::errc::file_exists);
+        }
+        // A second descriptor of the file keeps the lock after Close(), until the file has been
+        // renamed into place.
+        lock_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    }
     file_ = fdopen(fd, "wb");
     if (!file_) {
         const std::error_code error = LastSystemError();
@@ -65,6 +107,17 @@ qint64 NewFile::writeData(const char* data, qint64 size) {
         return -1;
     }
     return size;
+}
+
+std::error_code NewFile::SetOwner([[maybe_unused]] const FileOwner& owner) {
+#ifndef _WIN32
+    const int fd = fileno(file_);
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return LastSystemError();
+    if (status.st_uid == owner.user && status.st_gid == owner.group) return {};
+    if (fchown(fd, owner.user, owner.group) != 0) return LastSystemError();
+#endif
+    return {};
 }
 
 std::error_code NewFile::Flush() {
@@ -97,6 +150,35 @@ std::error_code SyncFolder([[maybe_unused]] const QString& folder) {
     if (fd < 0) return LastSystemError();
     std::error_code error = fsync(fd) == 0 ? std::error_code() : LastSystemError();
     if (::close(fd) != 0 && !error) error = LastSystemError();
+    return error;
+#endif
+}
+
+std::error_code RemoveAbandonedFile(const QString& path, bool& removed) {
+    removed = false;
+#ifdef _WIN32
+    // A file open in any program cannot be removed on Windows: the removal is the test.
+    std::error_code error;
+    removed = std::filesystem::remove(NativePath(path), error);
+    return {};
+#else
+    const std::filesystem::path native = NativePath(path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};  // gone already, or not ours to tell
+    // The lock is ours only when no writer holds it; the name must still be the file locked.
+    struct stat locked {};
+    struct stat named {};
+    std::error_code error;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &locked) == 0 &&
+        ::lstat(native.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+        locked.st_ino == named.st_ino && S_ISREG(named.st_mode)) {
+        if (::unlink(native.c_str()) == 0) {
+            removed = true;
+        } else {
+            error = LastSystemError();
+        }
+    }
+    ::close(fd);
     return error;
 #endif
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The few file calls that differ between systems, each reporting the system's own error code:
-// a new file written step by step, the sync of a folder, and opening a file for reading
-// without ever waiting on it.
+// a new file written step by step, the sync of a folder, a file's owner, the removal of a new
+// file a crash left behind, and opening a file for reading without ever waiting on it.
 
 #include <QIODevice>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -17,18 +18,35 @@ namespace tessaric {
 // The path as the system's file calls take it.
 std::filesystem::path NativePath(const QString& path);
 
-// The reason shown to the user: "磁盘空间不足" when the disk is full, the system's text otherwise.
+// The reason shown to the user: the common ones in Chinese ("磁盘空间不足", "没有权限" ...), any
+// other as the system's text after "系统错误：".
 QString ReasonFor(std::error_code error);
 
+// Who owns a file, on systems whose files have owners.
+struct FileOwner {
+    std::uint32_t user = 0;
+    std::uint32_t group = 0;
+
+    bool operator==(const FileOwner&) const = default;
+};
+
+// The owner of the file at `path` (a link followed); none on Windows.
+std::error_code OwnerOf(const QString& path, std::optional<FileOwner>& owner);
+
 // A file that did not exist before, written through the C library's buffer: each write, the
-// flush, the sync to disk and the close report the system's error code of their failure.
+// flush, the sync to disk and the close report the system's error code of their failure. Until
+// it is destroyed, it holds an advisory lock that tells RemoveAbandonedFile it is being written.
 class NewFile : public QIODevice {
   public:
     NewFile() = default;
     ~NewFile() override;  // closes a file left open by a failed step, without checking
 
-    // Creates the file, failing when the path exists; only its owner may read it.
+    // Creates the file, failing with file_exists when the path exists or when the new file was
+    // removed as abandoned before it was locked; only its owner may read it.
     std::error_code Create(const QString& path);
+    // Gives the file to the owner, when it is not already theirs (only root may give files
+    // away). Nothing to do on Windows.
+    std::error_code SetOwner(const FileOwner& owner);
     std::error_code Flush();
     std::error_code Sync();   // asks the system to put the written bytes on the disk
     std::error_code Close();  // nothing to do when closed already
@@ -41,12 +59,17 @@ class NewFile : public QIODevice {
 
   private:
     std::FILE* file_ = nullptr;
+    int lock_ = -1;  // holds the lock from Create() until the NewFile is destroyed
     std::error_code writeError_;
 };
 
 // Makes the names in the folder (a file renamed into it) last through a power cut. Nothing to
 // do on Windows, whose file systems keep their folders in their journal.
 std::error_code SyncFolder(const QString& folder);
+
+// Removes the file at `path` when no NewFile has it open: a file a crashed or killed writer left
+// behind. `removed` tells whether it was; a file in use, or one whose use cannot be told, stays.
+std::error_code RemoveAbandonedFile(const QString& path, bool& removed);
 
 struct OpenFailure {
     bool notRegularFile = false;  // a FIFO, device, socket or folder

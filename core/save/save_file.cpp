@@ -1,5 +1,6 @@
 #include "save/save_file.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -35,11 +36,31 @@ bool NameTaken(const QString& path) {
     return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
-// A name for a new file next to `path` that nothing has yet.
+// A name for a new file next to `path` that nothing has yet, which LeftoverNames() knows.
 QString TemporaryName(const QString& path) {
-    return QStringLiteral("%1.%2.tmp")
+    return QStringLiteral("%1.tessaric-%2.tmp")
         .arg(path)
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// The names of the new files of the save `fileName` and of its backups.
+QRegularExpression LeftoverNames(const QString& fileName) {
+    return QRegularExpression(
+        QStringLiteral("^%1(?:\\.bak|\\.\\d{8}-\\d{6}(?:-\\d+)?\\.bak)?\\.tessaric-[0-9a-f]{8}\\.tmp$")
+            .arg(QRegularExpression::escape(fileName)));
+}
+
+// The files of the folder whose names match, with the match.
+std::error_code FilesMatching(const QString& folder, const QRegularExpression& names,
+                              std::vector<std::pair<fs::path, QRegularExpressionMatch>>& files) {
+    std::error_code error;
+    for (fs::directory_iterator entry(NativePath(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        QRegularExpressionMatch match =
+            names.match(QString::fromStdU16String(entry->path().filename().u16string()));
+        if (match.hasMatch()) files.emplace_back(entry->path(), std::move(match));
+    }
+    return error;
 }
 
 // Creates a new file next to `path`, under a name that was free.
@@ -53,15 +74,40 @@ std::error_code CreateNextTo(const QString& path, NewFile& file, QString& create
     return error;
 }
 
-// Closes and removes the new file after a failed step (Windows removes no open file). Returns
-// the reason, with a word about the file when it cannot be removed.
-QString Discarding(NewFile& file, const QString& path, QString reason) {
+// Closes and removes the new file that is not to be used (Windows removes no open file). Says
+// so when it cannot be removed.
+QString Discard(NewFile& file, const QString& path) {
     file.Close();  // how the close went adds nothing: the file goes
     std::error_code error;
     if (!fs::remove(NativePath(path), error) && error) {
-        reason += QStringLiteral("；未能删除临时文件 %1（%2）").arg(path, ReasonFor(error));
+        return QStringLiteral("未能删除临时文件 %1（%2）").arg(path, ReasonFor(error));
     }
-    return reason;
+    return {};
+}
+
+// The reason a step failed, with a word about the new file when it cannot be removed.
+QString Discarding(NewFile& file, const QString& path, const QString& reason) {
+    const QString left = Discard(file, path);
+    return left.isEmpty() ? reason : reason + QStringLiteral("；") + left;
+}
+
+// Removes the new files of the save and its backups that no writer is writing: a crash left
+// them. Says which it could not.
+QStringList RemoveLeftovers(const QString& path) {
+    const QFileInfo save(path);
+    std::vector<std::pair<fs::path, QRegularExpressionMatch>> leftovers;
+    std::error_code error =
+        FilesMatching(save.absolutePath(), LeftoverNames(save.fileName()), leftovers);
+    if (error) return {QStringLiteral("未能列出遗留的临时文件（%1）").arg(ReasonFor(error))};
+    QStringList warnings;
+    for (const auto& [leftover, match] : leftovers) {
+        const QString name = QString::fromStdU16String(leftover.u16string());
+        bool removed = false;
+        if ((error = RemoveAbandonedFile(name, removed))) {
+            warnings << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
+        }
+    }
+    return warnings;
 }
 
 // "<path>.bak" the first time, later "<path>.<stamp>.bak" with "-2", "-3"... after the stamp
@@ -82,23 +128,19 @@ QStringList PruneStampedBackups(const QString& path) {
     const QFileInfo save(path);
     const QRegularExpression stamped(QStringLiteral("^%1\\.(\\d{8}-\\d{6})(?:-(\\d+))?\\.bak$")
                                          .arg(QRegularExpression::escape(save.fileName())));
+    std::vector<std::pair<fs::path, QRegularExpressionMatch>> files;
+    std::error_code error = FilesMatching(save.absolutePath(), stamped, files);
+    if (error) return {QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))};
     struct Backup {
         QString stamp;
         int n;
         fs::path path;
     };
     std::vector<Backup> backups;
-    std::error_code error;
-    for (fs::directory_iterator entry(NativePath(save.absolutePath()), error), end;
-         !error && entry != end; entry.increment(error)) {
-        const QRegularExpressionMatch match =
-            stamped.match(QString::fromStdU16String(entry->path().filename().u16string()));
-        if (match.hasMatch()) {
-            const QString n = match.captured(2);
-            backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(), entry->path()});
-        }
+    for (const auto& [path, match] : files) {
+        const QString n = match.captured(2);
+        backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(), path});
     }
-    if (error) return {QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))};
     if (backups.size() <= kStampedBackupsKept) return {};
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);
@@ -124,9 +166,12 @@ FileReadResult ReadSaveFile(const QString& path) {
     }
     const qint64 size = file.size();
     if (size > kLargestSave) return Refused(ReadFailure::TooLarge, "文件过大，不是游戏存档");
+    FileReadResult result;
+    std::error_code error;
+    result.modified = fs::last_write_time(NativePath(path), error);
+    if (error) return Refused(ReadFailure::System, ReasonFor(error));
 
     // Read straight into the result: one allocation of the file's size, no copy.
-    FileReadResult result;
     result.bytes.resize(static_cast<std::size_t>(size));
     const qint64 read = file.read(reinterpret_cast<char*>(result.bytes.data()), size);
     if (read < 0) return Refused(ReadFailure::System, file.errorString());
@@ -144,6 +189,23 @@ QString ReadFailureMessage(const QString& path, const FileReadResult& read) {
            QStringLiteral("）");
 }
 
+FileStamp StampOf(const FileReadResult& read) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(read.bytes.data()),
+                               static_cast<qsizetype>(read.bytes.size()));
+    return {read.bytes.size(), read.modified,
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
+}
+
+bool FileUnchanged(const QString& path, const FileStamp& expected) {
+    // The size and the time tell most changes without reading the file.
+    const fs::path native = NativePath(path);
+    std::error_code error;
+    if (fs::file_size(native, error) != expected.size || error) return false;
+    if (fs::last_write_time(native, error) != expected.modified || error) return false;
+    const FileReadResult read = ReadSaveFile(path);
+    return read.ok && StampOf(read) == expected;
+}
+
 bool WriteAllBytes(QIODevice& device, ByteView bytes) {
     const auto size = static_cast<qint64>(bytes.size());
     return device.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
@@ -156,66 +218,108 @@ SaveFileWriter::SaveFileWriter(WriteStep writeStep)
 
 SaveFileWriter::SaveFileWriter(WriteSteps steps) : steps_(std::move(steps)) {}
 
-FileWriteResult SaveFileWriter::Write(const QString& path, ByteView bytes) {
+FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
+                                      const std::optional<FileStamp>& loaded) {
     FileWriteResult result;
     QStringList warnings;
+    QString ownerNote;  // once, though the backup and the save may both say it
+    const auto finish = [&] {
+        warnings << ownerNote;
+        warnings.removeAll(QString());
+        result.warning = warnings.join(QStringLiteral("；"));
+        return result;
+    };
+    // Through a link to the file it leads to: that is the file written, beside it.
     std::error_code error;
-    const fs::perms permissions = fs::status(NativePath(path), error).permissions();
+    const fs::path target = fs::canonical(NativePath(chosen), error);
+    const QString path = QString::fromStdU16String(target.u16string());
+    Original original{fs::perms::unknown, std::nullopt};
+    if (!error) original.permissions = fs::status(target, error).permissions();
+    if (!error) error = OwnerOf(path, original.owner);
     if (error) {
         result.error = ReasonFor(error);
-        return result;
+        return finish();
     }
-    const QString key = QFileInfo(path).absoluteFilePath();
-    if (!backedUp_.contains(key)) {
+    // Checked on the mode, not by asking the system: root may write any file.
+    if ((original.permissions & fs::perms::owner_write) == fs::perms::none) {
+        result.refusal = WriteRefusal::ReadOnly;
+        return finish();
+    }
+    warnings << RemoveLeftovers(path);
+    if (!backedUp_.contains(path)) {
         const FileReadResult current = ReadSaveFile(path);
         if (!current.ok) {
             result.error = current.error;
-            return result;
+            return finish();
+        }
+        if (loaded && StampOf(current) != *loaded) {
+            result.refusal = WriteRefusal::ChangedOnDisk;
+            return finish();
         }
         const QString backupPath = NewBackupPath(path);
-        const Outcome backup = WriteSafely(backupPath, current.bytes, permissions);
+        const Outcome backup = WriteSafely(backupPath, current.bytes, original, std::nullopt);
+        warnings << backup.warning;
+        ownerNote = backup.ownerNote;
         if (!backup.error.isEmpty()) {
             result.error = backup.error;
-            return result;
+            return finish();
         }
-        backedUp_.insert(key);
+        backedUp_.insert(path);
         result.backupPath = backupPath;
-        warnings << backup.warning << PruneStampedBackups(path);
+        warnings << PruneStampedBackups(path);
     }
-    const Outcome save = WriteSafely(path, bytes, permissions);
-    result.ok = save.error.isEmpty();
+    const Outcome save = WriteSafely(path, bytes, original, loaded);
+    result.refusal = save.refusal;
     result.error = save.error;
+    result.ok = save.error.isEmpty() && save.refusal == WriteRefusal::None;
     warnings << save.warning;
-    warnings.removeAll(QString());
-    result.warning = warnings.join(QStringLiteral("；"));
-    return result;
+    if (!save.ownerNote.isEmpty()) ownerNote = save.ownerNote;
+    return finish();
 }
 
 SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteView bytes,
-                                                    fs::perms permissions) {
+                                                    const Original& original,
+                                                    const std::optional<FileStamp>& loaded) {
     NewFile file;
     QString newPath;
     if (const std::error_code error = CreateNextTo(path, file, newPath)) {
         return {.error = ReasonFor(error)};
     }
-    if (const QString reason = FillNewFile(file, newPath, bytes, permissions); !reason.isEmpty()) {
-        return {.error = Discarding(file, newPath, reason)};
+    QString ownerNote;
+    if (const QString reason = FillNewFile(file, newPath, bytes, original, ownerNote);
+        !reason.isEmpty()) {
+        return {.error = Discarding(file, newPath, reason), .ownerNote = ownerNote};
+    }
+    // The last look, as close to the rename as it can be: what another program wrote since the
+    // load is kept, and the user told.
+    if (loaded && !steps_.unchanged(path, *loaded)) {
+        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
     }
     std::error_code error;
     fs::rename(NativePath(newPath), NativePath(path), error);
-    if (error) return {.error = Discarding(file, newPath, ReasonFor(error))};
+    if (error) {
+        return {.error = Discarding(file, newPath, ReasonFor(error)), .ownerNote = ownerNote};
+    }
 
     // The file is in place; a folder that cannot be synced only leaves its name less durable.
     error = steps_.syncFolder(QFileInfo(path).absolutePath());
-    if (error) return {.warning = QStringLiteral("未能将文件夹同步到磁盘：") + ReasonFor(error)};
-    return {};
+    if (error) {
+        return {.warning = QStringLiteral("未能将文件夹同步到磁盘：") + ReasonFor(error),
+                .ownerNote = ownerNote};
+    }
+    return {.ownerNote = ownerNote};
 }
 
 // Writes the bytes into the new file and checks them there; the reason when that failed.
+// A new file's owner that cannot be the save's is only a warning: the file is written all the
+// same.
 QString SaveFileWriter::FillNewFile(NewFile& file, const QString& path, ByteView bytes,
-                                    fs::perms permissions) {
+                                    const Original& original, QString& ownerNote) {
     std::error_code error;
-    fs::permissions(NativePath(path), permissions, error);
+    if (original.owner && (error = file.SetOwner(*original.owner))) {
+        ownerNote = QStringLiteral("未能保留存档的所有者（%1）").arg(ReasonFor(error));
+    }
+    fs::permissions(NativePath(path), original.permissions, error);
     if (error) return ReasonFor(error);
     if (!steps_.write(file, bytes)) {
         return file.WriteError() ? ReasonFor(file.WriteError()) : QStringLiteral("写入未完成");

@@ -2,8 +2,11 @@
 // Whole-file access: reading a save into a SaveImage, and writing one back so that the file on
 // disk is always either the old save or the new one, never a mixture.
 
+#include <QByteArray>
 #include <QString>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -24,20 +27,44 @@ struct FileReadResult {
     bool ok = false;
     ReadFailure failure = ReadFailure::None;
     QString error;  // why it could not be read, to be shown after the path
+    std::filesystem::file_time_type modified = {};  // the file's time as it was opened
 };
 
 FileReadResult ReadSaveFile(const QString& path);
+
+// What a file held when it was read: its size, its time and a digest of its bytes. A save is
+// written only over the file it was loaded from.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified = {};
+    QByteArray digest;  // SHA-256
+
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const FileReadResult& read);
+
+// Whether the file at `path` still is what `expected` describes.
+bool FileUnchanged(const QString& path, const FileStamp& expected);
 
 // What the user is told when the file could not be read: "文件过大，不是游戏存档" for a file too
 // large, otherwise "无法读取文件：" + path + "（" + reason + "）".
 QString ReadFailureMessage(const QString& path, const FileReadResult& read);
 
+// Why a save was not written although every step would have worked.
+enum class WriteRefusal {
+    None,
+    ReadOnly,       // its owner may not write the file
+    ChangedOnDisk,  // another program wrote the file after it was loaded
+};
+
 struct FileWriteResult {
     bool ok = false;
-    QString error;       // why nothing was written
+    WriteRefusal refusal = WriteRefusal::None;
+    QString error;       // why nothing was written, when it was not refused
     QString backupPath;  // set when this write made the run's backup of the file
-    // Set when the file was written but a step after it failed: the folder could not be synced
-    // to disk, or an old backup could not be removed.
+    // Set when the file was written but a step beside it failed: the owner could not be kept,
+    // the folder could not be synced to disk, an old backup or a temporary file left behind
+    // could not be removed.
     QString warning;
 };
 
@@ -49,20 +76,29 @@ struct WriteSteps {
     using WriteStep = std::function<bool(QIODevice& device, ByteView bytes)>;
     using FileStep = std::function<std::error_code(NewFile& file)>;
     using FolderStep = std::function<std::error_code(const QString& folder)>;
+    using CheckStep = std::function<bool(const QString& path, const FileStamp& expected)>;
 
     WriteStep write = WriteAllBytes;
     FileStep flush = &NewFile::Flush;
     FileStep sync = &NewFile::Sync;
     FolderStep syncFolder = SyncFolder;
+    // The last look at the file before the new one replaces it.
+    CheckStep unchanged = FileUnchanged;
 };
 
-// Writes whole files through a new file in the same folder, with the permissions of the file it
-// replaces, that is written, flushed, synced to disk and read back before it is renamed over
-// the old one; the folder is synced after. A failure of any step leaves every file as it was.
+// Writes whole files through a new file in the same folder, with the permissions and, where the
+// system lets it, the owner of the file it replaces, that is written, flushed, synced to disk
+// and read back before it is renamed over the old one; the folder is synced after. A failure of
+// any step leaves every file as it was.
 //
-// Before its first write over a given path it keeps the file as it then stands on disk,
-// written the same way: as "<path>.bak" when there is none yet, otherwise as
-// "<path>.<yyyyMMdd-HHmmss>[-n].bak", of which the newest ten are kept. No backup is replaced.
+// A path that is a symbolic link is written through: the file it leads to is replaced, beside
+// it, and the link stays. A file its owner may not write is refused. The new files are named
+// "<file>.tessaric-<8 hex digits>.tmp"; those a crash left behind are removed before the next
+// write of the file.
+//
+// Before its first write over a given file it keeps the file as it then stands on disk,
+// written the same way: as "<file>.bak" when there is none yet, otherwise as
+// "<file>.<yyyyMMdd-HHmmss>[-n].bak", of which the newest ten are kept. No backup is replaced.
 class SaveFileWriter {
   public:
     using WriteStep = WriteSteps::WriteStep;
@@ -71,17 +107,29 @@ class SaveFileWriter {
     explicit SaveFileWriter(WriteStep writeStep);
     explicit SaveFileWriter(WriteSteps steps);
 
-    FileWriteResult Write(const QString& path, ByteView bytes);
+    // `loaded`, when given, is what the file held when the bytes were loaded from it: a file
+    // that holds anything else, when it is backed up or right before it is replaced, is not
+    // written over.
+    FileWriteResult Write(const QString& path, ByteView bytes,
+                          const std::optional<FileStamp>& loaded = std::nullopt);
 
   private:
+    // What the new files take over from the file they replace.
+    struct Original {
+        std::filesystem::perms permissions;
+        std::optional<FileOwner> owner;
+    };
     struct Outcome {
         QString error = {};
         QString warning = {};
+        WriteRefusal refusal = WriteRefusal::None;
+        QString ownerNote = {};  // why the new file could not be given the owner
     };
 
-    Outcome WriteSafely(const QString& path, ByteView bytes, std::filesystem::perms permissions);
+    Outcome WriteSafely(const QString& path, ByteView bytes, const Original& original,
+                        const std::optional<FileStamp>& loaded);
     QString FillNewFile(NewFile& file, const QString& path, ByteView bytes,
-                        std::filesystem::perms permissions);
+                        const Original& original, QString& ownerNote);
 
     WriteSteps steps_;
     std::set<QString> backedUp_;

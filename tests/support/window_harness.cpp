@@ -72,7 +72,10 @@ WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
 }
 
 WindowHarness::WindowHarness(SaveFileWriter::WriteStep writeStep)
-    : writer_(std::move(writeStep)), window_(ui_, writer_), controls_(window_) {
+    : WindowHarness(WriteSteps{.write = std::move(writeStep)}) {}
+
+WindowHarness::WindowHarness(WriteSteps steps)
+    : writer_(std::move(steps)), window_(ui_, writer_), controls_(window_) {
     window_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
 }

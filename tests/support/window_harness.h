@@ -75,6 +75,7 @@ class WindowHarness {
   public:
     WindowHarness();
     explicit WindowHarness(SaveFileWriter::WriteStep writeStep);
+    explicit WindowHarness(WriteSteps steps);
 
     MainWindow& window() { return window_; }
     const Controls& controls() const { return controls_; }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLabel>
 
@@ -75,6 +76,72 @@ TEST(SaveFlow, AFileChangedOnDiskIsReloadedNotOverwritten) {
     EXPECT_FALSE(QFile::exists(path + ".bak"));
     EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"张飞:9", "赵云:10", "马超:11"}));
     EXPECT_EQ(c.moneyBox->text(), "777");
+}
+
+// The game writes the save after the editor's first look and before the new file replaces it:
+// the last look, right before the rename, finds it; the game's bytes are kept and shown.
+TEST(SaveFlow, AFileChangedAtTheLastMomentIsReloadedNotOverwritten) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
+    const Bytes before = test::ReadBytes(path);
+    const Bytes byTheGame = test::BuildSave(test::SaveOf("Game_Party.new(gold: 777)"));
+    WriteSteps steps;
+    steps.unchanged = [&](const QString& file, const FileStamp& loaded) {
+        test::WriteBytes(path, byTheGame);
+        return FileUnchanged(file, loaded);
+    };
+    test::WindowHarness harness(steps);
+    harness.Open(path);
+    test::TypeInto(harness.controls().moneyBox, "600");
+    harness.Click("按钮11");
+
+    EXPECT_EQ(harness.ui().messages, QStringList{"存档已被其他程序修改，已重新读取，未写入"});
+    EXPECT_EQ(test::ReadBytes(path), byTheGame);
+    EXPECT_EQ(harness.controls().moneyBox->text(), "777");
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), before);  // made before the last look
+    EXPECT_EQ(QDir(test::TempDir()).entryList({"test.sav*"}, QDir::Files),
+              (QStringList{"test.sav", "test.sav.bak"}));
+}
+
+// A read-only save (0444) is refused with a message, though the editor runs as root here and the
+// system would let it write; no file changes and none is added.
+TEST(SaveFlow, AReadOnlySaveIsRefused) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const Bytes before = test::ReadBytes(path);
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::TypeInto(harness.controls().moneyBox, "600");
+    harness.Click("按钮11");
+
+    EXPECT_EQ(harness.ui().messages, QStringList{"存档是只读文件，未写入"});
+    EXPECT_EQ(test::ReadBytes(path), before);
+    EXPECT_EQ(QDir(test::TempDir()).entryList(QDir::Files), QStringList{"test.sav"});
+}
+
+// A save opened through a symbolic link: the file it leads to holds the edit, its backup beside
+// it, the link stays a link, and the path box keeps the path the user chose.
+TEST(SaveFlow, ASaveBehindALinkIsWrittenThroughIt) {
+    const QString real = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"), "real.sav");
+    const Bytes before = test::ReadBytes(real);
+    const QString links = test::TempDir() + "/links";
+    ASSERT_TRUE(QDir().mkpath(links));
+    const QString link = links + "/game.sav";
+    ASSERT_TRUE(QFile::link(real, link));
+
+    test::WindowHarness harness;
+    harness.Open(link);
+    test::TypeInto(harness.controls().moneyBox, "600");
+    harness.Click("按钮11");
+
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    test::ExpectFileReadsAs(real, test::SaveOf("Game_Party.new(gold: 600)"));
+    EXPECT_EQ(test::ReadBytes(real + ".bak"), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(QDir(links).entryList(QDir::Files | QDir::System), QStringList{"game.sav"});
+    EXPECT_EQ(harness.controls().pathBox->text(), link);
+    EXPECT_TRUE(harness.controls().statusLine->text().contains(real + ".bak"))
+        << harness.controls().statusLine->text().toStdString();
 }
 
 // A write that fails, of the backup or of the save itself, leaves the save as it was.

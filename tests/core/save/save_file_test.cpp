@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -20,6 +21,7 @@
 #endif
 #ifdef __linux__
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +30,8 @@ static void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace tessaric {
 namespace {
+
+namespace fs = std::filesystem;
 
 const Bytes kOld = {0x04, 0x08, 0x30};
 const Bytes kNew = {0x04, 0x08, 0x54, 0x55};
@@ -93,7 +97,7 @@ TEST(ReadSaveFile, RefusesWhatCannotBeASaveWithoutWaiting) {
     std::vector<Case> cases = {
         {"folder", folder, ReadFailure::NotRegularFile, notRegular},
         {"over 256 MiB", huge, ReadFailure::TooLarge, "文件过大，不是游戏存档"},
-        {"missing", folder + "/missing.sav", ReadFailure::System, SystemText(ENOENT)},
+        {"missing", folder + "/missing.sav", ReadFailure::System, "文件或文件夹不存在"},
     };
 #ifndef _WIN32
     const QString fifo = folder + "/fifo.sav";
@@ -235,7 +239,7 @@ TEST(SaveFileWriter, AFailedStepChangesNothing) {
          {},
          failsWith(std::errc::no_space_on_device),
          "磁盘空间不足"},
-        {"save sync, I/O error", 2, {}, {}, failsWith(std::errc::io_error), SystemText(EIO)},
+        {"save sync, I/O error", 2, {}, {}, failsWith(std::errc::io_error), "读写磁盘时出错（I/O 错误）"},
         {"save short, claimed whole",
          2,
          writeFirstByteOnlyAndClaimAll,
@@ -294,7 +298,7 @@ TEST(SaveFileWriter, AFolderThatCannotBeSyncedIsAWarning) {
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
-    const QString notSynced = "未能将文件夹同步到磁盘：" + SystemText(EIO);
+    const QString notSynced = "未能将文件夹同步到磁盘：读写磁盘时出错（I/O 错误）";
     EXPECT_EQ(result.warning, notSynced + "；" + notSynced);  // after the backup, after the save
 }
 
@@ -303,11 +307,250 @@ TEST(SaveFileWriter, RefusesWhenTheFileCannotBeRead) {
     const QString missing = folder + "/missing.sav";
     const FileWriteResult result = SaveFileWriter().Write(missing, kNew);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, SystemText(ENOENT));
+    EXPECT_EQ(result.error, "文件或文件夹不存在");
     EXPECT_EQ(FilesIn(folder), "");
 }
 
+// The common reasons in Chinese; any other keeps the system's text after a Chinese lead.
+TEST(SaveFileWriter, ReasonsInChinese) {
+    const struct {
+        std::errc error;
+        QString reason;
+    } cases[] = {
+        {std::errc::no_space_on_device, "磁盘空间不足"},
+        {std::errc::permission_denied, "没有权限"},
+        {std::errc::operation_not_permitted, "没有权限"},
+        {std::errc::read_only_file_system, "文件系统是只读的"},
+        {std::errc::no_such_file_or_directory, "文件或文件夹不存在"},
+        {std::errc::device_or_resource_busy, "文件正被其他程序使用"},
+        {std::errc::text_file_busy, "文件正被其他程序使用"},
+        {std::errc::filename_too_long, "路径或文件名过长"},
+        {std::errc::io_error, "读写磁盘时出错（I/O 错误）"},
+        {std::errc::invalid_argument, "系统错误：" + SystemText(EINVAL)},
+        {std::errc::too_many_files_open, "系统错误：" + SystemText(EMFILE)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReasonFor(std::make_error_code(c.error)), c.reason);
+    }
+    // as a real failure gives it: a name longer than the system takes
+    const QString tooLong = test::TempDir() + "/" + QString(300, 'a') + ".sav";
+    EXPECT_EQ(ReadSaveFile(tooLong).error, "路径或文件名过长");
+}
+
+#ifndef _WIN32
+// A save opened through a symbolic link, however it leads there, is written to the file the link
+// leads to, backed up beside that file; the link stays as it was and nothing is added beside it.
+TEST(SaveFileWriter, WritesThroughALink) {
+    const struct {
+        const char* name;
+        QString target;  // as the link holds it, relative to the link's folder or absolute
+        bool throughASecondLink;
+    } cases[] = {
+        {"absolute", "", false},
+        {"relative", "../real/a.sav", false},
+        {"link to a link", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = NewFolder(c.name);
+        const QString real = NewFolder(QString(c.name) + "/real") + "/a.sav";
+        const QString links = NewFolder(QString(c.name) + "/links");
+        test::WriteBytes(real, kOld);
+        QString target = c.target.isEmpty() ? real : c.target;
+        if (c.throughASecondLink) {
+            ASSERT_EQ(symlink(QFile::encodeName(real).constData(),
+                              QFile::encodeName(root + "/middle.sav").constData()),
+                      0);
+            target = root + "/middle.sav";
+        }
+        const QString link = links + "/game.sav";
+        ASSERT_EQ(symlink(QFile::encodeName(target).constData(),
+                          QFile::encodeName(link).constData()),
+                  0);
+
+        SaveFileWriter writer;
+        const FileWriteResult result = writer.Write(link, kNew);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(fs::read_symlink(NativePath(link)), NativePath(target));
+        EXPECT_EQ(test::ReadBytes(real), kNew);
+        EXPECT_EQ(result.backupPath, real + ".bak");
+        EXPECT_EQ(test::ReadBytes(real + ".bak"), kOld);
+        EXPECT_EQ(FilesIn(links), "game.sav");
+        EXPECT_EQ(FilesIn(QFileInfo(real).absolutePath()), "a.sav a.sav.bak");
+
+        // a later write of the run through the link is the same file: no second backup
+        const Bytes third = {0x04, 0x08, 0x46};
+        const FileWriteResult again = writer.Write(link, third);
+        EXPECT_TRUE(again.ok);
+        EXPECT_TRUE(again.backupPath.isEmpty());
+        EXPECT_EQ(test::ReadBytes(real), third);
+        EXPECT_EQ(fs::read_symlink(NativePath(link)), NativePath(target));
+    }
+}
+#endif
+
+// A save its owner may not write is refused, even when the editor runs as root and the system
+// would let it write; no file changes and none is added.
+TEST(SaveFileWriter, RefusesAReadOnlySave) {
+    const struct {
+        const char* name;
+        QFile::Permissions mode;
+    } cases[] = {
+        {"0444", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"0464, only its group may write",
+         QFile::ReadOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(c.name);
+        const QString path = folder + "/a.sav";
+        test::WriteBytes(path, kOld);
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode));
+        const FileWriteResult result = SaveFileWriter().Write(path, kNew);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.refusal, WriteRefusal::ReadOnly);
+        EXPECT_TRUE(result.backupPath.isEmpty());
+        EXPECT_EQ(test::ReadBytes(path), kOld);
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, c.mode);
+        EXPECT_EQ(FilesIn(folder), "a.sav");
+    }
+}
+
+// The file is written only while it holds what was loaded: the earlier look (before the backup)
+// and the last one (right before the rename) each refuse a file another program wrote, found by
+// its size, its time or its bytes; that program's bytes stay, and no temporary file.
+TEST(SaveFileWriter, RefusesAFileChangedSinceTheLoad) {
+    const Bytes sameSize = {0x04, 0x08, 0x46};
+    const struct {
+        const char* name;
+        bool beforeTheWrite;  // the other program writes before the backup; otherwise at the
+                              // last look before the rename
+        Bytes written;        // empty: the bytes are left alone
+        bool sameTime;        // the file's time is set back to the time at the load
+    } cases[] = {
+        {"nothing changed", false, {}, false},
+        {"other bytes of the same size and time", false, sameSize, true},
+        {"other size", false, Bytes{0x04, 0x08, 0x54, 0x55, 0x56}, true},
+        {"same bytes written again later", false, kOld, false},
+        {"other bytes before the backup", true, sameSize, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(c.name);
+        const QString path = folder + "/a.sav";
+        test::WriteBytes(path, kOld);
+        const FileReadResult load = ReadSaveFile(path);
+        ASSERT_TRUE(load.ok);
+        const FileStamp loaded = StampOf(load);
+        const auto otherProgram = [&] {
+            if (c.written.empty()) return;
+            // a later time than the load's, as a write a moment later gives
+            const fs::file_time_type later = load.modified + std::chrono::seconds(2);
+            test::WriteBytes(path, c.written);
+            fs::last_write_time(NativePath(path), c.sameTime ? load.modified : later);
+        };
+        if (c.beforeTheWrite) otherProgram();
+        WriteSteps steps;
+        int looks = 0;
+        steps.unchanged = [&](const QString& file, const FileStamp& expected) {
+            ++looks;
+            EXPECT_EQ(file, path);
+            if (!c.beforeTheWrite) otherProgram();
+            return FileUnchanged(file, expected);
+        };
+        const FileWriteResult result = SaveFileWriter(steps).Write(path, kNew, loaded);
+
+        const bool changed = !c.written.empty();
+        EXPECT_EQ(result.ok, !changed);
+        EXPECT_EQ(result.refusal, changed ? WriteRefusal::ChangedOnDisk : WriteRefusal::None);
+        EXPECT_EQ(looks, c.beforeTheWrite ? 0 : 1);
+        EXPECT_EQ(test::ReadBytes(path), changed ? c.written : kNew);
+        // the backup of what was loaded is made before the last look, and kept
+        EXPECT_EQ(FilesIn(folder), c.beforeTheWrite ? "a.sav" : "a.sav a.sav.bak");
+    }
+}
+
+// New files a crash left beside the save or its backups are removed at the next write of the
+// save; a new file that a writer holds open, and files of other names, stay.
+TEST(SaveFileWriter, RemovesTheTemporaryFilesACrashLeft) {
+    const QString folder = test::TempDir();
+    const QString path = folder + "/a.sav";
+    test::WriteBytes(path, kOld);
+    const QStringList left = {"a.sav.tessaric-0123abcd.tmp", "a.sav.bak.tessaric-89abcdef.tmp",
+                              "a.sav.20260101-120000-2.bak.tessaric-00000000.tmp"};
+    const QStringList others = {"a.sav.tmp", "a.sav.tessaric-0123.tmp", "b.sav.tessaric-0123abcd.tmp",
+                                "xa.sav.tessaric-0123abcd.tmp", "a.sav.tessaric-0123abcd.tmp.bak"};
+    for (const QString& name : left + others) test::WriteBytes(folder + "/" + name, kOld);
+    NewFile inUse;
+    ASSERT_FALSE(inUse.Create(folder + "/a.sav.tessaric-fedcba98.tmp"));
+
+    const FileWriteResult result = SaveFileWriter().Write(path, kNew);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(result.warning.isEmpty()) << result.warning.toStdString();
+    EXPECT_EQ(test::ReadBytes(path), kNew);
+    EXPECT_EQ(FilesIn(folder),
+              Listing(others + QStringList{"a.sav", "a.sav.bak", "a.sav.tessaric-fedcba98.tmp"}));
+}
+
 #ifdef __linux__
+// Run as root, the save and its backup keep the save's owner and group.
+TEST(SaveFileWriter, KeepsTheOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const QString path = test::TempDir() + "/a.sav";
+    test::WriteBytes(path, kOld);
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65533), 0);
+    const FileWriteResult result = SaveFileWriter().Write(path, kNew);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(result.warning.isEmpty()) << result.warning.toStdString();
+    for (const QString& file : {path, path + ".bak"}) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65533u);
+    }
+    EXPECT_EQ(test::ReadBytes(path), kNew);
+}
+
+// A user who may not give files away still writes another user's save (the folder lets them),
+// and is told the owner could not be kept. The writer runs in a child process as user 65534.
+TEST(SaveFileWriter, AnOwnerThatCannotBeKeptIsAWarning) {
+    if (geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+    // a folder of its own that the other user can reach: the test's folder is root's alone
+    const QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.path();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));  // 0777
+    const QString path = folder + "/a.sav";
+    test::WriteBytes(path, kOld);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::Permissions(0x6666)));  // 0666, root's
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        const FileWriteResult result = SaveFileWriter().Write(path, kNew);
+        const QByteArray warning = result.warning.toUtf8();
+        const bool told = ::write(pipe[1], warning.constData(), static_cast<std::size_t>(warning.size())) == warning.size();
+        _exit(result.ok && told ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray warning;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) warning.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(QString::fromUtf8(warning), "未能保留存档的所有者（没有权限）");
+    EXPECT_EQ(test::ReadBytes(path), kNew);
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+}
+
 // A tmpfs of 16 KiB (four pages of 4 KiB) on a folder of the test's own, unmounted at the end.
 class SmallDisk {
   public:
