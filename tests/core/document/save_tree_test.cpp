@@ -104,5 +104,30 @@ TEST(SaveTree, RefusesWhatRubyWouldNotReadBack) {
     }
 }
 
+// A string 10,000 levels deep in arrays and hashes is found, reached and changed, and the save
+// written is the one Ruby writes with the same change.
+TEST(SaveTree, ReachesAndChangesAValueTenThousandLevelsDeep) {
+    const auto nesting = [](const char* innermost) {
+        return "[(d = '" + std::string(innermost) +
+               "'; 10000.times { |i| d = i.even? ? [d] : {i => d} }; d)]";
+    };
+    const Bytes bytes = test::BuildSave(nesting("deepest"));
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<TreeHit> hits = SearchTree(index, "deepest", 10);
+    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(hits[0].path.size(), 10000u);
+    const MarshalNode deepest = hits[0].path.back().value;
+    EXPECT_EQ(ValueText(index, deepest), "deepest");
+    const std::optional<TreeHit> reached = PathTo(index, deepest);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reached->path.size(), 10000u);
+
+    const ParsedEdit parsed = ParseEdit(index, deepest, "changed");
+    ASSERT_TRUE(parsed.edit) << parsed.refusal;
+    SaveImage image = bytes;
+    EXPECT_EQ(ApplyValueEdits(index, {*parsed.edit}, image), "");
+    EXPECT_EQ(image, test::BuildSave(nesting("changed")));
+}
+
 }  // namespace
 }  // namespace tessaric
