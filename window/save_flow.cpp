@@ -56,7 +56,8 @@ bool SaveFlow::Save(const Command& command) {
 
     bool written = false;
     if (changed != document_.bytes) {
-        const FileWriteResult result = writer_.Write(document_.path, changed, document_.loaded);
+        const FileWriteResult result =
+            writer_.Write(document_.path, changed, LoadedFile{document_.bytes, document_.fileTime});
         // the backup is kept even when the save itself fails afterwards
         QString note;
         if (!result.backupPath.isEmpty())

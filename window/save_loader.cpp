@@ -59,9 +59,8 @@ void SaveLoader::LoadSave() {
         Warn(ReadFailureMessage(path, read));
         return;
     }
-    FileStamp loaded = StampOf(read);
     document_ = BuildDocument(path, std::move(read.bytes), codec_);
-    document_.loaded = std::move(loaded);
+    document_.fileTime = read.modified;
     pathBox_->setText(path);
     const bool looksLikeSave = document_.anchors.AnyFound();
     statusLine_.SetSaveNote(looksLikeSave && !document_.wellFormed

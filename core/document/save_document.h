@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "load/member_array.h"
 #include "load/save_counters.h"
 #include "save/marshal_index.h"
-#include "save/save_file.h"
 #include "save/save_image.h"
 #include "save/section_anchors.h"
 #include "weapons/weapon_entries.h"
@@ -56,8 +56,8 @@ struct SaveDocument {
     // The file the user chose; empty until one is.
     QString path;
     SaveImage bytes;
-    // What the file held when `bytes` were read from it: a save is written only over that.
-    std::optional<FileStamp> loaded;
+    // The file's modification time when `bytes` were read from it.
+    std::filesystem::file_time_type fileTime = {};
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
     // well-formed file is refused.
     bool wellFormed = false;

@@ -231,24 +231,36 @@ class DumpWalker {
         return true;
     }
 
-    // Goes on with the value on top of the stack: its next step, which may begin a value or a
-    // symbol inside it. Copies the frame first: beginning one can push and move the stack.
+    // Goes on with the value on top of the stack: its next steps, up to one that begins a value
+    // holding others, whose frames go on top. `top` stays valid as long as nothing is pushed.
     bool Resume() {
         Frame& top = stack_.back();
+        const std::size_t depth = stack_.size();
         switch (top.step) {
             case Step::kValues:
-                if (top.count == 0) break;
-                --top.count;
-                return BeginValue();
+                // Most elements are read at once, without a frame: read on while they are.
+                while (top.count > 0) {
+                    --top.count;
+                    if (!BeginValue()) return false;
+                    if (stack_.size() != depth) return true;
+                }
+                break;
             case Step::kVariables:
-                if (top.count == 0) break;
-                top.flag = !top.flag;
-                if (top.flag) return BeginSymbol();
-                --top.count;
-                return BeginValue();
+                while (top.count > 0) {
+                    top.flag = !top.flag;
+                    if (top.flag) {
+                        if (!BeginSymbol()) return false;
+                    } else {
+                        --top.count;
+                        if (!BeginValue()) return false;
+                    }
+                    if (stack_.size() != depth) return true;
+                }
+                break;
             default:
                 break;
         }
+        // The value's last step: off the stack first, since it may push the frames of another.
         const Frame frame = top;
         stack_.pop_back();
         switch (frame.step) {

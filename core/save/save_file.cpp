@@ -1,6 +1,5 @@
 #include "save/save_file.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +35,12 @@ bool NameTaken(const QString& path) {
     return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
+// Whether what was read is what was loaded.
+bool Holds(const FileReadResult& read, const LoadedFile& loaded) {
+    return read.modified == loaded.modified && std::equal(read.bytes.begin(), read.bytes.end(),
+                                                          loaded.bytes.begin(), loaded.bytes.end());
+}
+
 // A name for a new file next to `path` that nothing has yet, which LeftoverNames() knows.
 QString TemporaryName(const QString& path) {
     return QStringLiteral("%1.tessaric-%2.tmp")
@@ -46,7 +51,8 @@ QString TemporaryName(const QString& path) {
 // The names of the new files of the save `fileName` and of its backups.
 QRegularExpression LeftoverNames(const QString& fileName) {
     return QRegularExpression(
-        QStringLiteral("^%1(?:\\.bak|\\.\\d{8}-\\d{6}(?:-\\d+)?\\.bak)?\\.tessaric-[0-9a-f]{8}\\.tmp$")
+        QStringLiteral(
+            "^%1(?:\\.bak|\\.\\d{8}-\\d{6}(?:-\\d+)?\\.bak)?\\.tessaric-[0-9a-f]{8}\\.tmp$")
             .arg(QRegularExpression::escape(fileName)));
 }
 
@@ -104,7 +110,8 @@ QStringList RemoveLeftovers(const QString& path) {
         const QString name = QString::fromStdU16String(leftover.u16string());
         bool removed = false;
         if ((error = RemoveAbandonedFile(name, removed))) {
-            warnings << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
+            warnings
+                << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
         }
     }
     return warnings;
@@ -189,21 +196,18 @@ QString ReadFailureMessage(const QString& path, const FileReadResult& read) {
            QStringLiteral("）");
 }
 
-FileStamp StampOf(const FileReadResult& read) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(read.bytes.data()),
-                               static_cast<qsizetype>(read.bytes.size()));
-    return {read.bytes.size(), read.modified,
-            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
-}
-
-bool FileUnchanged(const QString& path, const FileStamp& expected) {
-    // The size and the time tell most changes without reading the file.
+bool FileUnchanged(const QString& path, const LoadedFile& loaded) {
     const fs::path native = NativePath(path);
-    std::error_code error;
-    if (fs::file_size(native, error) != expected.size || error) return false;
-    if (fs::last_write_time(native, error) != expected.modified || error) return false;
+    const auto sameSizeAndTime = [&] {
+        std::error_code error;
+        return fs::file_size(native, error) == loaded.bytes.size() && !error &&
+               fs::last_write_time(native, error) == loaded.modified && !error;
+    };
+    // The size and the time tell most changes without reading the file; looked at again after
+    // the bytes were compared, they tell a write made meanwhile.
+    if (!sameSizeAndTime()) return false;
     const FileReadResult read = ReadSaveFile(path);
-    return read.ok && StampOf(read) == expected;
+    return read.ok && Holds(read, loaded) && sameSizeAndTime();
 }
 
 bool WriteAllBytes(QIODevice& device, ByteView bytes) {
@@ -219,7 +223,7 @@ SaveFileWriter::SaveFileWriter(WriteStep writeStep)
 SaveFileWriter::SaveFileWriter(WriteSteps steps) : steps_(std::move(steps)) {}
 
 FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
-                                      const std::optional<FileStamp>& loaded) {
+                                      const std::optional<LoadedFile>& loaded) {
     FileWriteResult result;
     QStringList warnings;
     QString ownerNote;  // once, though the backup and the save may both say it
@@ -252,7 +256,7 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
             result.error = current.error;
             return finish();
         }
-        if (loaded && StampOf(current) != *loaded) {
+        if (loaded && !Holds(current, *loaded)) {
             result.refusal = WriteRefusal::ChangedOnDisk;
             return finish();
         }
@@ -279,7 +283,7 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
 
 SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteView bytes,
                                                     const Original& original,
-                                                    const std::optional<FileStamp>& loaded) {
+                                                    const std::optional<LoadedFile>& loaded) {
     NewFile file;
     QString newPath;
     if (const std::error_code error = CreateNextTo(path, file, newPath)) {

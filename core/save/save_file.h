@@ -2,7 +2,6 @@
 // Whole-file access: reading a save into a SaveImage, and writing one back so that the file on
 // disk is always either the old save or the new one, never a mixture.
 
-#include <QByteArray>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -32,19 +31,15 @@ struct FileReadResult {
 
 FileReadResult ReadSaveFile(const QString& path);
 
-// What a file held when it was read: its size, its time and a digest of its bytes. A save is
-// written only over the file it was loaded from.
-struct FileStamp {
-    std::uintmax_t size = 0;
+// What a save held when it was loaded: its bytes, which the caller keeps, and the file's time
+// then. A save is written only over the file it was loaded from.
+struct LoadedFile {
+    ByteView bytes;
     std::filesystem::file_time_type modified = {};
-    QByteArray digest;  // SHA-256
-
-    bool operator==(const FileStamp&) const = default;
 };
-FileStamp StampOf(const FileReadResult& read);
 
-// Whether the file at `path` still is what `expected` describes.
-bool FileUnchanged(const QString& path, const FileStamp& expected);
+// Whether the file at `path` still holds the loaded bytes and has their time.
+bool FileUnchanged(const QString& path, const LoadedFile& loaded);
 
 // What the user is told when the file could not be read: "文件过大，不是游戏存档" for a file too
 // large, otherwise "无法读取文件：" + path + "（" + reason + "）".
@@ -76,7 +71,7 @@ struct WriteSteps {
     using WriteStep = std::function<bool(QIODevice& device, ByteView bytes)>;
     using FileStep = std::function<std::error_code(NewFile& file)>;
     using FolderStep = std::function<std::error_code(const QString& folder)>;
-    using CheckStep = std::function<bool(const QString& path, const FileStamp& expected)>;
+    using CheckStep = std::function<bool(const QString& path, const LoadedFile& loaded)>;
 
     WriteStep write = WriteAllBytes;
     FileStep flush = &NewFile::Flush;
@@ -111,7 +106,7 @@ class SaveFileWriter {
     // that holds anything else, when it is backed up or right before it is replaced, is not
     // written over.
     FileWriteResult Write(const QString& path, ByteView bytes,
-                          const std::optional<FileStamp>& loaded = std::nullopt);
+                          const std::optional<LoadedFile>& loaded = std::nullopt);
 
   private:
     // What the new files take over from the file they replace.
@@ -127,7 +122,7 @@ class SaveFileWriter {
     };
 
     Outcome WriteSafely(const QString& path, ByteView bytes, const Original& original,
-                        const std::optional<FileStamp>& loaded);
+                        const std::optional<LoadedFile>& loaded);
     QString FillNewFile(NewFile& file, const QString& path, ByteView bytes,
                         const Original& original, QString& ownerNote);
 

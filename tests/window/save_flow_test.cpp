@@ -85,7 +85,7 @@ TEST(SaveFlow, AFileChangedAtTheLastMomentIsReloadedNotOverwritten) {
     const Bytes before = test::ReadBytes(path);
     const Bytes byTheGame = test::BuildSave(test::SaveOf("Game_Party.new(gold: 777)"));
     WriteSteps steps;
-    steps.unchanged = [&](const QString& file, const FileStamp& loaded) {
+    steps.unchanged = [&](const QString& file, const LoadedFile& loaded) {
         test::WriteBytes(path, byTheGame);
         return FileUnchanged(file, loaded);
     };
@@ -106,7 +106,8 @@ TEST(SaveFlow, AFileChangedAtTheLastMomentIsReloadedNotOverwritten) {
 // system would let it write; no file changes and none is added.
 TEST(SaveFlow, AReadOnlySaveIsRefused) {
     const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const Bytes before = test::ReadBytes(path);
     test::WindowHarness harness;
     harness.Open(path);

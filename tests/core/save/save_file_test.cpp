@@ -239,7 +239,12 @@ TEST(SaveFileWriter, AFailedStepChangesNothing) {
          {},
          failsWith(std::errc::no_space_on_device),
          "磁盘空间不足"},
-        {"save sync, I/O error", 2, {}, {}, failsWith(std::errc::io_error), "读写磁盘时出错（I/O 错误）"},
+        {"save sync, I/O error",
+         2,
+         {},
+         {},
+         failsWith(std::errc::io_error),
+         "读写磁盘时出错（I/O 错误）"},
         {"save short, claimed whole",
          2,
          writeFirstByteOnlyAndClaimAll,
@@ -364,9 +369,8 @@ TEST(SaveFileWriter, WritesThroughALink) {
             target = root + "/middle.sav";
         }
         const QString link = links + "/game.sav";
-        ASSERT_EQ(symlink(QFile::encodeName(target).constData(),
-                          QFile::encodeName(link).constData()),
-                  0);
+        ASSERT_EQ(
+            symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
 
         SaveFileWriter writer;
         const FileWriteResult result = writer.Write(link, kNew);
@@ -441,7 +445,7 @@ TEST(SaveFileWriter, RefusesAFileChangedSinceTheLoad) {
         test::WriteBytes(path, kOld);
         const FileReadResult load = ReadSaveFile(path);
         ASSERT_TRUE(load.ok);
-        const FileStamp loaded = StampOf(load);
+        const LoadedFile loaded{load.bytes, load.modified};
         const auto otherProgram = [&] {
             if (c.written.empty()) return;
             // a later time than the load's, as a write a moment later gives
@@ -452,7 +456,7 @@ TEST(SaveFileWriter, RefusesAFileChangedSinceTheLoad) {
         if (c.beforeTheWrite) otherProgram();
         WriteSteps steps;
         int looks = 0;
-        steps.unchanged = [&](const QString& file, const FileStamp& expected) {
+        steps.unchanged = [&](const QString& file, const LoadedFile& expected) {
             ++looks;
             EXPECT_EQ(file, path);
             if (!c.beforeTheWrite) otherProgram();
@@ -478,8 +482,9 @@ TEST(SaveFileWriter, RemovesTheTemporaryFilesACrashLeft) {
     test::WriteBytes(path, kOld);
     const QStringList left = {"a.sav.tessaric-0123abcd.tmp", "a.sav.bak.tessaric-89abcdef.tmp",
                               "a.sav.20260101-120000-2.bak.tessaric-00000000.tmp"};
-    const QStringList others = {"a.sav.tmp", "a.sav.tessaric-0123.tmp", "b.sav.tessaric-0123abcd.tmp",
-                                "xa.sav.tessaric-0123abcd.tmp", "a.sav.tessaric-0123abcd.tmp.bak"};
+    const QStringList others = {"a.sav.tmp", "a.sav.tessaric-0123.tmp",
+                                "b.sav.tessaric-0123abcd.tmp", "xa.sav.tessaric-0123abcd.tmp",
+                                "a.sav.tessaric-0123abcd.tmp.bak"};
     for (const QString& name : left + others) test::WriteBytes(folder + "/" + name, kOld);
     NewFile inUse;
     ASSERT_FALSE(inUse.Create(folder + "/a.sav.tessaric-fedcba98.tmp"));
@@ -534,7 +539,8 @@ TEST(SaveFileWriter, AnOwnerThatCannotBeKeptIsAWarning) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
         const FileWriteResult result = SaveFileWriter().Write(path, kNew);
         const QByteArray warning = result.warning.toUtf8();
-        const bool told = ::write(pipe[1], warning.constData(), static_cast<std::size_t>(warning.size())) == warning.size();
+        const bool told = ::write(pipe[1], warning.constData(),
+                                  static_cast<std::size_t>(warning.size())) == warning.size();
         _exit(result.ok && told ? 0 : 1);
     }
     ::close(pipe[1]);
