@@ -154,12 +154,11 @@ std::error_code SyncFolder([[maybe_unused]] const QString& folder) {
 #endif
 }
 
-std::error_code RemoveAbandonedFile(const QString& path, bool& removed) {
-    removed = false;
+std::error_code RemoveAbandonedFile(const QString& path) {
 #ifdef _WIN32
     // A file open in any program cannot be removed on Windows: the removal is the test.
-    std::error_code error;
-    removed = std::filesystem::remove(NativePath(path), error);
+    std::error_code inUse;
+    std::filesystem::remove(NativePath(path), inUse);
     return {};
 #else
     const std::filesystem::path native = NativePath(path);
@@ -172,11 +171,7 @@ std::error_code RemoveAbandonedFile(const QString& path, bool& removed) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &locked) == 0 &&
         ::lstat(native.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
         locked.st_ino == named.st_ino && S_ISREG(named.st_mode)) {
-        if (::unlink(native.c_str()) == 0) {
-            removed = true;
-        } else {
-            error = LastSystemError();
-        }
+        if (::unlink(native.c_str()) != 0) error = LastSystemError();
     }
     ::close(fd);
     return error;

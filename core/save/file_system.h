@@ -68,8 +68,9 @@ class NewFile : public QIODevice {
 std::error_code SyncFolder(const QString& folder);
 
 // Removes the file at `path` when no NewFile has it open: a file a crashed or killed writer left
-// behind. `removed` tells whether it was; a file in use, or one whose use cannot be told, stays.
-std::error_code RemoveAbandonedFile(const QString& path, bool& removed);
+// behind. A file in use, or one whose use cannot be told, stays; the error says why a file that
+// is no one's could not be removed.
+std::error_code RemoveAbandonedFile(const QString& path);
 
 struct OpenFailure {
     bool notRegularFile = false;  // a FIFO, device, socket or folder

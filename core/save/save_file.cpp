@@ -108,8 +108,7 @@ QStringList RemoveLeftovers(const QString& path) {
     QStringList warnings;
     for (const auto& [leftover, match] : leftovers) {
         const QString name = QString::fromStdU16String(leftover.u16string());
-        bool removed = false;
-        if ((error = RemoveAbandonedFile(name, removed))) {
+        if ((error = RemoveAbandonedFile(name))) {
             warnings
                 << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
         }
