@@ -429,10 +429,16 @@ class DumpWalker {
     // the 'I' right in front of the value, if there is one: the types that take the wrapper's
     // instance variables themselves take its flag; otherwise the wrapper reads them after.
     bool BeginWrappedValue(std::size_t wrapper, std::size_t start) {
-        const std::size_t at = pos_;
-        std::uint8_t type = 0;
-        if (!ReadByte(type)) return false;
-        return BeginValueOfType(type, at, wrapper, start);
+        for (;;) {
+            const std::size_t at = pos_;
+            std::uint8_t type = 0;
+            if (!ReadByte(type)) return false;
+            if (type != kInstanceVariables) return BeginValueOfType(type, at, wrapper, start);
+            // One more 'I' in front: it reads its variables after the value, unless the value
+            // takes them.
+            Push(Step::kWrapperVariables, 0, 0, true);
+            wrapper = stack_.size() - 1;
+        }
     }
 
     // Whether the 'I' in front of the value waits for its variables; takes them from it.
@@ -461,7 +467,7 @@ class DumpWalker {
                 }
                 return true;
             }
-            case kInstanceVariables:
+            case kInstanceVariables:  // behind a 'C'
                 Push(Step::kWrapperVariables, 0, 0, true);
                 return BeginWrappedValue(stack_.size() - 1, start);
             case kExtended:
