@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -24,7 +25,8 @@ std::string Save(int param = 40, const std::string& name = "关羽", bool flag =
            "70, 80]), Game_Actor.new(\"" +
            name + "\", [1, 2, 31, " + std::to_string(param) +
            ", 51, 61, 71, 81], hp: 50)]), Game_Party.new(gold: 1000, items: {1 => " +
-           (flag ? "true" : "false") + "}, weapons: {14 => 1, \"剑\" => 3}), [s = \"shared\", s]]";
+           (flag ? "true" : "false") +
+           "}, weapons: {14 => 1, \"剑\" => 3, 9 => 2}), [s = \"shared\", s]]";
 }
 
 const QStringList kParamPath = {"Game_Actors", "@data", "[1]", "@params", "[3]"};
@@ -88,6 +90,29 @@ class StructurePage : public ::testing::Test {
     }
     bool EditorOpen() { return tree()->viewport()->findChild<QLineEdit*>() != nullptr; }
 
+    QLineEdit* searchBox() { return harness.Find<QLineEdit>("编辑框14"); }
+    // The view shows a busy cursor while a search runs.
+    bool SearchRunning() { return tree()->viewport()->cursor().shape() == Qt::BusyCursor; }
+    // Types the text into the search box and presses Enter; returns once the search has ended.
+    void SearchFor(const QString& text) {
+        CommitText(searchBox(), text);
+        QTest::keyClick(searchBox(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !SearchRunning(); }, 20000));
+    }
+    // The paths of the rows a search shows that have no rows below them: its hits.
+    QStringList ShownLeaves(const QModelIndex& parent = {}) {
+        QStringList leaves;
+        for (int row = 0; row < model().rowCount(parent); ++row) {
+            const QModelIndex child = model().index(row, 0, parent);
+            if (model().rowCount(child) == 0) {
+                leaves << model().PathOf(child);
+            } else {
+                leaves << ShownLeaves(child);
+            }
+        }
+        return leaves;
+    }
+
     QTreeView* tree() { return harness.Find<QTreeView>("树形框1"); }
     SaveTreeModel& model() { return *static_cast<SaveTreeModel*>(tree()->model()); }
     bool Modified() { return harness.window().document().IsModified(EditPage::kStructure); }
@@ -108,20 +133,30 @@ TEST_F(StructurePage, ShowsEveryDumpAndValueAsRubyReadsIt) {
         const char* value;
         const char* type;
     } cases[] = {
-        {{"Game_System", "@note"}, "system", "String"},
-        {{"Game_Party", "@gold"}, "1000", "Integer"},
-        {kNamePath, "关羽", "String"},
-        {kParamPath, "40", "Integer"},
-        {{"Game_Actors", "@data", "[1]"}, "Game_Actor", "Object"},
-        {{"Game_Party", "@weapons", "剑"}, "3", "Integer"},
-        {{"Game_Party", "@weapons", "14"}, "1", "Integer"},
-        {kFlagPath, "true", "bool"},
-        {{"Game_Party", "@initialize_battle_members"}, "nil", "nil"},
-        {{"Array", "[0]"}, "shared", "String"},
+        {{"Game_System", "@note"}, "system", "字符串"},
+        {{"Game_Party", "@gold"}, "1000", "整数"},
+        {kNamePath, "关羽", "字符串"},
+        {kParamPath, "40", "整数"},
+        // names the player knows beside ids: an actor's, a weapon's, party and office members'
+        {{"Game_Actors", "@data", "[1]"}, "Game_Actor 关羽", "对象"},
+        {{"Game_Party", "@weapons", "剑"}, "3", "整数"},
+        {{"Game_Party", "@weapons", "14 短剑·真"}, "1", "整数"},
+        {{"Game_Party", "@weapons", "9"}, "2", "整数"},  // no weapon has the id 9
+        {{"Game_Party", "@actors", "[1]"}, "2 刘备", "整数"},
+        {{"Game_Party", "@actors2", "[2]"}, "3 关羽", "整数"},
+        {{"Game_Party", "@actors", "[0]"}, "1", "整数"},  // no general has the id 1
+        {{"Game_Party", "@items", "1"}, "true", "真"},
+        {{"Game_Party", "@initialize_battle_members"}, "nil", "空"},
+        {{"Game_Party", "@weapons"}, "{3}", "哈希"},
+        {{"Array"}, "[2]", "数组"},
+        {{"Array", "[0]"}, "shared", "字符串"},
+        {{"Array", "[1]"}, nullptr, "链接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.join('/').toStdString());
-        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
+        if (c.value != nullptr) {
+            EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
+        }
         EXPECT_EQ(Row(c.path).siblingAtColumn(SaveTreeModel::kType).data().toString(),
                   QString::fromUtf8(c.type));
     }
@@ -214,8 +249,7 @@ TEST_F(StructurePage, AsksBeforeDroppingAnEdit) {
 
 TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     Open(test::BuildSaveFile(Save()));
-    auto* searchBox = harness.Find<QLineEdit>("编辑框14");
-    CommitText(searchBox, "关羽");
+    SearchFor("关羽");
     // only the chain down to the hit, every ancestor expanded; the hit's own children unread
     QModelIndex row;
     QStringList chain;
@@ -229,12 +263,74 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     EXPECT_EQ(chain, (QStringList{"Game_Actors", "@data", "[1]", "@name"}));
     EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "关羽");
 
-    CommitText(searchBox, "@gold");
+    SearchFor("@gold");
     EXPECT_EQ(Value({"Game_Party", "@gold"}), "1000");
     EXPECT_EQ(model().rowCount(), 1);
 
-    test::TypeInto(searchBox, "");
-    EXPECT_EQ(model().rowCount(), 4);
+    // a search starts by itself once typing pauses
+    test::TypeInto(searchBox(), "");
+    EXPECT_EQ(model().rowCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model().rowCount() == 4; }, 5000));
+}
+
+// A string longer than a line editor holds: opened and left with Enter it stays whole and the
+// page holds no edit; typed at its end, it is saved whole.
+TEST_F(StructurePage, EditsALongStringWhole) {
+    const std::string longText = "(\"长\" * 20000 + \"a\" * 20000)";
+    const QString path = test::BuildSaveFile("[Game_System.new(" + longText + "), Game_Party.new]");
+    Open(path);
+    const QStringList note = {"Game_System", "@note"};
+    const QModelIndex cell = Row(note).siblingAtColumn(SaveTreeModel::kValue);
+    tree()->expand(cell.parent());
+    tree()->setCurrentIndex(cell);
+    const auto openBox = [&] {
+        QTest::keyClick(tree(), Qt::Key_F2);
+        auto* box = tree()->viewport()->findChild<QPlainTextEdit*>();
+        EXPECT_NE(box, nullptr);
+        if (box != nullptr) {
+            EXPECT_EQ(box->toPlainText().size(), 40000);
+        }
+        return box;
+    };
+    const auto leave = [&](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    QPlainTextEdit* box = openBox();
+    ASSERT_NE(box, nullptr);
+    leave(box);
+    EXPECT_FALSE(Modified());
+
+    box = openBox();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, "end");
+    leave(box);
+    EXPECT_TRUE(Modified());
+    harness.Click("按钮14");
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    test::ExpectFileReadsAs(path, "[Game_System.new(" + longText + " + \"end\"), Game_Party.new]");
+}
+
+// A 100 MB string shows its beginning and its size, cannot be edited in place, and leaves the
+// window answering.
+TEST_F(StructurePage, ShowsAHugeStringAndKeepsAnswering) {
+    Open(test::BuildSaveFile("[Game_System.new(\"x\" * 100_000_000), Game_Party.new]"));
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    const QModelIndex cell = Row({"Game_System", "@note"}).siblingAtColumn(SaveTreeModel::kValue);
+    tree()->expand(cell.parent());
+    tree()->viewport()->grab();  // painted
+    EXPECT_EQ(cell.data().toString(), QString(300, 'x') + "… (100000000 字节)");
+    EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains("不能在此修改"));
+
+    auto* searchBox = harness.Find<QLineEdit>("编辑框14");
+    searchBox->setFocus();
+    QCoreApplication::postEvent(
+        searchBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, {}, QStringLiteral("q")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return searchBox->text() == "q"; }, 5000));
 }
 
 TEST_F(StructurePage, ACutSaveShowsAnEmptyPage) {
