@@ -294,23 +294,13 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
             .arg(kLongestEditedString >> 20);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    if (item->parent == nullptr) {
-        switch (index.column()) {
-            case kName:
-                return Text(item->topName);
-            case kValue:
-                return WithName(ValueText(*marshal, node),
-                                ValueGameName(*marshal, item->entry, {}));
-            default:
-                return KindText(KindOf(*marshal, node));
-        }
-    }
     // the instance variable the parent is held under tells what its elements and keys are
+    const bool top = item->parent == nullptr;
     const std::string holder =
-        item->parent->entry.key ? EntryName(*marshal, item->parent->entry) : std::string();
+        !top && item->parent->entry.key ? EntryName(*marshal, item->parent->entry) : std::string();
     switch (index.column()) {
         case kName:
-            if (role == Qt::EditRole) return Text(EntryName(*marshal, item->entry));
+            if (top) return Text(item->topName);
             return WithName(EntryName(*marshal, item->entry),
                             KeyGameName(*marshal, item->entry, holder));
         case kValue:

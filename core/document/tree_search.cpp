@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "save/marshal_walk.h"
@@ -158,8 +159,12 @@ bool TreeSearch::Matches(const TreeEntry& entry) const {
 }
 
 std::size_t TreeSearch::OccurrenceFrom(std::size_t begin) const {
-    const std::size_t found = AsText(index_.Bytes().first(dumpEnd_)).find(text_, begin);
-    return found == std::string_view::npos ? kNowhere : found;
+    const std::string_view bytes =
+        AsText(index_.Bytes().first(dumpEnd_).subspan(std::min(begin, dumpEnd_)));
+    const auto found = std::search(bytes.begin(), bytes.end(),
+                                   std::boyer_moore_horspool_searcher(text_.begin(), text_.end()));
+    return found == bytes.end() ? kNowhere
+                                : begin + static_cast<std::size_t>(found - bytes.begin());
 }
 
 bool TreeSearch::OccursWithin(std::size_t begin, std::size_t end) {

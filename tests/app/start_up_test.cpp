@@ -104,6 +104,8 @@ TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {
         {{kProgram, "Save01.sav", "-v"}, true},
         {{kProgram, "-h"}, true},
         {{kProgram, "--help-all"}, true},
+        {{kProgram, "--export-json", "Save01.sav"}, true},
+        {{kProgram, "--export-json=Save01.sav"}, true},
         {{kProgram, "--", "--version"}, false},  // a save named --version
     };
     for (const auto& [arguments, textOnly] : cases) {

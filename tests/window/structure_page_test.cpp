@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "support/edit_saves.h"
@@ -89,6 +94,32 @@ class StructurePage : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     bool EditorOpen() { return tree()->viewport()->findChild<QLineEdit*>() != nullptr; }
+
+    // Opens the row's context menu by a right click's event and chooses the action.
+    void ChooseFromMenu(const QModelIndex& row, const QString& action) {
+        ASSERT_TRUE(row.isValid());
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
+        tree()->scrollTo(row);
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (QAction* item : menu->actions()) {
+                if (item->text() == action) {
+                    menu->setActiveAction(item);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                    return;
+                }
+            }
+            menu->close();
+        });
+        const QPoint place = tree()->visualRect(row).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, place,
+                                tree()->viewport()->mapToGlobal(place));
+        QCoreApplication::sendEvent(tree()->viewport(), &click);
+        EXPECT_TRUE(chosen) << action.toStdString();
+    }
 
     QLineEdit* searchBox() { return harness.Find<QLineEdit>("编辑框14"); }
     // The view shows a busy cursor while a search runs.
@@ -331,6 +362,74 @@ TEST_F(StructurePage, ShowsAHugeStringAndKeepsAnswering) {
     QCoreApplication::postEvent(
         searchBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, {}, QStringLiteral("q")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return searchBox->text() == "q"; }, 5000));
+}
+
+// A number query shows the rows whose values are in its range; a path pasted into the box
+// selects its row, its ancestors expanded; the context menu copies a row's path and value.
+TEST_F(StructurePage, FindsNumbersAndGoesToPaths) {
+    Open(test::BuildSaveFile(Save()));
+    SearchFor(">=1000");
+    EXPECT_EQ(ShownLeaves(), (QStringList{"Game_Party › @gold"}));
+    SearchFor("40..41");
+    EXPECT_EQ(ShownLeaves(),
+              (QStringList{"Game_Actors › @data › [0] › @params › [3]", kParamPath.join(" › ")}));
+
+    SearchFor(kParamPath.join(" › "));
+    EXPECT_FALSE(model().Searching());
+    const QModelIndex current = tree()->currentIndex();
+    EXPECT_EQ(current, Row(kParamPath));
+    for (QModelIndex up = current.parent(); up.isValid(); up = up.parent()) {
+        EXPECT_TRUE(tree()->isExpanded(up)) << up.data().toString().toStdString();
+    }
+
+    ChooseFromMenu(Row(kNamePath), "复制路径");
+    EXPECT_EQ(QApplication::clipboard()->text(), kNamePath.join(" › "));
+    ChooseFromMenu(Row(kNamePath), "复制值");
+    EXPECT_EQ(QApplication::clipboard()->text(), "关羽");
+    // pasted back without the spaces, it goes to the row
+    SearchFor(kNamePath.join("›"));
+    EXPECT_EQ(tree()->currentIndex(), Row(kNamePath));
+}
+
+// A row's export, through its context menu, reads as Ruby's own objects of that dump.
+TEST_F(StructurePage, ExportsARowAsJson) {
+    const QString save = test::BuildSaveFile(Save());
+    Open(save);
+    const QString json = test::TempDir() + "/party.json";
+    harness.ui().exportChoices.push_back(json);
+    ChooseFromMenu(Row({"Game_Party"}), "导出为 JSON…");
+    ASSERT_EQ(harness.ui().messages, (QStringList{"已导出到 " + json}));
+    test::RubySession ruby("tree_walk.rb");
+    EXPECT_EQ(ruby.Ask(R"({"save": ")" + save.toStdString() + R"(", "json": ")" +
+                       json.toStdString() + R"(", "dump": 2})"),
+              "SAME\n");
+
+    harness.ui().exportChoices.push_back(test::TempDir() + "/no such folder/party.json");
+    ChooseFromMenu(Row({"Game_Party"}), "导出为 JSON…");
+    ASSERT_EQ(harness.ui().messages.size(), 2);
+    EXPECT_TRUE(harness.ui().messages[1].startsWith("导出失败："))
+        << harness.ui().messages[1].toStdString();
+}
+
+// While a search of a large save runs, keys reach the window between its slices.
+TEST_F(StructurePage, AnswersKeysWhileASearchRuns) {
+    Open(test::BuildSaveFile("[Game_Party.new, Array.new(2_000_000) { |i| i }]"));
+    CommitText(searchBox(), "=-1");
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    ASSERT_TRUE(SearchRunning());
+    int answeredWhileRunning = 0;
+    QObject::connect(searchBox(), &QLineEdit::cursorPositionChanged, searchBox(), [&] {
+        if (SearchRunning()) ++answeredWhileRunning;
+    });
+    for (int round = 0; SearchRunning() && round < 100000; ++round) {
+        const Qt::Key key = round % 2 == 0 ? Qt::Key_Home : Qt::Key_End;
+        QCoreApplication::postEvent(searchBox(), new QKeyEvent(QEvent::KeyPress, key, {}));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(SearchRunning());
+    // the first key may come before the first slice; the others came between slices
+    EXPECT_GE(answeredWhileRunning, 2);
+    EXPECT_EQ(model().rowCount(), 0);  // no value is -1
 }
 
 TEST_F(StructurePage, ACutSaveShowsAnEmptyPage) {
