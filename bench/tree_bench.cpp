@@ -5,7 +5,7 @@
 // one scan of it (bench_files.h), measured in the same run. Then a save holding one 100 MB
 // string: its load, the page on it, and the memory the process took.
 
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -82,10 +82,17 @@ double BestMs(const std::function<void()>& prepare, const std::function<void()>&
     return best;
 }
 
-double PeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+// The memory the process holds now (its resident set), from Linux's /proc; 0 elsewhere.
+double ResidentMiB() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long pages = 0;
+    unsigned long resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                      (1 << 20)
+                : 0;
 }
 
 }  // namespace
@@ -166,7 +173,7 @@ int main(int argc, char** argv) {
     const QString hugePath = folder.filePath("string100m.sav");
     bench::RunRuby({"build", "string", QString::number(100'000'000), hugePath});
     const double floor = BestMs([] {}, [&] { bench::Floor(hugePath); });
-    const double peakBefore = PeakMiB();
+    const double residentBefore = ResidentMiB();
     const TextCodec codec;
     auto start = std::chrono::steady_clock::now();
     FileReadResult read = ReadSaveFile(hugePath);
@@ -188,9 +195,9 @@ int main(int argc, char** argv) {
     const double pageMs = MsSince(start);
     std::printf(
         "100 MB string: floor %.1f ms, load %.1f ms (%.2f× floor), page %.1f ms above the "
-        "load (%.3f× floor); peak memory %.0f MiB (%.0f MiB before the load), file %.0f "
-        "MiB\n",
-        floor, loadMs, loadMs / floor, pageMs, pageMs / floor, PeakMiB(), peakBefore,
+        "load (%.3f× floor); memory held %.0f MiB more than before the load, for a file of "
+        "%.0f MiB\n",
+        floor, loadMs, loadMs / floor, pageMs, pageMs / floor, ResidentMiB() - residentBefore,
         static_cast<double>(fileBytes) / (1 << 20));
     return 0;
 }

@@ -37,6 +37,14 @@ bool MayBeInNumber(std::string_view text) {
     return text.find_first_not_of("-0123456789[]{}") == std::string_view::npos;
 }
 
+// Whether bytes may hold an integer or a float: each one's own type byte stands among the bytes
+// of the value that holds it (a link to one is no number).
+bool MayHoldNumber(ByteView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
+        return byte == kFixnum || byte == kBignum || byte == kFloat;
+    });
+}
+
 bool MayHoldChildren(const MarshalIndex& index, MarshalNode node) {
     const ByteView bytes = index.Bytes();
     if (node.offset < bytes.size() && bytes[node.offset] == kInstanceVariables) return true;
@@ -213,9 +221,9 @@ bool TreeSearch::Advance(std::size_t values) {
             continue;
         }
         const TreeEntry entry{child->key, child->value, frame.position++};
-        if (onlyWhereTextOccurs_ &&
-            !OccursWithin(child->key ? child->key->offset : child->value.offset,
-                          frame.reader.End())) {
+        const std::size_t begin = child->key ? child->key->offset : child->value.offset;
+        if (onlyWhereTextOccurs_ && !OccursWithin(begin, frame.reader.End())) continue;
+        if (numbers_ && !MayHoldNumber(index_.Bytes().subspan(begin, frame.reader.End() - begin))) {
             continue;
         }
         if (Matches(entry)) {
