@@ -8,9 +8,14 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "document/json_export.h"
+#include "save/marshal_index.h"
+#include "save/save_file.h"
 #include "window/main_window.h"
 #include "window/save_loader.h"
 
@@ -41,7 +46,8 @@ bool AsksForTextOnly(int argc, const char* const argv[]) {
         const std::string_view argument = argv[i];
         if (argument == "--") return false;  // what follows are file names
         if (argument == "-h" || argument == "-?" || argument == "--help" ||
-            argument == "--help-all" || argument == "-v" || argument == "--version") {
+            argument == "--help-all" || argument == "-v" || argument == "--version" ||
+            argument == "--export-json" || argument.starts_with("--export-json=")) {
             return true;
         }
     }
@@ -56,11 +62,38 @@ QString SaveToOpen(const QStringList& arguments) {
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("存档"), QStringLiteral("启动后打开的存档"),
                                  QStringLiteral("[存档]"));
+    const QCommandLineOption exportJson(QStringLiteral("export-json"),
+                                        QStringLiteral("把存档整个以 JSON 输出后退出"),
+                                        QStringLiteral("存档"));
+    parser.addOption(exportJson);
     parser.process(arguments);
+    if (parser.isSet(exportJson)) std::exit(ExportJson(parser.value(exportJson)));
     const QStringList saves = parser.positionalArguments();
     if (saves.size() > 1) parser.showHelp(EXIT_FAILURE);
     // Resolved now, against the folder the command was given in.
     return saves.isEmpty() ? QString() : QFileInfo(saves.front()).absoluteFilePath();
+}
+
+int ExportJson(const QString& save) {
+    const FileReadResult read = ReadSaveFile(save);
+    if (!read.ok) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(ReadFailureMessage(save, read)));
+        return EXIT_FAILURE;
+    }
+    const std::optional<MarshalIndex> index = IndexMarshalStructure(read.bytes).index;
+    if (!index) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QStringLiteral("存档结构无效，无法导出：") + save));
+        return EXIT_FAILURE;
+    }
+    const bool written = WriteSaveJson(*index, [](std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    });
+    if (!written || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("导出失败：无法写入标准输出")));
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
 }
 
 void ShowEditor(MainWindow& window, const QString& save) {

@@ -15,13 +15,17 @@ class MainWindow;
 // buttons and menus speak Chinese whatever the system's language.
 void SetUpApplication(QCoreApplication& application);
 
-// Whether the command line asks for --help or --version: those are answered before the window
-// system is reached, so that they work where there is no display.
+// Whether the command line asks for --help, --version or --export-json: those are answered
+// before the window system is reached, so that they work where there is no display.
 bool AsksForTextOnly(int argc, const char* const argv[]);
 
-// Reads the command line: --help, --version and a wrong option print and end the program.
-// Returns the absolute path of the save named, or an empty string when none is.
+// Reads the command line: --help, --version, --export-json and a wrong option print and end
+// the program. Returns the absolute path of the save named, or an empty string when none is.
 QString SaveToOpen(const QStringList& arguments);
+
+// `--export-json SAVE`: the whole save as JSON (document/json_export.h) on standard output.
+// Returns the exit code: 0, or 1 with the reason on standard error.
+int ExportJson(const QString& save);
 
 // Gives the editor its icon and its name on the desktop, shows the window, then opens the save
 // (if any) as if it had been chosen in the dialog.

@@ -1,7 +1,8 @@
 # Saves of the game's shape and of a given size for the load benchmark, built with Ruby's own
 # Marshal, and the time Ruby's Marshal.load takes to read them.
 #
-#   ruby bench_saves.rb build map|values BYTES FILE   writes a save of about BYTES bytes
+#   ruby bench_saves.rb build map|values|string BYTES FILE
+#                                                     writes a save of about BYTES bytes
 #   ruby bench_saves.rb load-time FILE                prints the mean milliseconds of loading
 #                                                     every dump of FILE (from memory)
 require "stringio"
@@ -57,7 +58,11 @@ module BenchSaves
   end
 
   def self.build(kind, bytes, path)
-    bulk = kind == "map" ? map(bytes - 2048) : values(bytes - 2048)
+    bulk = case kind
+           when "map" then map(bytes - 2048)
+           when "values" then values(bytes - 2048)
+           else Game_System.new("x" * (bytes - 2048)) # one huge string
+           end
     party = Game_Party.new(actors: [2, 3, 4, 214], actors2: [5, 6, 215], gold: 123_456,
                            battle_members: [2, 3], weapons: { 14 => 1, 161 => 3, 54 => 2 })
     # The bulk stands before the party, so that finding the party's markers crosses it.
@@ -79,5 +84,5 @@ end
 case ARGV[0]
 when "build" then BenchSaves.build(ARGV[1], Integer(ARGV[2]), ARGV[3])
 when "load-time" then puts format("%.3f", BenchSaves.load_time(ARGV[1]))
-else abort "usage: bench_saves.rb build map|values BYTES FILE | load-time FILE"
+else abort "usage: bench_saves.rb build map|values|string BYTES FILE | load-time FILE"
 end

@@ -1,7 +1,11 @@
 // Times the page 存档结构 on the saves load_bench reads (bench_saves.rb): building its model and
-// showing the top level, expanding the dump that holds the bulk, and a search for a name that
-// occurs once, each shown by a real tree view (offscreen) and each as a ratio to the floor of
-// one read of the file and one scan of it (bench_files.h), measured in the same run.
+// showing the top level, expanding the dump that holds the bulk, searches (a name that occurs
+// once, an ASCII text, a number) each shown by a real tree view (offscreen), and the JSON export
+// of the whole save written to a file; each as a ratio to the floor of one read of the file and
+// one scan of it (bench_files.h), measured in the same run. Then a save holding one 100 MB
+// string: its load, the page on it, and the memory the process took.
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -13,8 +17,11 @@
 #include <limits>
 
 #include "bench_files.h"
+#include "document/json_export.h"
 #include "document/save_document.h"
+#include "document/tree_search.h"
 #include "save/save_file.h"
+#include "text/text_codec.h"
 #include "window/save_tree_model.h"
 
 namespace tessaric {
@@ -29,16 +36,38 @@ constexpr SaveSpec kSaveSpecs[] = {{"map16m", "map", 16 << 20}, {"values8m", "va
 constexpr int kRuns = 10;
 // One general's name in bench_saves.rb: a string that occurs once.
 const QString kSearched = QStringLiteral("诸葛亮");
-// A text with ASCII may be part of what the tree writes of its own (a number, "[3]", "nil"), so
-// its search reads every value: one string of the values save, absent from the map save.
+// An ASCII text: one string of the values save, absent from the map save.
 const QString kSearchedAscii = QStringLiteral("s200000");
+// A number: one integer of the values save, and the party's money in both.
+const QString kSearchedNumber = QStringLiteral("=123456");
+constexpr std::size_t kMaxHits = 2000;
 
-// The rows the search expanded to reach its hits, after painting them.
-int ShowSearch(SaveTreeModel& model, QTreeView& view, const QString& text) {
-    const QModelIndexList ancestors = model.ShowSearch(text);
+// The search run to its end, its hits shown and the rows that lead to them expanded and
+// painted. Returns how many rows were expanded.
+int ShowSearch(SaveTreeModel& model, QTreeView& view, const MarshalIndex& index,
+               const QString& text) {
+    TreeSearch search(index, text.toStdString(), kMaxHits);
+    while (!search.Advance(std::numeric_limits<std::size_t>::max())) {
+    }
+    const QModelIndexList ancestors = model.ShowHits(search.Hits());
     for (const QModelIndex& ancestor : ancestors) view.expand(ancestor);
     view.viewport()->grab();
     return static_cast<int>(ancestors.size());
+}
+
+// The whole save as JSON, written to a file as --export-json writes it to its output.
+bool ExportTo(const MarshalIndex& index, const QString& path) {
+    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (file == nullptr) return false;
+    const bool written = WriteSaveJson(index, [file](std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    });
+    return std::fclose(file) == 0 && written;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 // The fastest of kRuns runs of `measured`, `prepare` run untimed before each, in milliseconds.
@@ -48,11 +77,22 @@ double BestMs(const std::function<void()>& prepare, const std::function<void()>&
         prepare();
         const auto start = std::chrono::steady_clock::now();
         measured();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best = std::min(best, MsSince(start));
     }
     return best;
+}
+
+// The memory the process holds now (its resident set), from Linux's /proc; 0 elsewhere.
+double ResidentMiB() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long pages = 0;
+    unsigned long resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                      (1 << 20)
+                : 0;
 }
 
 }  // namespace
@@ -65,10 +105,10 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     if (!folder.isValid()) return 1;
 
-    std::printf("%-9s %9s %8s %8s %8s %8s %8s %7s %7s %7s %7s %s\n", "save", "bytes", "floor",
-                "top", "expand", "search", "ascii", "top", "expand", "search", "ascii", "rows");
-    std::printf("%-9s %9s %8s %8s %8s %8s %8s %7s %7s %7s %7s\n", "", "", "ms", "ms", "ms", "ms",
-                "search", "/floor", "/floor", "/floor", "/floor");
+    std::printf("%-9s %9s %7s | %7s %7s %7s %7s %7s %7s | %s\n", "save", "bytes", "floor", "top",
+                "expand", "search", "ascii", "number", "export", "rows");
+    std::printf("%-9s %9s %7s | %7s %7s %7s %7s %7s %7s |\n", "", "", "ms", "/floor", "/floor",
+                "/floor", "/floor", "/floor", "/floor");
     for (const SaveSpec& spec : kSaveSpecs) {
         const QString path = folder.filePath(QString(spec.name) + ".sav");
         bench::RunRuby({"build", spec.kind, QString::number(spec.bytes), path});
@@ -82,6 +122,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not a well-formed save\n", spec.name);
             return 1;
         }
+        const MarshalIndex& index = *document.index;
 
         SaveTreeModel model(document);
         QTreeView view;
@@ -105,21 +146,58 @@ int main(int argc, char** argv) {
                        view.expand(model.index(1, 0));
                        view.viewport()->grab();  // painted: every visible row's data is read
                    });
-        int rows = 0;
-        const double search =
-            BestMs([&] { model.ShowAll(); }, [&] { rows = ShowSearch(model, view, kSearched); });
-        int asciiRows = 0;
-        const double asciiSearch = BestMs(
-            [&] { model.ShowAll(); }, [&] { asciiRows = ShowSearch(model, view, kSearchedAscii); });
-        std::printf("%-9s %9zu %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %d/%d\n",
-                    spec.name, document.bytes.size(), floor, top, expand, search, asciiSearch,
-                    top / floor, expand / floor, search / floor, asciiSearch / floor, rows,
-                    asciiRows);
-        if (floorBytes == 0) return 1;
+        int rows[3] = {};
+        const QString searched[3] = {kSearched, kSearchedAscii, kSearchedNumber};
+        double searches[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            searches[i] = BestMs([&] { model.ShowAll(); },
+                                 [&] { rows[i] = ShowSearch(model, view, index, searched[i]); });
+        }
+        bool exported = true;
+        const QString json = folder.filePath(QString(spec.name) + ".json");
+        const double exportMs =
+            BestMs([] {}, [&] { exported = exported && ExportTo(index, json); });
+        if (floorBytes == 0 || !exported) return 1;
+        std::printf("%-9s %9zu %7.3f | %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %d/%d/%d\n", spec.name,
+                    document.bytes.size(), floor, top / floor, expand / floor, searches[0] / floor,
+                    searches[1] / floor, searches[2] / floor, exportMs / floor, rows[0], rows[1],
+                    rows[2]);
     }
     std::printf(
-        "(search: \"%s\"; ascii search: \"%s\", which reads every value; rows: the rows "
-        "each expanded to reach its hits)\n",
-        kSearched.toUtf8().constData(), kSearchedAscii.toUtf8().constData());
+        "(search: \"%s\"; ascii: \"%s\"; number: \"%s\"; rows: the rows each expanded to reach its "
+        "hits; export: the whole save as JSON into a file)\n\n",
+        kSearched.toUtf8().constData(), kSearchedAscii.toUtf8().constData(),
+        kSearchedNumber.toUtf8().constData());
+
+    // One run each: the first load of a 100 MB string is what a user waits for.
+    const QString hugePath = folder.filePath("string100m.sav");
+    bench::RunRuby({"build", "string", QString::number(100'000'000), hugePath});
+    const double floor = BestMs([] {}, [&] { bench::Floor(hugePath); });
+    const double residentBefore = ResidentMiB();
+    const TextCodec codec;
+    auto start = std::chrono::steady_clock::now();
+    FileReadResult read = ReadSaveFile(hugePath);
+    if (!read.ok) return 1;
+    const std::size_t fileBytes = read.bytes.size();
+    SaveDocument document = BuildDocument(hugePath, std::move(read.bytes), codec);
+    const double loadMs = MsSince(start);
+    if (!document.index) return 1;
+    SaveTreeModel model(document);
+    QTreeView view;
+    view.resize(432, 256);
+    view.setUniformRowHeights(true);
+    view.setModel(&model);
+    view.show();
+    start = std::chrono::steady_clock::now();
+    model.ShowAll();
+    view.expand(model.index(1, 0));  // the Game_System holding the string
+    view.viewport()->grab();
+    const double pageMs = MsSince(start);
+    std::printf(
+        "100 MB string: floor %.1f ms, load %.1f ms (%.2f× floor), page %.1f ms above the "
+        "load (%.3f× floor); memory held %.0f MiB more than before the load, for a file of "
+        "%.0f MiB\n",
+        floor, loadMs, loadMs / floor, pageMs, pageMs / floor, ResidentMiB() - residentBefore,
+        static_cast<double>(fileBytes) / (1 << 20));
     return 0;
 }

@@ -1,14 +1,61 @@
 #include "window/save_tree_model.h"
 
+#include <algorithm>
+
+#include "document/json_export.h"
+#include "document/tree_paths.h"
+#include "document/value_names.h"
+
 namespace tessaric {
 namespace {
 
 // Children read per request of the view: a screenful and more, never a whole large array.
 constexpr std::size_t kBatch = 256;
-// A search shows at most this many hits.
-constexpr std::size_t kMaxHits = 2000;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A text and, after a space, the game's name for it when there is one.
+QString WithName(const std::string& text, const std::string& name) {
+    return name.empty() ? Text(text) : Text(text + " " + name);
+}
+
+QString KindText(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::kInteger:
+            return QStringLiteral("整数");
+        case ValueKind::kFloat:
+            return QStringLiteral("浮点数");
+        case ValueKind::kString:
+            return QStringLiteral("字符串");
+        case ValueKind::kSymbol:
+            return QStringLiteral("符号");
+        case ValueKind::kArray:
+            return QStringLiteral("数组");
+        case ValueKind::kHash:
+            return QStringLiteral("哈希");
+        case ValueKind::kObject:
+            return QStringLiteral("对象");
+        case ValueKind::kStruct:
+            return QStringLiteral("结构体");
+        case ValueKind::kLink:
+            return QStringLiteral("链接");
+        case ValueKind::kUserData:
+            return QStringLiteral("自定义数据");
+        case ValueKind::kRegexp:
+            return QStringLiteral("正则表达式");
+        case ValueKind::kClass:
+            return QStringLiteral("类");
+        case ValueKind::kModule:
+            return QStringLiteral("模块");
+        case ValueKind::kTrue:
+            return QStringLiteral("真");
+        case ValueKind::kFalse:
+            return QStringLiteral("假");
+        case ValueKind::kNil:
+            return QStringLiteral("空");
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -16,7 +63,8 @@ struct SaveTreeModel::Item {
     TreeEntry entry;
     Item* parent = nullptr;
     int row = 0;
-    std::string topName;  // a dump's name; empty below the top
+    std::size_t dump = 0;  // of a top row: its dump
+    std::string topName;   // a dump's name; empty below the top
     std::vector<std::unique_ptr<Item>> children;
     // Reading the children: the reader and the child it read ahead. A search's ancestor is
     // read already: it holds only the rows that lead to hits.
@@ -49,20 +97,22 @@ void SaveTreeModel::ShowAll() {
     tops_.clear();
     searching_ = false;
     if (const MarshalIndex* index = Index()) {
-        for (const MarshalIndex::Dump& dump : index->Dumps()) {
-            auto top = std::make_unique<Item>();
-            top->entry.value = dump.Root();
-            top->row = static_cast<int>(tops_.size());
-            top->topName = DumpName(*index, dump);
-            tops_.push_back(std::move(top));
-        }
+        for (std::size_t dump = 0; dump < index->Dumps().size(); ++dump) AddTop(dump);
     }
     endResetModel();
 }
 
-QModelIndexList SaveTreeModel::ShowSearch(const QString& text) {
-    const MarshalIndex* index = Index();
-    if (text.isEmpty() || index == nullptr) {
+void SaveTreeModel::AddTop(std::size_t dump) {
+    auto top = std::make_unique<Item>();
+    top->entry.value = Index()->Dumps()[dump].Root();
+    top->dump = dump;
+    top->row = static_cast<int>(tops_.size());
+    top->topName = DumpName(*Index(), Index()->Dumps()[dump]);
+    tops_.push_back(std::move(top));
+}
+
+QModelIndexList SaveTreeModel::ShowHits(const std::vector<TreeHit>& hits) {
+    if (Index() == nullptr) {
         ShowAll();
         return {};
     }
@@ -70,17 +120,9 @@ QModelIndexList SaveTreeModel::ShowSearch(const QString& text) {
     tops_.clear();
     searching_ = true;
     std::vector<Item*> ancestors;
-    const std::vector<TreeHit> hits = SearchTree(*index, text.toStdString(), kMaxHits);
     for (const TreeHit& hit : hits) {
         // hits come in the order of the bytes, so a hit's ancestors are the last rows added
-        const MarshalIndex::Dump& dump = index->Dumps()[hit.dump];
-        if (tops_.empty() || tops_.back()->entry.value != dump.Root()) {
-            auto top = std::make_unique<Item>();
-            top->entry.value = dump.Root();
-            top->row = static_cast<int>(tops_.size());
-            top->topName = DumpName(*index, dump);
-            tops_.push_back(std::move(top));
-        }
+        if (tops_.empty() || tops_.back()->dump != hit.dump) AddTop(hit.dump);
         Item* item = tops_.back().get();
         for (const TreeEntry& entry : hit.path) {
             if (!item->started) {
@@ -108,11 +150,15 @@ std::optional<MarshalNode> SaveTreeModel::LinkTarget(const QModelIndex& index) c
 
 QModelIndex SaveTreeModel::IndexOf(MarshalNode node) {
     const MarshalIndex* index = Index();
-    if (index == nullptr || searching_) return {};
+    if (index == nullptr) return {};
     const std::optional<TreeHit> path = PathTo(*index, node);
-    if (!path || path->dump >= tops_.size()) return {};
-    Item* item = tops_[path->dump].get();
-    for (const TreeEntry& entry : path->path) {
+    return path ? IndexOfRow(*path) : QModelIndex();
+}
+
+QModelIndex SaveTreeModel::IndexOfRow(const TreeHit& row) {
+    if (Index() == nullptr || searching_ || row.dump >= tops_.size()) return {};
+    Item* item = tops_[row.dump].get();
+    for (const TreeEntry& entry : row.path) {
         StartReading(*item);
         if (item->children.size() <= entry.position) {
             ReadChildren(*item, entry.position + 1 - item->children.size());
@@ -121,6 +167,37 @@ QModelIndex SaveTreeModel::IndexOf(MarshalNode node) {
         item = item->children[entry.position].get();
     }
     return IndexOfItem(item);
+}
+
+std::optional<TreeHit> SaveTreeModel::RowOf(const QModelIndex& index) const {
+    const Item* item = ItemOf(index);
+    if (Index() == nullptr || item == nullptr) return std::nullopt;
+    TreeHit row;
+    for (; item->parent != nullptr; item = item->parent) row.path.push_back(item->entry);
+    std::reverse(row.path.begin(), row.path.end());
+    row.dump = item->dump;
+    return row;
+}
+
+QString SaveTreeModel::PathOf(const QModelIndex& index) const {
+    const std::optional<TreeHit> row = RowOf(index);
+    return row ? Text(PathText(*Index(), *row)) : QString();
+}
+
+QString SaveTreeModel::WholeValueText(const QModelIndex& index) const {
+    const Item* item = ItemOf(index);
+    if (Index() == nullptr || item == nullptr) return {};
+    const MarshalNode node = item->entry.value;
+    if (EditOf(node) == nullptr && KindOf(*Index(), node) == ValueKind::kString) {
+        return Text(EscapedText(Index()->Payload(node)));
+    }
+    return EditableText(node);
+}
+
+bool SaveTreeModel::ExportJson(const QModelIndex& index, const JsonSink& sink) const {
+    const Item* item = ItemOf(index);
+    return Index() != nullptr && item != nullptr &&
+           WriteValueJson(*Index(), item->entry.value, sink);
 }
 
 SaveTreeModel::Item* SaveTreeModel::ItemOf(const QModelIndex& index) const {
@@ -207,17 +284,47 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
     const MarshalIndex* marshal = Index();
     const Item* item = ItemOf(index);
     if (marshal == nullptr || item == nullptr) return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const MarshalNode node = item->entry.value;
+    if (role == Qt::ToolTipRole) {
+        if (index.column() != kValue || KindOf(*marshal, node) != ValueKind::kString ||
+            marshal->Payload(node).size() <= kLongestEditedString) {
+            return {};
+        }
+        return QStringLiteral("超过 %1 MiB 的字符串只能查看，不能在此修改")
+            .arg(kLongestEditedString >> 20);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    // the instance variable the parent is held under tells what its elements and keys are
+    const bool top = item->parent == nullptr;
+    const std::string holder =
+        !top && item->parent->entry.key ? EntryName(*marshal, item->parent->entry) : std::string();
     switch (index.column()) {
         case kName:
-            return Text(item->parent == nullptr ? item->topName : EntryName(*marshal, item->entry));
+            if (top) return Text(item->topName);
+            return WithName(EntryName(*marshal, item->entry),
+                            KeyGameName(*marshal, item->entry, holder));
         case kValue:
-            if (const ValueEdit* edit = EditOf(node)) return Text(EditText(*edit));
-            return Text(ValueText(*marshal, node));
+            if (role == Qt::EditRole) return EditableText(node);
+            if (const ValueEdit* edit = EditOf(node)) {
+                const std::string text = EditText(*edit);
+                return Text(ShownText(AsBytes(text)));
+            }
+            return WithName(ValueText(*marshal, node),
+                            ValueGameName(*marshal, item->entry, holder));
         default:
-            return Text(TypeText(*marshal, node));
+            return KindText(KindOf(*marshal, node));
     }
+}
+
+QString SaveTreeModel::EditableText(MarshalNode node) const {
+    if (const ValueEdit* edit = EditOf(node)) return Text(EditText(*edit));
+    const MarshalIndex& marshal = *Index();
+    if (KindOf(marshal, node) == ValueKind::kString && IsEditable(marshal, node)) {
+        const ByteView payload = marshal.Payload(node);
+        return QString::fromUtf8(reinterpret_cast<const char*>(payload.data()),
+                                 static_cast<qsizetype>(payload.size()));
+    }
+    return Text(ValueText(marshal, node));
 }
 
 QVariant SaveTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -244,6 +351,8 @@ Qt::ItemFlags SaveTreeModel::flags(const QModelIndex& index) const {
 
 bool SaveTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    // an editor left without a change takes nothing back
+    if (value.toString() == EditableText(ItemOf(index)->entry.value)) return true;
     const MarshalNode node = ItemOf(index)->entry.value;
     ParsedEdit parsed = ParseEdit(*Index(), node, value.toString().toStdString());
     if (!parsed.edit) {

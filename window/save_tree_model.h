@@ -1,8 +1,8 @@
 #pragma once
 // The open save as a tree model over its structure index: one top row per dump, a row's children
 // read from the index only when the view asks for them, a batch at a time, so a large save opens
-// at once. Columns: 名称, 值, 类型. A search shows the rows whose name or value contains the text,
-// with their ancestors. Integers, strings and booleans are edited in place: the edit goes to the
+// at once. Columns: 名称, 值, 类型, the game's names beside ids. A search shows its hits with
+// their ancestors. Integers, strings and booleans are edited in place: the edit goes to the
 // document's structure edits, and the value column shows it until the save.
 
 #include <QAbstractItemModel>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/json_export.h"
 #include "document/save_document.h"
 
 namespace tessaric {
@@ -25,16 +26,25 @@ class SaveTreeModel : public QAbstractItemModel {
 
     // The document's dumps, nothing read below them; empty for a save without an index.
     void ShowAll();
-    // Only the search's hits and their ancestors; the hits' own children are read as usual.
-    // Returns the ancestors, to be expanded. An empty text shows everything.
-    QModelIndexList ShowSearch(const QString& text);
+    // Only a search's hits (tree_search.h) and their ancestors; the hits' own children are read
+    // as usual. Returns the ancestors, to be expanded.
+    QModelIndexList ShowHits(const std::vector<TreeHit>& hits);
     bool Searching() const { return searching_; }
 
     // The target of the link a row shows, if it shows one.
     std::optional<MarshalNode> LinkTarget(const QModelIndex& index) const;
-    // The row of a node, its ancestors' children read as far as needed; invalid when the node
-    // has no row (or a search is shown).
+    // The row of a node, or of a path of entries, its ancestors' children read as far as
+    // needed; invalid when there is no such row (or a search is shown).
     QModelIndex IndexOf(MarshalNode node);
+    QModelIndex IndexOfRow(const TreeHit& row);
+    // A row's path of entries, and as the user reads it (tree_paths.h).
+    std::optional<TreeHit> RowOf(const QModelIndex& index) const;
+    QString PathOf(const QModelIndex& index) const;
+    // A row's value with nothing left out: a string's every character.
+    QString WholeValueText(const QModelIndex& index) const;
+    // A row's value and everything below it as JSON (json_export.h); false when nothing or not
+    // all of it was written.
+    bool ExportJson(const QModelIndex& index, const JsonSink& sink) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -56,12 +66,16 @@ class SaveTreeModel : public QAbstractItemModel {
     struct Item;
 
     const MarshalIndex* Index() const;
+    void AddTop(std::size_t dump);
     Item* ItemOf(const QModelIndex& index) const;
     QModelIndex IndexOfItem(Item* item) const;
     // Prepares reading the item's children; the first is read ahead to tell whether any follow.
     void StartReading(Item& item) const;
     void ReadChildren(Item& item, std::size_t count);
     const ValueEdit* EditOf(MarshalNode node) const;
+    // The whole text an editor of the value starts with: an edit's, or a string's every
+    // character; the value column's text otherwise.
+    QString EditableText(MarshalNode node) const;
 
     SaveDocument& document_;
     std::vector<std::unique_ptr<Item>> tops_;

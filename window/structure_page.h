@@ -1,13 +1,18 @@
 #pragma once
 // The page 存档结构: the whole save as a tree (树形框1) under a search box (编辑框14), with a save
-// button (按钮14) that writes the values changed in the tree.
+// button (按钮14) that writes the values changed in the tree. A search starts when typing pauses
+// or on Enter and runs in short slices between the window's events, each new one replacing the
+// one running; a path typed or pasted goes to its row. A row's context menu copies its value or
+// its path and exports it as JSON.
 
 #include <QObject>
+#include <memory>
 
 #include "document/save_document.h"
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace tessaric {
@@ -15,23 +20,34 @@ namespace tessaric {
 class SaveFlow;
 class SaveTreeModel;
 class TabControl;
+class TreeSearch;
 class UserInterface;
 
 class StructurePage : public QObject {
   public:
     StructurePage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow,
                   UserInterface& userInterface, QWidget* window);
+    ~StructurePage() override;
 
     // Part of every load: the dumps of the save, or nothing for a save without an index; a
-    // search that was shown is shown again.
+    // search that was shown is run again.
     void Show();
     QPushButton* saveButton() const { return saveButton_; }
 
   private:
+    // Goes to the row of a path, or starts the search of the box's text.
     void Search();
+    // Drops the search running or waiting for typing to pause.
+    void StopSearch();
+    // Runs the search for a slice of time, then lets the window's events through.
+    void SearchSlice();
+    void GoTo(const QModelIndex& row);
     // A click on a link's row goes to its target.
     void FollowLink(const QModelIndex& index);
+    void ShowContextMenu(const QPoint& place);
+    void ExportRow(const QModelIndex& row);
 
+    SaveDocument& document_;
     SaveFlow& saveFlow_;
     UserInterface& userInterface_;
     QWidget* window_;
@@ -39,6 +55,9 @@ class StructurePage : public QObject {
     QLineEdit* searchBox_;
     QTreeView* tree_;
     QPushButton* saveButton_;
+    QTimer* typingPause_;
+    QTimer* nextSlice_;
+    std::unique_ptr<TreeSearch> search_;  // the search running, if any
 };
 
 }  // namespace tessaric

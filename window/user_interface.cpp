@@ -40,6 +40,21 @@ std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
     return chosen;
 }
 
+std::optional<QString> DesktopInterface::ChooseExportFile(QWidget* parent,
+                                                          const QString& suggestedName) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("导出对话框"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("JSON 文件（*.json） (*.json)"));
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    const QString lastFolder = QSettings().value(kLastFolderKey).toString();
+    if (!lastFolder.isEmpty() && QDir(lastFolder).exists()) dialog.setDirectory(lastFolder);
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 void DesktopInterface::ShowMessage(QWidget* parent, MessageKind kind, const QString& text) {
     const QMessageBox::Icon icon =
         kind == MessageKind::kWarning ? QMessageBox::Warning : QMessageBox::Information;

@@ -1,7 +1,7 @@
 #pragma once
-// What the handlers ask of the person at the screen: a file to open, an acknowledged message,
-// and whether edits not yet saved may be dropped. Tests replace it to choose files, observe
-// messages and answer questions without modal dialogs.
+// What the handlers ask of the person at the screen: a file to open or export to, an acknowledged
+// message, and whether edits not yet saved may be dropped. Tests replace it to choose files,
+// observe messages and answer questions without modal dialogs.
 
 #include <QString>
 #include <optional>
@@ -18,6 +18,10 @@ class UserInterface {
     virtual ~UserInterface() = default;
     // The save the user picked, or nothing when the dialog was cancelled.
     virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) = 0;
+    // The file a row is exported to, `suggestedName` offered; nothing when the dialog was
+    // cancelled.
+    virtual std::optional<QString> ChooseExportFile(QWidget* parent,
+                                                    const QString& suggestedName) = 0;
     // A message box with one OK button.
     virtual void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) = 0;
     // Asked before edits not yet saved would be dropped: true to drop them, false to keep them.
@@ -28,6 +32,7 @@ class UserInterface {
 class DesktopInterface : public UserInterface {
   public:
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
+    std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
 };

@@ -46,35 +46,6 @@ std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
     return length;
 }
 
-bool IsUtf8(ByteView bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = Utf8SequenceAt(bytes, at);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
-// UTF-8 as it is; any other byte as \xNN.
-std::string EscapedText(ByteView bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = Utf8SequenceAt(bytes, at);
-        if (length == 0) {
-            constexpr char kHex[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += kHex[bytes[at] >> 4];
-            text += kHex[bytes[at] & 0x0F];
-            ++at;
-        } else {
-            text.append(AsText(bytes.subspan(at, length)));
-            at += length;
-        }
-    }
-    return text;
-}
-
 // The integer Ruby writes after a type byte, at a 0-based offset.
 std::int64_t LongAt(ByteView bytes, std::size_t offset, int* length = nullptr) {
     const std::optional<StoredInteger> stored =
@@ -82,6 +53,9 @@ std::int64_t LongAt(ByteView bytes, std::size_t offset, int* length = nullptr) {
     if (length != nullptr) *length = stored ? stored->length : 0;
     return stored ? stored->value : 0;
 }
+
+// Bignums up to this many bytes (about 600 digits) are shown in decimal.
+constexpr std::size_t kLargestDecimalBignum = 256;
 
 // A Bignum: its sign, its count of 16-bit words and their little-endian bytes, in decimal.
 std::string BignumText(ByteView bytes, std::size_t at) {
@@ -93,6 +67,8 @@ std::string BignumText(ByteView bytes, std::size_t at) {
     const std::size_t size =
         std::min(static_cast<std::size_t>(std::max<std::int64_t>(words, 0)) * 2,
                  bytes.size() - std::min(begin, bytes.size()));
+    // the decimal digits take a time that grows with the square of the size
+    if (size > kLargestDecimalBignum) return "Bignum (" + std::to_string(size) + " 字节)";
     // most significant byte first, divided by ten until nothing is left
     std::vector<std::uint8_t> magnitude(size);
     for (std::size_t i = 0; i < size; ++i) magnitude[i] = bytes[begin + size - 1 - i];
@@ -117,58 +93,6 @@ std::string ObjectPlace(const MarshalIndex& index, MarshalNode node) {
     return name + " @" + std::to_string(node.offset + 1);
 }
 
-bool MayHoldChildren(const MarshalIndex& index, MarshalNode node) {
-    const ByteView bytes = index.Bytes();
-    if (node.offset < bytes.size() && bytes[node.offset] == kInstanceVariables) return true;
-    return HoldsValues(index.Type(node));
-}
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-// Whether a text may stand in a number or an index ("-12", "[3]", "{2}").
-bool MayBeInNumber(std::string_view text) {
-    return text.find_first_not_of("-0123456789[]{}") == std::string_view::npos;
-}
-
-bool ValueMatches(const MarshalIndex& index, MarshalNode node, std::string_view text) {
-    switch (index.Type(node)) {
-        case kString: {
-            // a string is its bytes when they are UTF-8; searching them avoids a copy
-            const ByteView payload = index.Payload(node);
-            return Contains(AsText(payload), text) ||
-                   (!IsUtf8(payload) && Contains(EscapedText(payload), text));
-        }
-        case kFixnum:
-            return MayBeInNumber(text) && Contains(ValueText(index, node), text);
-        default:
-            return Contains(ValueText(index, node), text);
-    }
-}
-
-bool Matches(const MarshalIndex& index, const TreeEntry& entry, std::string_view text) {
-    if (ValueMatches(index, entry.value, text)) return true;
-    if (!entry.key) return MayBeInNumber(text) && Contains(EntryName(index, entry), text);
-    const std::uint8_t type = index.Type(*entry.key);
-    if (type == kSymbol || type == kSymbolLink) {
-        return Contains(AsText(index.SymbolName(*entry.key)), text);
-    }
-    return ValueMatches(index, *entry.key, text);
-}
-
-// Whether every row whose texts contain `text` holds it in the bytes of the save. The texts the
-// tree makes of its own (numbers, "nil", "[3]", ":name", "→ String @5", "Table (40 字节)",
-// "\\xFF" ...) are ASCII but for the characters below, so a text without ASCII and without those
-// is looked for in a dump's bytes first, and a dump without it is not walked.
-bool OnlyInBytes(std::string_view text) {
-    static constexpr std::string_view kAddedCharacters[] = {"→", "字", "节"};
-    const bool ascii = std::any_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return !ascii && std::none_of(std::begin(kAddedCharacters), std::end(kAddedCharacters),
-                                  [text](std::string_view added) { return Contains(text, added); });
-}
-
 const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
     for (const MarshalIndex::Dump& dump : index.Dumps()) {
         if (dump.begin <= offset && offset < dump.end) return &dump;
@@ -178,11 +102,49 @@ const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t off
 
 }  // namespace
 
+bool IsUtf8(ByteView bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = Utf8SequenceAt(bytes, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string EscapedText(ByteView bytes, std::size_t maxCharacters, bool* cut) {
+    std::string text;
+    text.reserve(std::min(bytes.size(), maxCharacters));
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < bytes.size() && characters < maxCharacters;
+         ++characters) {
+        const std::size_t length = Utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += kHex[bytes[at] >> 4];
+            text += kHex[bytes[at] & 0x0F];
+            ++at;
+        } else {
+            text.append(AsText(bytes.subspan(at, length)));
+            at += length;
+        }
+    }
+    if (cut != nullptr) *cut = at < bytes.size();
+    return text;
+}
+
+std::string ShownText(ByteView bytes) {
+    bool cut = false;
+    std::string text = EscapedText(bytes, kShownCharacters, &cut);
+    if (cut) text += "… (" + std::to_string(bytes.size()) + " 字节)";
+    return text;
+}
+
 std::string EntryName(const MarshalIndex& index, const TreeEntry& entry) {
     if (!entry.key) return "[" + std::to_string(entry.position) + "]";
     const std::uint8_t type = index.Type(*entry.key);
     if (type == kSymbol || type == kSymbolLink) {
-        return std::string(AsText(index.SymbolName(*entry.key)));
+        return ShownText(index.SymbolName(*entry.key));
     }
     return ValueText(index, *entry.key);
 }
@@ -208,20 +170,20 @@ std::string ValueText(const MarshalIndex& index, MarshalNode node) {
             return BignumText(bytes, at);
         case kFloat: {
             // older writers put mantissa bytes after a zero byte
-            const std::string_view text = AsText(index.Payload(node));
-            return std::string(text.substr(0, text.find('\0')));
+            const ByteView payload = index.Payload(node);
+            return ShownText(payload.first(std::min(AsText(payload).find('\0'), payload.size())));
         }
         case kString:
-            return EscapedText(index.Payload(node));
+            return ShownText(index.Payload(node));
         case kSymbol:
         case kSymbolLink:
-            return ":" + EscapedText(index.SymbolName(node));
+            return ":" + ShownText(index.SymbolName(node));
         case kRegexp:
-            return "/" + EscapedText(index.Payload(node)) + "/";
+            return "/" + ShownText(index.Payload(node)) + "/";
         case kClass:
         case kModule:
         case kOldModule:
-            return EscapedText(index.Payload(node));
+            return ShownText(index.Payload(node));
         case kObjectLink: {
             const std::optional<MarshalNode> target = index.LinkTarget(node);
             return target ? "→ " + ObjectPlace(index, *target) : "→ ?";
@@ -235,7 +197,7 @@ std::string ValueText(const MarshalIndex& index, MarshalNode node) {
             return std::string(AsText(index.ClassName(node))) + " (" +
                    std::to_string(index.Payload(node).size()) + " 字节)";
         default:  // objects, structs, marshal_dump and data values
-            return EscapedText(index.ClassName(node));
+            return ShownText(index.ClassName(node));
     }
 }
 
@@ -285,14 +247,59 @@ std::string TypeText(const MarshalIndex& index, MarshalNode node) {
     }
 }
 
+ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
+    switch (index.Type(node)) {
+        case kTrue:
+            return ValueKind::kTrue;
+        case kFalse:
+            return ValueKind::kFalse;
+        case kFixnum:
+        case kBignum:
+            return ValueKind::kInteger;
+        case kFloat:
+            return ValueKind::kFloat;
+        case kString:
+            return ValueKind::kString;
+        case kSymbol:
+        case kSymbolLink:
+            return ValueKind::kSymbol;
+        case kRegexp:
+            return ValueKind::kRegexp;
+        case kClass:
+            return ValueKind::kClass;
+        case kModule:
+        case kOldModule:
+            return ValueKind::kModule;
+        case kObjectLink:
+            return ValueKind::kLink;
+        case kArray:
+            return ValueKind::kArray;
+        case kHash:
+        case kHashWithDefault:
+            return ValueKind::kHash;
+        case kObject:
+            return ValueKind::kObject;
+        case kStruct:
+            return ValueKind::kStruct;
+        case kUserDefined:
+        case kUserMarshal:
+        case kData:
+            return ValueKind::kUserData;
+        default:  // nil; the walk lets no other byte through
+            return ValueKind::kNil;
+    }
+}
+
 bool IsEditable(const MarshalIndex& index, MarshalNode node) {
     switch (index.Type(node)) {
         case kFixnum:
         case kTrue:
         case kFalse:
             return true;
-        case kString:
-            return IsUtf8(index.Payload(node));
+        case kString: {
+            const ByteView payload = index.Payload(node);
+            return payload.size() <= kLongestEditedString && IsUtf8(payload);
+        }
         default:
             return false;
     }
@@ -387,48 +394,6 @@ std::string ApplyValueEdits(const MarshalIndex& index, const std::vector<ValueEd
     result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied), loaded.end());
     bytes = std::move(result);
     return {};
-}
-
-std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text,
-                                std::size_t limit) {
-    std::vector<TreeHit> hits;
-    if (text.empty()) return hits;
-    const std::span<const MarshalIndex::Dump> dumps = index.Dumps();
-    const bool onlyInBytes = OnlyInBytes(text);
-    for (std::size_t dump = 0; dump < dumps.size() && hits.size() < limit; ++dump) {
-        const MarshalNode root = dumps[dump].Root();
-        if (Contains(DumpName(index, dumps[dump]), text) ||
-            Contains(ValueText(index, root), text)) {
-            hits.push_back({dump, {}});
-        }
-        const ByteView dumpBytes =
-            index.Bytes().subspan(dumps[dump].begin, dumps[dump].end - dumps[dump].begin);
-        if (onlyInBytes && !Contains(AsText(dumpBytes), text)) continue;
-        // The readers of the values being walked; path[i] is the value stack[i + 1] reads.
-        struct Frame {
-            MarshalIndex::ChildReader reader;
-            std::uint32_t position = 0;
-        };
-        std::vector<Frame> stack{{index.Children(root)}};
-        std::vector<TreeEntry> path;
-        while (!stack.empty() && hits.size() < limit) {
-            Frame& frame = stack.back();
-            const std::optional<MarshalChild> child = frame.reader.Next();
-            if (!child) {
-                stack.pop_back();
-                if (!path.empty()) path.pop_back();
-                continue;
-            }
-            path.push_back({child->key, child->value, frame.position++});
-            if (Matches(index, path.back(), text)) hits.push_back({dump, path});
-            if (MayHoldChildren(index, child->value)) {
-                stack.push_back({index.Children(child->value)});
-            } else {
-                path.pop_back();
-            }
-        }
-    }
-    return hits;
 }
 
 std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {

@@ -24,19 +24,58 @@ struct TreeEntry {
     std::uint32_t position = 0;
 };
 
+// Whether the bytes are UTF-8 text.
+bool IsUtf8(ByteView bytes);
+// UTF-8 as it is, any other byte as \xNN, at most `maxCharacters` characters (an escaped byte
+// counts one); `cut` tells whether bytes were left out.
+std::string EscapedText(ByteView bytes, std::size_t maxCharacters = SIZE_MAX, bool* cut = nullptr);
+// A value column shows at most this many characters of a text, so that a string of any size
+// paints at once.
+inline constexpr std::size_t kShownCharacters = 300;
+// The bytes as EscapedText writes them, past kShownCharacters cut and followed by "…" and their
+// size ("abc… (104857600 字节)").
+std::string ShownText(ByteView bytes);
+
 // The name column: an instance variable's name, a hash key as its value, "[n]" otherwise.
 std::string EntryName(const MarshalIndex& index, const TreeEntry& entry);
 // The name of a dump's top node: its root object's class, or the root's type.
 std::string DumpName(const MarshalIndex& index, const MarshalIndex::Dump& dump);
-// The value column: strings as text (bytes that are not UTF-8 as \xNN), integers, floats, nil,
+// The value column: strings as ShownText, integers, floats, nil,
 // true, false and symbols as Ruby writes them, a link as "→", its target's class and the target's
 // 1-based byte position ("→ Game_Actor @120"), a user-defined payload as its class and size,
 // objects as their class, arrays and hashes as their size.
 std::string ValueText(const MarshalIndex& index, MarshalNode node);
-// The type column.
+// Ruby's name of the value's type ("Integer", "bool", "_dump" ...): the name of a dump whose
+// root has no class.
 std::string TypeText(const MarshalIndex& index, MarshalNode node);
 
-// Integers, UTF-8 strings, true and false can be changed in place; nothing else.
+// The kinds of value the type column tells apart.
+enum class ValueKind {
+    kInteger,
+    kFloat,
+    kString,
+    kSymbol,
+    kArray,
+    kHash,
+    kObject,
+    kStruct,
+    kLink,
+    kUserData,  // a value of its class's own format: _dump, marshal_dump or data
+    kRegexp,
+    kClass,
+    kModule,
+    kTrue,
+    kFalse,
+    kNil,
+};
+ValueKind KindOf(const MarshalIndex& index, MarshalNode node);
+
+// Strings longer than this are shown, never changed in place: a text editor would hold every
+// character of them.
+inline constexpr std::size_t kLongestEditedString = 1 << 20;
+
+// Integers, UTF-8 strings up to kLongestEditedString bytes, true and false can be changed in
+// place; nothing else.
 bool IsEditable(const MarshalIndex& index, MarshalNode node);
 
 // A changed value waiting to be saved: the node keeps the offset it had in the loaded bytes.
@@ -62,16 +101,11 @@ std::string EditText(const ValueEdit& edit);
 std::string ApplyValueEdits(const MarshalIndex& index, const std::vector<ValueEdit>& edits,
                             SaveImage& bytes);
 
-// A node whose name or value contains the searched text: the entries from its dump's root down
-// to it (empty for the root itself).
+// A row of the tree: the entries from its dump's root down to it (empty for the root itself).
 struct TreeHit {
     std::size_t dump = 0;
     std::vector<TreeEntry> path;
 };
-// Every hit in the order of the bytes, at most `limit` of them. A user-defined payload is not
-// searched inside.
-std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text,
-                                std::size_t limit);
 
 // The entries from a dump's root down to the node at `target`: how a link's target is reached.
 // None when no value of the tree begins there.

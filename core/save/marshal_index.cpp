@@ -73,6 +73,10 @@ std::span<const MarshalNode> MarshalIndex::Objects(const Dump& dump) const {
     return std::span(objects_).subspan(dump.firstObject, dump.objectCount);
 }
 
+std::span<const std::uint32_t> MarshalIndex::Symbols(const Dump& dump) const {
+    return std::span(symbols_).subspan(dump.firstSymbol, dump.symbolCount);
+}
+
 std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {
     return SkipWrappers(node.offset, nullptr);
 }

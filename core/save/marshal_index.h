@@ -58,6 +58,8 @@ class MarshalIndex {
       public:
         // The next child; none after the last.
         std::optional<MarshalChild> Next();
+        // One past the last byte of the child Next() returned last.
+        std::size_t End() const { return pos_; }
 
       private:
         friend class MarshalIndex;
@@ -80,6 +82,8 @@ class MarshalIndex {
     // index n names the n-th. That is the order they stand in, except that a 'u', 'c' or 'm'
     // value comes after the objects among its instance variables.
     std::span<const MarshalNode> Objects(const Dump& dump) const;
+    // The symbols of a dump, each named by its ':' byte, in the order they are registered.
+    std::span<const std::uint32_t> Symbols(const Dump& dump) const;
 
     // The value's own type byte, after any 'I', 'e' and 'C' in front of it ('"' for a string
     // with an encoding), and where that byte stands.

@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "support/ruby_save.h"
@@ -53,6 +55,44 @@ TEST(CommandLine, WithoutASaveTheWindowIsEmpty) {
     EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
+// The program itself, where no window system can be reached: the save as JSON on standard
+// output, read by Ruby's JSON as the objects Ruby's Marshal loads; a save it cannot read gives
+// the reason and a failure.
+TEST(CommandLine, ExportJsonPrintsTheSaveWithoutADisplay) {
+    const QString save = test::BuildSaveFile(
+        "[Game_Party.new(gold: 10, weapons: {14 => 2}), [1.5, :sym, \"\\xFF\".b, [s = \"文\", "
+        "s]]]");
+    const auto run = [](const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", "");
+        environment.insert("WAYLAND_DISPLAY", "");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(EDITOR_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return std::make_tuple(program.exitCode(), program.readAllStandardOutput(),
+                               QString::fromUtf8(program.readAllStandardError()));
+    };
+    for (const QStringList& arguments :
+         {QStringList{"--export-json", save}, QStringList{"--export-json=" + save}}) {
+        const auto [code, json, errors] = run(arguments);
+        EXPECT_EQ(code, 0) << errors.toStdString();
+        const QString jsonPath = test::TempDir() + "/exported.json";
+        test::WriteBytes(jsonPath, Bytes(json.begin(), json.end()));
+        test::RubySession ruby("tree_walk.rb");
+        EXPECT_EQ(ruby.Ask(R"({"save": ")" + save.toStdString() + R"(", "json": ")" +
+                           jsonPath.toStdString() + "\"}"),
+                  "SAME\n");
+    }
+
+    const QString missing = test::TempDir() + "/missing.sav";
+    const auto [code, json, errors] = run({"--export-json", missing});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(json.isEmpty());
+    EXPECT_TRUE(errors.contains(missing)) << errors.toStdString();
+}
+
 TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {
     const struct {
         std::vector<const char*> arguments;
@@ -64,6 +104,8 @@ TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {
         {{kProgram, "Save01.sav", "-v"}, true},
         {{kProgram, "-h"}, true},
         {{kProgram, "--help-all"}, true},
+        {{kProgram, "--export-json", "Save01.sav"}, true},
+        {{kProgram, "--export-json=Save01.sav"}, true},
         {{kProgram, "--", "--version"}, false},  // a save named --version
     };
     for (const auto& [arguments, textOnly] : cases) {

@@ -19,6 +19,16 @@ Control* Named(const QWidget& window, const char* name) {
     return control;
 }
 
+// The answer queued first, taken from the queue; nothing when none is queued.
+std::optional<QString> TakeAnswer(std::deque<std::optional<QString>>& answers) {
+    std::optional<QString> answer;
+    if (!answers.empty()) {
+        answer.swap(answers.front());
+        answers.pop_front();
+    }
+    return answer;
+}
+
 }  // namespace
 
 Controls::Controls(const QWidget& w)
@@ -47,10 +57,11 @@ Controls::Controls(const QWidget& w)
       moneyBox(Named<QLineEdit>(w, "编辑框3")) {}
 
 std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QString&) {
-    if (choices.empty()) return std::nullopt;
-    std::optional<QString> choice = choices.front();
-    choices.pop_front();
-    return choice;
+    return TakeAnswer(choices);
+}
+
+std::optional<QString> RecordingInterface::ChooseExportFile(QWidget*, const QString&) {
+    return TakeAnswer(exportChoices);
 }
 
 void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {

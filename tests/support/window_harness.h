@@ -60,6 +60,8 @@ class RecordingInterface : public UserInterface {
   public:
     // What the open-file dialog answers next; nothing queued means the user cancels.
     std::deque<std::optional<QString>> choices;
+    // What the export dialog answers next; nothing queued means the user cancels.
+    std::deque<std::optional<QString>> exportChoices;
     QStringList messages;
     std::vector<MessageKind> messageKinds;  // messageKinds[i] is the kind of messages[i]
     // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
@@ -67,6 +69,7 @@ class RecordingInterface : public UserInterface {
     int questions = 0;  // how often the user was asked
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
+    std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
 };

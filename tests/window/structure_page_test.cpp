@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "support/edit_saves.h"
@@ -24,7 +30,8 @@ std::string Save(int param = 40, const std::string& name = "关羽", bool flag =
            "70, 80]), Game_Actor.new(\"" +
            name + "\", [1, 2, 31, " + std::to_string(param) +
            ", 51, 61, 71, 81], hp: 50)]), Game_Party.new(gold: 1000, items: {1 => " +
-           (flag ? "true" : "false") + "}, weapons: {14 => 1, \"剑\" => 3}), [s = \"shared\", s]]";
+           (flag ? "true" : "false") +
+           "}, weapons: {14 => 1, \"剑\" => 3, 9 => 2}), [s = \"shared\", s]]";
 }
 
 const QStringList kParamPath = {"Game_Actors", "@data", "[1]", "@params", "[3]"};
@@ -88,6 +95,55 @@ class StructurePage : public ::testing::Test {
     }
     bool EditorOpen() { return tree()->viewport()->findChild<QLineEdit*>() != nullptr; }
 
+    // Opens the row's context menu by a right click's event and chooses the action.
+    void ChooseFromMenu(const QModelIndex& row, const QString& action) {
+        ASSERT_TRUE(row.isValid());
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
+        tree()->scrollTo(row);
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (QAction* item : menu->actions()) {
+                if (item->text() == action) {
+                    menu->setActiveAction(item);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                    return;
+                }
+            }
+            menu->close();
+        });
+        const QPoint place = tree()->visualRect(row).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, place,
+                                tree()->viewport()->mapToGlobal(place));
+        QCoreApplication::sendEvent(tree()->viewport(), &click);
+        EXPECT_TRUE(chosen) << action.toStdString();
+    }
+
+    QLineEdit* searchBox() { return harness.Find<QLineEdit>("编辑框14"); }
+    // The view shows a busy cursor while a search runs.
+    bool SearchRunning() { return tree()->viewport()->cursor().shape() == Qt::BusyCursor; }
+    // Types the text into the search box and presses Enter; returns once the search has ended.
+    void SearchFor(const QString& text) {
+        CommitText(searchBox(), text);
+        QTest::keyClick(searchBox(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !SearchRunning(); }, 20000));
+    }
+    // The paths of the rows a search shows that have no rows below them: its hits.
+    QStringList ShownLeaves(const QModelIndex& parent = {}) {
+        QStringList leaves;
+        for (int row = 0; row < model().rowCount(parent); ++row) {
+            const QModelIndex child = model().index(row, 0, parent);
+            if (model().rowCount(child) == 0) {
+                leaves << model().PathOf(child);
+            } else {
+                leaves << ShownLeaves(child);
+            }
+        }
+        return leaves;
+    }
+
     QTreeView* tree() { return harness.Find<QTreeView>("树形框1"); }
     SaveTreeModel& model() { return *static_cast<SaveTreeModel*>(tree()->model()); }
     bool Modified() { return harness.window().document().IsModified(EditPage::kStructure); }
@@ -108,20 +164,30 @@ TEST_F(StructurePage, ShowsEveryDumpAndValueAsRubyReadsIt) {
         const char* value;
         const char* type;
     } cases[] = {
-        {{"Game_System", "@note"}, "system", "String"},
-        {{"Game_Party", "@gold"}, "1000", "Integer"},
-        {kNamePath, "关羽", "String"},
-        {kParamPath, "40", "Integer"},
-        {{"Game_Actors", "@data", "[1]"}, "Game_Actor", "Object"},
-        {{"Game_Party", "@weapons", "剑"}, "3", "Integer"},
-        {{"Game_Party", "@weapons", "14"}, "1", "Integer"},
-        {kFlagPath, "true", "bool"},
-        {{"Game_Party", "@initialize_battle_members"}, "nil", "nil"},
-        {{"Array", "[0]"}, "shared", "String"},
+        {{"Game_System", "@note"}, "system", "字符串"},
+        {{"Game_Party", "@gold"}, "1000", "整数"},
+        {kNamePath, "关羽", "字符串"},
+        {kParamPath, "40", "整数"},
+        // names the player knows beside ids: an actor's, a weapon's, party and office members'
+        {{"Game_Actors", "@data", "[1]"}, "Game_Actor 关羽", "对象"},
+        {{"Game_Party", "@weapons", "剑"}, "3", "整数"},
+        {{"Game_Party", "@weapons", "14 短剑·真"}, "1", "整数"},
+        {{"Game_Party", "@weapons", "9"}, "2", "整数"},  // no weapon has the id 9
+        {{"Game_Party", "@actors", "[1]"}, "2 刘备", "整数"},
+        {{"Game_Party", "@actors2", "[2]"}, "3 关羽", "整数"},
+        {{"Game_Party", "@actors", "[0]"}, "1", "整数"},  // no general has the id 1
+        {{"Game_Party", "@items", "1"}, "true", "真"},
+        {{"Game_Party", "@initialize_battle_members"}, "nil", "空"},
+        {{"Game_Party", "@weapons"}, "{3}", "哈希"},
+        {{"Array"}, "[2]", "数组"},
+        {{"Array", "[0]"}, "shared", "字符串"},
+        {{"Array", "[1]"}, nullptr, "链接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.join('/').toStdString());
-        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
+        if (c.value != nullptr) {
+            EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
+        }
         EXPECT_EQ(Row(c.path).siblingAtColumn(SaveTreeModel::kType).data().toString(),
                   QString::fromUtf8(c.type));
     }
@@ -214,8 +280,7 @@ TEST_F(StructurePage, AsksBeforeDroppingAnEdit) {
 
 TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     Open(test::BuildSaveFile(Save()));
-    auto* searchBox = harness.Find<QLineEdit>("编辑框14");
-    CommitText(searchBox, "关羽");
+    SearchFor("关羽");
     // only the chain down to the hit, every ancestor expanded; the hit's own children unread
     QModelIndex row;
     QStringList chain;
@@ -229,12 +294,142 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     EXPECT_EQ(chain, (QStringList{"Game_Actors", "@data", "[1]", "@name"}));
     EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "关羽");
 
-    CommitText(searchBox, "@gold");
+    SearchFor("@gold");
     EXPECT_EQ(Value({"Game_Party", "@gold"}), "1000");
     EXPECT_EQ(model().rowCount(), 1);
 
-    test::TypeInto(searchBox, "");
-    EXPECT_EQ(model().rowCount(), 4);
+    // a search starts by itself once typing pauses
+    test::TypeInto(searchBox(), "");
+    EXPECT_EQ(model().rowCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model().rowCount() == 4; }, 5000));
+}
+
+// A string longer than a line editor holds: opened and left with Enter it stays whole and the
+// page holds no edit; typed at its end, it is saved whole.
+TEST_F(StructurePage, EditsALongStringWhole) {
+    const std::string longText = "(\"长\" * 20000 + \"a\" * 20000)";
+    const QString path = test::BuildSaveFile("[Game_System.new(" + longText + "), Game_Party.new]");
+    Open(path);
+    const QStringList note = {"Game_System", "@note"};
+    const QModelIndex cell = Row(note).siblingAtColumn(SaveTreeModel::kValue);
+    tree()->expand(cell.parent());
+    tree()->setCurrentIndex(cell);
+    const auto openBox = [&] {
+        QTest::keyClick(tree(), Qt::Key_F2);
+        auto* box = tree()->viewport()->findChild<QPlainTextEdit*>();
+        EXPECT_NE(box, nullptr);
+        if (box != nullptr) {
+            EXPECT_EQ(box->toPlainText().size(), 40000);
+        }
+        return box;
+    };
+    const auto leave = [&](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    QPlainTextEdit* box = openBox();
+    ASSERT_NE(box, nullptr);
+    leave(box);
+    EXPECT_FALSE(Modified());
+
+    box = openBox();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, "end");
+    leave(box);
+    EXPECT_TRUE(Modified());
+    harness.Click("按钮14");
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    test::ExpectFileReadsAs(path, "[Game_System.new(" + longText + " + \"end\"), Game_Party.new]");
+}
+
+// A 100 MB string shows its beginning and its size, cannot be edited in place, and leaves the
+// window answering.
+TEST_F(StructurePage, ShowsAHugeStringAndKeepsAnswering) {
+    Open(test::BuildSaveFile("[Game_System.new(\"x\" * 100_000_000), Game_Party.new]"));
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    const QModelIndex cell = Row({"Game_System", "@note"}).siblingAtColumn(SaveTreeModel::kValue);
+    tree()->expand(cell.parent());
+    tree()->viewport()->grab();  // painted
+    EXPECT_EQ(cell.data().toString(), QString(300, 'x') + "… (100000000 字节)");
+    EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains("不能在此修改"));
+
+    auto* searchBox = harness.Find<QLineEdit>("编辑框14");
+    searchBox->setFocus();
+    QCoreApplication::postEvent(
+        searchBox, new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, {}, QStringLiteral("q")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return searchBox->text() == "q"; }, 5000));
+}
+
+// A number query shows the rows whose values are in its range; a path pasted into the box
+// selects its row, its ancestors expanded; the context menu copies a row's path and value.
+TEST_F(StructurePage, FindsNumbersAndGoesToPaths) {
+    Open(test::BuildSaveFile(Save()));
+    SearchFor(">=1000");
+    EXPECT_EQ(ShownLeaves(), (QStringList{"Game_Party › @gold"}));
+    SearchFor("40..41");
+    EXPECT_EQ(ShownLeaves(),
+              (QStringList{"Game_Actors › @data › [0] › @params › [3]", kParamPath.join(" › ")}));
+
+    SearchFor(kParamPath.join(" › "));
+    EXPECT_FALSE(model().Searching());
+    const QModelIndex current = tree()->currentIndex();
+    EXPECT_EQ(current, Row(kParamPath));
+    for (QModelIndex up = current.parent(); up.isValid(); up = up.parent()) {
+        EXPECT_TRUE(tree()->isExpanded(up)) << up.data().toString().toStdString();
+    }
+
+    ChooseFromMenu(Row(kNamePath), "复制路径");
+    EXPECT_EQ(QApplication::clipboard()->text(), kNamePath.join(" › "));
+    ChooseFromMenu(Row(kNamePath), "复制值");
+    EXPECT_EQ(QApplication::clipboard()->text(), "关羽");
+    // pasted back without the spaces, it goes to the row
+    SearchFor(kNamePath.join("›"));
+    EXPECT_EQ(tree()->currentIndex(), Row(kNamePath));
+}
+
+// A row's export, through its context menu, reads as Ruby's own objects of that dump.
+TEST_F(StructurePage, ExportsARowAsJson) {
+    const QString save = test::BuildSaveFile(Save());
+    Open(save);
+    const QString json = test::TempDir() + "/party.json";
+    harness.ui().exportChoices.push_back(json);
+    ChooseFromMenu(Row({"Game_Party"}), "导出为 JSON…");
+    ASSERT_EQ(harness.ui().messages, (QStringList{"已导出到 " + json}));
+    test::RubySession ruby("tree_walk.rb");
+    EXPECT_EQ(ruby.Ask(R"({"save": ")" + save.toStdString() + R"(", "json": ")" +
+                       json.toStdString() + R"(", "dump": 2})"),
+              "SAME\n");
+
+    harness.ui().exportChoices.push_back(test::TempDir() + "/no such folder/party.json");
+    ChooseFromMenu(Row({"Game_Party"}), "导出为 JSON…");
+    ASSERT_EQ(harness.ui().messages.size(), 2);
+    EXPECT_TRUE(harness.ui().messages[1].startsWith("导出失败："))
+        << harness.ui().messages[1].toStdString();
+}
+
+// While a search of a large save runs, keys reach the window between its slices.
+TEST_F(StructurePage, AnswersKeysWhileASearchRuns) {
+    Open(test::BuildSaveFile("[Game_Party.new, Array.new(2_000_000) { |i| i }]"));
+    CommitText(searchBox(), "=-1");
+    QTest::keyClick(searchBox(), Qt::Key_Return);
+    ASSERT_TRUE(SearchRunning());
+    int answeredWhileRunning = 0;
+    QObject::connect(searchBox(), &QLineEdit::cursorPositionChanged, searchBox(), [&] {
+        if (SearchRunning()) ++answeredWhileRunning;
+    });
+    for (int round = 0; SearchRunning() && round < 100000; ++round) {
+        const Qt::Key key = round % 2 == 0 ? Qt::Key_Home : Qt::Key_End;
+        QCoreApplication::postEvent(searchBox(), new QKeyEvent(QEvent::KeyPress, key, {}));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(SearchRunning());
+    // the first key may come before the first slice; the others came between slices
+    EXPECT_GE(answeredWhileRunning, 2);
+    EXPECT_EQ(model().rowCount(), 0);  // no value is -1
 }
 
 TEST_F(StructurePage, ACutSaveShowsAnEmptyPage) {

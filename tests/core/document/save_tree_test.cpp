@@ -41,6 +41,7 @@ TEST(SaveTree, ShowsEachValueAsRubyWritesIt) {
         {"2**30", "1073741824", false},  // a Bignum
         {"2**70", "1180591620717411303424", false},
         {"-2**40", "-1099511627776", false},
+        {"2**4095", "Bignum (512 字节)", false},  // decimal digits would take long to make
         {"1.5", "1.5", false},
         {":abc", ":abc", false},
         {"\"文字\"", "文字", true},
@@ -59,6 +60,44 @@ TEST(SaveTree, ShowsEachValueAsRubyWritesIt) {
     ASSERT_EQ(values.size(), std::size(cases));
     for (std::size_t i = 0; i < values.size(); ++i) {
         SCOPED_TRACE(cases[i].ruby);
+        EXPECT_EQ(ValueText(index, values[i]), cases[i].text);
+        EXPECT_EQ(IsEditable(index, values[i]), cases[i].editable);
+    }
+}
+
+// A text of any size shows its first characters, "…" and its size; only strings a text box can
+// hold whole are edited in place.
+TEST(SaveTree, ShowsTheBeginningOfALongText) {
+    const std::string limit = std::to_string(kLongestEditedString);
+    const Bytes bytes = test::BuildSave(
+        "[[\"a\" * 300, \"a\" * 301, \"关\" * 400, (\"\\xFF\" * 400).b, :" + std::string(400, 's') +
+        ", \"b\" * " + limit + ", \"b\" * (" + limit + " + 1)]]");
+    const MarshalIndex index = IndexOf(bytes);
+    const std::vector<MarshalNode> values = Elements(index, index.Dumps()[0].Root());
+    std::string escaped;
+    for (int i = 0; i < 300; ++i) escaped += "\\xFF";
+    const struct {
+        std::string text;
+        bool editable;
+    } cases[] = {
+        {std::string(300, 'a'), true},
+        {std::string(300, 'a') + "… (301 字节)", true},
+        {[] {
+             std::string text;
+             for (int i = 0; i < 300; ++i) text += "关";
+             return text;
+         }() +
+             "… (1200 字节)",
+         true},
+        {escaped + "… (400 字节)", false},
+        {":" + std::string(300, 's') + "… (400 字节)", false},
+        {std::string(300, 'b') + "… (" + limit + " 字节)", true},
+        {std::string(300, 'b') + "… (" + std::to_string(kLongestEditedString + 1) + " 字节)",
+         false},
+    };
+    ASSERT_EQ(values.size(), std::size(cases));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(ValueText(index, values[i]), cases[i].text);
         EXPECT_EQ(IsEditable(index, values[i]), cases[i].editable);
     }

@@ -1,0 +1,384 @@
+#include "document/json_export.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "document/save_tree.h"
+#include "save/marshal_walk.h"
+
+namespace tessaric {
+namespace {
+
+using namespace marshal;  // the type bytes
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+// Text is handed to the sink in pieces of about this size.
+constexpr std::size_t kPiece = 1 << 20;
+
+// Whether a float's text as Marshal writes it is a JSON number.
+bool IsJsonNumber(std::string_view text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t begin = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at > begin;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '0') {
+        ++at;
+    } else if (!digits()) {
+        return false;
+    }
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits()) return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!digits()) return false;
+    }
+    return at == text.size();
+}
+
+class JsonWriter {
+  public:
+    JsonWriter(const MarshalIndex& index, const JsonSink& sink) : index_(index), sink_(sink) {}
+
+    void Append(std::string_view text) {
+        out_ += text;
+        if (out_.size() >= kPiece) Flush();
+    }
+
+    // The value and everything below it.
+    void Write(MarshalNode root) {
+        tasks_.emplace_back(root);
+        while (!tasks_.empty() && ok_) {
+            if (const auto* text = std::get_if<std::string>(&tasks_.back())) {
+                Append(*text);
+                tasks_.pop_back();
+            } else if (const auto* node = std::get_if<MarshalNode>(&tasks_.back())) {
+                const MarshalNode value = *node;
+                tasks_.pop_back();
+                Open(value);
+            } else {
+                Continue();
+            }
+        }
+    }
+
+    bool Finish() {
+        Flush();
+        return ok_;
+    }
+
+  private:
+    enum class List { kArray, kHash, kVariables, kSingle };
+    // A value whose children are being written.
+    struct Children {
+        MarshalIndex::ChildReader reader;
+        List list;
+        std::string close;
+        std::uint64_t pairsLeft = 0;  // of a hash, before its default
+        bool first = true;
+    };
+    using Task = std::variant<std::string, MarshalNode, Children>;
+
+    void Flush() {
+        if (ok_ && !out_.empty()) ok_ = sink_(out_);
+        out_.clear();
+    }
+
+    // JSON's string of UTF-8 bytes.
+    void String(ByteView bytes) {
+        Append("\"");
+        std::size_t plain = 0;
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            const std::uint8_t byte = bytes[at];
+            if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+            Append({reinterpret_cast<const char*>(bytes.data()) + plain, at - plain});
+            plain = at + 1;
+            if (byte == '"' || byte == '\\') {
+                Append(byte == '"' ? "\\\"" : "\\\\");
+            } else {
+                const char escape[] = {
+                    '\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+                Append({escape, sizeof escape});
+            }
+        }
+        Append({reinterpret_cast<const char*>(bytes.data()) + plain, bytes.size() - plain});
+        Append("\"");
+    }
+
+    void Hex(ByteView bytes) {
+        Append("\"");
+        for (const std::uint8_t byte : bytes) {
+            const char digits[] = {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+            Append({digits, 2});
+        }
+        Append("\"");
+    }
+
+    // A string's bytes: text when UTF-8, hex otherwise.
+    void Text(ByteView bytes) {
+        if (IsUtf8(bytes)) {
+            String(bytes);
+        } else {
+            Append("{\"@bytes\":");
+            Hex(bytes);
+            Append("}");
+        }
+    }
+
+    void Float(MarshalNode node) {
+        // older writers put mantissa bytes after a zero byte
+        const ByteView payload = index_.Payload(node);
+        const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+        const std::string_view number = text.substr(0, text.find('\0'));
+        if (!IsJsonNumber(number)) {
+            Append("{\"@float\":");
+            String(AsBytes(number));
+            Append("}");
+            return;
+        }
+        Append(number);
+        if (number.find_first_of(".eE") == std::string_view::npos) Append(".0");
+    }
+
+    void Bignum(MarshalNode node) {
+        const std::string decimal = ValueText(index_, node);
+        if (IsJsonNumber(decimal)) {
+            Append(decimal);
+            return;
+        }
+        // too long for decimal digits: the little-endian magnitude after the sign and length
+        const ByteView bytes = index_.Bytes();
+        std::size_t at = index_.TypeOffset(node) + 1;
+        const bool negative = bytes[at++] == '-';
+        std::int64_t words = 0;
+        ReadLong(bytes, at, words);
+        std::string text = negative ? "-0x" : "0x";
+        bool leading = true;
+        for (std::size_t i = static_cast<std::size_t>(words) * 2; i-- > 0;) {
+            const std::uint8_t byte = bytes[at + i];
+            for (const int digit : {byte >> 4, byte & 0x0F}) {
+                if (leading && digit == 0) continue;
+                leading = false;
+                text += kHexDigits[digit];
+            }
+        }
+        if (leading) text += '0';
+        Append("{\"@bignum\":\"" + text + "\"}");
+    }
+
+    // The integer Ruby writes at the 0-based offset.
+    std::int64_t LongAt(std::size_t at) const {
+        std::int64_t value = 0;
+        ReadLong(index_.Bytes(), at, value);
+        return value;
+    }
+
+    void Open(MarshalNode node) {
+        const std::uint8_t type = index_.Type(node);
+        const std::size_t at = index_.TypeOffset(node);
+        std::string close;
+        if (type == kString || type == kRegexp || type == kArray || type == kHash ||
+            type == kHashWithDefault) {
+            const ByteView subclass = index_.ClassName(node);
+            if (!subclass.empty()) {
+                Append("{\"@class\":");
+                String(subclass);
+                Append(",\"@value\":");
+                close = "}";
+            }
+        }
+        const auto classed = [&](std::string_view tag) {
+            Append("{\"@class\":");
+            String(index_.ClassName(node));
+            Append(",\"");
+            Append(tag);
+            Append("\":");
+        };
+        const auto open = [&](std::string_view opening, List list, std::string listClose) {
+            Append(opening);
+            Children children{index_.Children(node), list, listClose + close};
+            if (list == List::kHash)
+                children.pairsLeft = static_cast<std::uint64_t>(LongAt(at + 1));
+            tasks_.emplace_back(std::move(children));
+        };
+        switch (type) {
+            case kNil:
+                Append("null");
+                break;
+            case kTrue:
+                Append("true");
+                break;
+            case kFalse:
+                Append("false");
+                break;
+            case kFixnum:
+                Append(std::to_string(index_.IntegerValue(node)));
+                break;
+            case kBignum:
+                Bignum(node);
+                break;
+            case kFloat:
+                Float(node);
+                break;
+            case kString:
+                Text(index_.Payload(node));
+                break;
+            case kSymbol:
+            case kSymbolLink:
+                Append("{\"@symbol\":");
+                Text(index_.SymbolName(node));
+                Append("}");
+                break;
+            case kRegexp: {
+                const ByteView source = index_.Payload(node);
+                const std::size_t options =
+                    static_cast<std::size_t>(source.data() - index_.Bytes().data()) + source.size();
+                Append("{\"@regexp\":");
+                Text(source);
+                Append(
+                    ",\"@options\":" +
+                    std::to_string(options < index_.Bytes().size() ? index_.Bytes()[options] : 0) +
+                    "}");
+                break;
+            }
+            case kClass:
+                Append("{\"@class_name\":");
+                Text(index_.Payload(node));
+                Append("}");
+                break;
+            case kModule:
+            case kOldModule:
+                Append("{\"@module_name\":");
+                Text(index_.Payload(node));
+                Append("}");
+                break;
+            case kObjectLink:
+                Append("{\"@link\":" + std::to_string(LongAt(at + 1)) + "}");
+                break;
+            case kUserDefined:
+                classed("@dump");
+                Hex(index_.Payload(node));
+                Append("}");
+                break;
+            case kArray:
+                open("[", List::kArray, "]");
+                return;
+            case kHash:
+            case kHashWithDefault:
+                open("{\"@hash\":[", List::kHash, "]}");
+                return;
+            case kObject:
+                classed("@ivars");
+                open("{", List::kVariables, "}}");
+                return;
+            case kStruct:
+                Append("{\"@struct\":");
+                String(index_.ClassName(node));
+                open(",\"@members\":{", List::kVariables, "}}");
+                return;
+            case kUserMarshal:
+                classed("@marshal_dump");
+                open("", List::kSingle, "}");
+                return;
+            case kData:
+                classed("@data");
+                open("", List::kSingle, "}");
+                return;
+            default:  // the walk lets no other type through
+                Append("null");
+                break;
+        }
+        Append(close);
+    }
+
+    // The next child of the innermost value being written, or its end.
+    void Continue() {
+        Children& frame = std::get<Children>(tasks_.back());
+        const std::optional<MarshalChild> child = frame.reader.Next();
+        if (!child) {
+            Append(frame.close);
+            tasks_.pop_back();
+            return;
+        }
+        const std::string_view comma = frame.first ? "" : ",";
+        switch (frame.list) {
+            case List::kArray:
+                if (child->key) return;  // the array's own instance variables
+                frame.first = false;
+                Append(comma);
+                tasks_.emplace_back(child->value);
+                return;
+            case List::kHash:
+                if (frame.pairsLeft > 0) {
+                    --frame.pairsLeft;
+                    frame.first = false;
+                    Append(comma);
+                    Append("[");
+                    // written from the back: the key, ",", the value, "]"
+                    const MarshalNode key = *child->key;
+                    tasks_.emplace_back(std::string("]"));
+                    tasks_.emplace_back(child->value);
+                    tasks_.emplace_back(std::string(","));
+                    tasks_.emplace_back(key);
+                } else if (!child->key) {
+                    Append("],\"@default\":");
+                    frame.close = frame.close.substr(1);  // the pairs' "]" is written
+                    tasks_.emplace_back(child->value);
+                }
+                return;
+            case List::kVariables: {
+                if (!child->key) return;
+                frame.first = false;
+                Append(comma);
+                const ByteView name = index_.SymbolName(*child->key);
+                Text(name);
+                Append(":");
+                tasks_.emplace_back(child->value);
+                return;
+            }
+            case List::kSingle:
+                if (!frame.first) return;
+                frame.first = false;
+                tasks_.emplace_back(child->value);
+                return;
+        }
+    }
+
+    const MarshalIndex& index_;
+    const JsonSink& sink_;
+    std::string out_;
+    std::vector<Task> tasks_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+bool WriteSaveJson(const MarshalIndex& index, const JsonSink& sink) {
+    JsonWriter writer(index, sink);
+    writer.Append("[");
+    bool first = true;
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        if (!first) writer.Append(",");
+        first = false;
+        writer.Write(dump.Root());
+    }
+    writer.Append("]\n");
+    return writer.Finish();
+}
+
+bool WriteValueJson(const MarshalIndex& index, MarshalNode node, const JsonSink& sink) {
+    JsonWriter writer(index, sink);
+    writer.Write(node);
+    writer.Append("\n");
+    return writer.Finish();
+}
+
+}  // namespace tessaric

@@ -1,0 +1,249 @@
+#include "document/tree_search.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "save/marshal_walk.h"
+
+namespace tessaric {
+namespace {
+
+using namespace marshal;  // the type bytes
+
+constexpr std::size_t kNowhere = SIZE_MAX;
+
+std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::optional<double> NumberOf(std::string_view text) {
+    double value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+// Whether a text may stand in a number or an index ("-12", "[3]", "{2}").
+bool MayBeInNumber(std::string_view text) {
+    return text.find_first_not_of("-0123456789[]{}") == std::string_view::npos;
+}
+
+// Whether bytes may hold an integer or a float: each one's own type byte stands among the bytes
+// of the value that holds it (a link to one is no number).
+bool MayHoldNumber(ByteView bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
+        return byte == kFixnum || byte == kBignum || byte == kFloat;
+    });
+}
+
+bool MayHoldChildren(const MarshalIndex& index, MarshalNode node) {
+    const ByteView bytes = index.Bytes();
+    if (node.offset < bytes.size() && bytes[node.offset] == kInstanceVariables) return true;
+    return HoldsValues(index.Type(node));
+}
+
+bool ValueMatches(const MarshalIndex& index, MarshalNode node, std::string_view text) {
+    switch (index.Type(node)) {
+        case kString: {
+            // a string is its bytes when they are UTF-8; searching them avoids a copy
+            const ByteView payload = index.Payload(node);
+            return Contains(AsText(payload), text) ||
+                   (!IsUtf8(payload) && Contains(EscapedText(payload), text));
+        }
+        case kFixnum:
+            return MayBeInNumber(text) && Contains(ValueText(index, node), text);
+        default:
+            return Contains(ValueText(index, node), text);
+    }
+}
+
+// Whether every row whose texts contain `text` holds it in the bytes of its own name or value:
+// then only the values whose bytes hold it need reading. The texts the tree makes of its own
+// are numbers, "[3]", "{2}", "nil", "true", "false", ":name", "/source/", "→ String @5",
+// "Table (40 字节)", "abc… (400 字节)" and bytes escaped as "\xFF"; a text that cannot be part
+// of those, nor reach across from them into the bytes copied beside them, is found in the bytes.
+// Names of symbols stand once in a dump and are linked to from elsewhere: those are looked at
+// apart (StartDump).
+bool ByteFindable(std::string_view text) {
+    static constexpr std::string_view kMadeWords[] = {
+        "nil",    "true",   "false", "bool",   "Integer", "Float",       "String",
+        "Symbol", "Regexp", "Class", "Module", "Array",   "Hash",        "Object",
+        "Struct", "_dump",  "Data",  "Bignum", "?",       "marshal_dump"};
+    static constexpr std::string_view kMadeCharacters[] = {"→", "字", "节", "…"};
+    if (text.empty() || text.find_first_of("\\:/@[]{}() ") != std::string_view::npos) {
+        return false;
+    }
+    if (std::any_of(std::begin(kMadeCharacters), std::end(kMadeCharacters),
+                    [text](std::string_view made) { return Contains(text, made); })) {
+        return false;
+    }
+    if (text.find_first_not_of("-0123456789") == std::string_view::npos) return false;
+    // the end of an escape, "FF" of "\xFF", reaching into the next bytes
+    if (Contains("0123456789ABCDEFx", text.substr(0, 1))) return false;
+    return std::none_of(std::begin(kMadeWords), std::end(kMadeWords),
+                        [text](std::string_view made) { return Contains(made, text); });
+}
+
+}  // namespace
+
+bool NumberRange::Holds(double value) const {
+    return (lowIncluded ? value >= low : value > low) &&
+           (highIncluded ? value <= high : value < high);
+}
+
+std::optional<NumberRange> ParseNumberQuery(std::string_view text) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const auto from = [&](std::size_t skip) { return NumberOf(text.substr(skip)); };
+    std::optional<double> value;
+    if (text.starts_with(">=") && (value = from(2))) return NumberRange{*value, kInfinity};
+    if (text.starts_with("<=") && (value = from(2))) return NumberRange{-kInfinity, *value};
+    if (text.starts_with('=') && (value = from(1))) return NumberRange{*value, *value};
+    if (text.starts_with('>') && (value = from(1))) {
+        return NumberRange{*value, kInfinity, false, true};
+    }
+    if (text.starts_with('<') && (value = from(1))) {
+        return NumberRange{-kInfinity, *value, true, false};
+    }
+    const std::size_t dots = text.find("..");
+    if (dots == std::string_view::npos) return std::nullopt;
+    const std::optional<double> low = NumberOf(text.substr(0, dots));
+    const std::optional<double> high = NumberOf(text.substr(dots + 2));
+    if (!low || !high) return std::nullopt;
+    return NumberRange{*low, *high};
+}
+
+TreeSearch::TreeSearch(const MarshalIndex& index, std::string text, std::size_t limit)
+    : index_(index),
+      text_(std::move(text)),
+      numbers_(ParseNumberQuery(text_)),
+      byteFindable_(!numbers_ && ByteFindable(text_)),
+      limit_(limit) {
+    if (text_.empty()) nextDump_ = index.Dumps().size();
+}
+
+bool TreeSearch::NumberMatches(MarshalNode node) const {
+    std::optional<double> value;
+    switch (index_.Type(node)) {
+        case kFixnum:
+            value = static_cast<double>(index_.IntegerValue(node));
+            break;
+        case kBignum:
+            value = NumberOf(ValueText(index_, node));  // none for one too long to show
+            break;
+        case kFloat: {
+            const std::string text = ValueText(index_, node);
+            if (text == "inf" || text == "-inf") {
+                value = text == "inf" ? std::numeric_limits<double>::infinity()
+                                      : -std::numeric_limits<double>::infinity();
+            } else {
+                value = NumberOf(text);  // none for "nan": no range holds it
+            }
+            break;
+        }
+        default:
+            return false;
+    }
+    return value && numbers_->Holds(*value);
+}
+
+bool TreeSearch::Matches(const TreeEntry& entry) const {
+    if (numbers_) return NumberMatches(entry.value) || (entry.key && NumberMatches(*entry.key));
+    if (ValueMatches(index_, entry.value, text_)) return true;
+    if (!entry.key) return MayBeInNumber(text_) && Contains(EntryName(index_, entry), text_);
+    const std::uint8_t type = index_.Type(*entry.key);
+    if (type == kSymbol || type == kSymbolLink) {
+        return Contains(AsText(index_.SymbolName(*entry.key)), text_);
+    }
+    return ValueMatches(index_, *entry.key, text_);
+}
+
+std::size_t TreeSearch::OccurrenceFrom(std::size_t begin) const {
+    const std::string_view bytes =
+        AsText(index_.Bytes().first(dumpEnd_).subspan(std::min(begin, dumpEnd_)));
+    const auto found = std::search(bytes.begin(), bytes.end(),
+                                   std::boyer_moore_horspool_searcher(text_.begin(), text_.end()));
+    return found == bytes.end() ? kNowhere
+                                : begin + static_cast<std::size_t>(found - bytes.begin());
+}
+
+bool TreeSearch::OccursWithin(std::size_t begin, std::size_t end) {
+    if (occurrence_ < begin) occurrence_ = OccurrenceFrom(begin);
+    return occurrence_ < end;
+}
+
+void TreeSearch::StartDump(std::size_t dump) {
+    const MarshalIndex::Dump& bounds = index_.Dumps()[dump];
+    const MarshalNode root = bounds.Root();
+    const bool rootMatches = numbers_ ? NumberMatches(root)
+                                      : Contains(DumpName(index_, bounds), text_) ||
+                                            Contains(ValueText(index_, root), text_);
+    if (rootMatches) hits_.push_back({dump, {}});
+
+    onlyWhereTextOccurs_ = false;
+    if (byteFindable_) {
+        const std::span<const std::uint32_t> symbols = index_.Symbols(bounds);
+        const bool inSymbol = std::any_of(symbols.begin(), symbols.end(), [&](std::uint32_t at) {
+            return Contains(AsText(index_.SymbolName({at})), text_);
+        });
+        if (!inSymbol) {
+            onlyWhereTextOccurs_ = true;
+            dumpEnd_ = bounds.end;
+            occurrence_ = OccurrenceFrom(bounds.begin);
+            if (occurrence_ == kNowhere) return;  // nothing below the root can match
+        }
+    }
+    stack_.push_back({index_.Children(root)});
+}
+
+bool TreeSearch::Advance(std::size_t values) {
+    const std::span<const MarshalIndex::Dump> dumps = index_.Dumps();
+    while (values > 0 && hits_.size() < limit_) {
+        if (stack_.empty()) {
+            if (nextDump_ >= dumps.size()) break;
+            StartDump(nextDump_++);
+            continue;
+        }
+        Frame& frame = stack_.back();
+        const std::optional<MarshalChild> child = frame.reader.Next();
+        --values;
+        if (!child) {
+            stack_.pop_back();
+            if (!path_.empty()) path_.pop_back();
+            continue;
+        }
+        const TreeEntry entry{child->key, child->value, frame.position++};
+        const std::size_t begin = child->key ? child->key->offset : child->value.offset;
+        if (onlyWhereTextOccurs_ && !OccursWithin(begin, frame.reader.End())) continue;
+        if (numbers_ && !MayHoldNumber(index_.Bytes().subspan(begin, frame.reader.End() - begin))) {
+            continue;
+        }
+        if (Matches(entry)) {
+            hits_.push_back({nextDump_ - 1, path_});
+            hits_.back().path.push_back(entry);
+        }
+        if (MayHoldChildren(index_, entry.value)) {
+            path_.push_back(entry);
+            stack_.push_back({index_.Children(entry.value)});
+        }
+    }
+    return hits_.size() >= limit_ || (stack_.empty() && nextDump_ >= dumps.size());
+}
+
+std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text,
+                                std::size_t limit) {
+    TreeSearch search(index, std::string(text), limit);
+    while (!search.Advance(SIZE_MAX)) {
+    }
+    return search.Hits();
+}
+
+}  // namespace tessaric

@@ -1,0 +1,122 @@
+// Drives the core of the page 存档结构 with arbitrary bytes: every row's texts and the game's
+// names beside them, searches by text and by number, paths written and gone to again, the JSON
+// export, and edits of the first editable values. Beyond the sanitizers' own findings it stops
+// when a path does not lead back to its row or edits turn a well-formed save into one that
+// fails the structure check.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/json_export.h"
+#include "document/save_tree.h"
+#include "document/tree_paths.h"
+#include "document/tree_search.h"
+#include "document/value_names.h"
+#include "save/marshal_index.h"
+
+using namespace tessaric;
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Rows read at most per input, so that one input takes no long time.
+constexpr std::size_t kRows = 20000;
+
+struct Row {
+    TreeHit hit;
+    std::string holder;  // the name its parent is held under
+};
+
+// The rows of every dump, parents first, read with a stack as the page reads them.
+std::vector<Row> ReadRows(const MarshalIndex& index) {
+    std::vector<Row> rows;
+    for (std::size_t dump = 0; dump < index.Dumps().size(); ++dump) {
+        rows.push_back({{dump, {}}, {}});
+        for (std::size_t parent = rows.size() - 1; parent < rows.size() && rows.size() < kRows;
+             ++parent) {
+            const Row& above = rows[parent];
+            const MarshalNode node =
+                above.hit.path.empty() ? index.Dumps()[dump].Root() : above.hit.path.back().value;
+            const std::string holder =
+                above.hit.path.empty() ? std::string() : EntryName(index, above.hit.path.back());
+            MarshalIndex::ChildReader reader = index.Children(node);
+            std::uint32_t position = 0;
+            while (const std::optional<MarshalChild> child = reader.Next()) {
+                Row row{rows[parent].hit, holder};
+                row.hit.path.push_back({child->key, child->value, position++});
+                rows.push_back(std::move(row));
+                if (rows.size() >= kRows) break;
+            }
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const SaveImage bytes(data, data + size);
+    const std::optional<MarshalIndex> index = IndexMarshalStructure(bytes).index;
+    if (!index) return 0;
+
+    const std::vector<Row> rows = ReadRows(*index);
+    std::vector<ValueEdit> edits;
+    for (const Row& row : rows) {
+        const MarshalNode node =
+            row.hit.path.empty() ? index->Dumps()[row.hit.dump].Root() : row.hit.path.back().value;
+        ValueText(*index, node);
+        KindOf(*index, node);
+        if (row.hit.path.empty()) {
+            DumpName(*index, index->Dumps()[row.hit.dump]);
+            continue;
+        }
+        const TreeEntry& entry = row.hit.path.back();
+        EntryName(*index, entry);
+        ValueGameName(*index, entry, row.holder);
+        KeyGameName(*index, entry, row.holder);
+        // a path leads back to a row as deep, unless a name holds the separator itself
+        const std::string path = PathText(*index, row.hit);
+        std::size_t separators = 0;
+        for (std::size_t at = path.find("›"); at != std::string::npos;
+             at = path.find("›", at + 1)) {
+            ++separators;
+        }
+        const std::optional<TreeHit> found = FindPath(*index, path);
+        if (found && separators == row.hit.path.size()) {
+            Require(found->path.size() == row.hit.path.size());
+        }
+        if (edits.size() < 4 && IsEditable(*index, node)) {
+            for (const char* typed : {"12345", "false", "新的文字"}) {
+                ParsedEdit parsed = ParseEdit(*index, node, typed);
+                if (parsed.edit) {
+                    edits.push_back(std::move(*parsed.edit));
+                    break;
+                }
+            }
+        }
+    }
+
+    // searches: made-up texts, bytes of the input itself, numbers
+    std::vector<std::string> queries = {"a", "@", "[1]", "nil", "\\xFF", "=0", ">5", "-3..3"};
+    if (size >= 6) queries.emplace_back(reinterpret_cast<const char*>(data) + size - 4, 4);
+    for (const std::string& query : queries) SearchTree(*index, query, 100);
+
+    std::size_t exported = 0;
+    Require(WriteSaveJson(*index, [&exported](std::string_view text) {
+        exported += text.size();
+        return true;
+    }));
+    Require(exported > 0);
+
+    SaveImage edited = bytes;
+    if (!edits.empty() && ApplyValueEdits(*index, edits, edited).empty()) {
+        Require(IndexMarshalStructure(edited).check.ok);
+    }
+    return 0;
+}
