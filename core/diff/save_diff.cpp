@@ -1,6 +1,8 @@
 #include "diff/save_diff.h"
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 
@@ -13,6 +15,18 @@ namespace {
 using namespace marshal;  // the type bytes
 
 bool SameBytes(ByteView a, ByteView b) { return std::ranges::equal(a, b); }
+
+// How many leading bytes the two have in common.
+std::size_t SameLength(ByteView a, ByteView b) {
+    const std::size_t length = std::min(a.size(), b.size());
+    constexpr std::size_t kBlock = 4096;
+    std::size_t at = 0;
+    while (at + kBlock <= length && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) {
+        at += kBlock;
+    }
+    while (at < length && a[at] == b[at]) ++at;
+    return at;
+}
 
 std::string_view AsText(ByteView bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -91,6 +105,7 @@ class Differ {
             } else if (!SameBytes(DumpBytes(before_, a[i]), DumpBytes(after_, b[i]))) {
                 // a dump's links name only its own objects: equal bytes are equal values
                 root_ = DumpName(before_.index, a[i]);
+                inSync_ = true;
                 Compare(a[i].Root(), b[i].Root());
             }
         }
@@ -178,36 +193,127 @@ class Differ {
         const std::uint8_t kind = KindOf(before_.index.Type(a));
         if (kind != KindOf(after_.index.Type(b)) || !SameClass(a, b)) {
             Report(DifferenceKind::kChanged, a, b);
+            inSync_ = false;
             return;
         }
+        if (inSync_ && !SameRegistrations(kind, a, b)) inSync_ = false;
         if (OwnValueDiffers(kind, a, b)) Report(DifferenceKind::kChanged, a, b);
         if (MayHoldValues(kind)) CompareChildren(a, b);
     }
 
+    // Whether the two values of one kind register their symbols and objects alike. While both
+    // sides are in step, a name stands in the same form on both (defined, or a link with the same
+    // number); what can differ is what stands in front of the value, and a symbol value's name.
+    bool SameRegistrations(std::uint8_t kind, MarshalNode a, MarshalNode b) const {
+        const MarshalIndex& ia = before_.index;
+        const MarshalIndex& ib = after_.index;
+        const std::size_t typeA = ia.TypeOffset(a);
+        const std::size_t typeB = ib.TypeOffset(b);
+        if (kind == kSymbol) {
+            return SameRawBytes({static_cast<std::uint32_t>(typeA)},
+                                {static_cast<std::uint32_t>(typeB)});
+        }
+        return SameBytes(ia.Bytes().subspan(a.offset, typeA + 1 - a.offset),
+                         ib.Bytes().subspan(b.offset, typeB + 1 - b.offset));
+    }
+
+    // Whether the value or symbol at a and b is written with the same bytes.
+    bool SameRawBytes(MarshalNode a, MarshalNode b) const {
+        const ByteView bytesA = before_.index.Bytes();
+        const ByteView bytesB = after_.index.Bytes();
+        return SameBytes(bytesA.subspan(a.offset, before_.index.End(a) - a.offset),
+                         bytesB.subspan(b.offset, after_.index.End(b) - b.offset));
+    }
+
     // The children in step while they stand in the same slot, the usual case; from the first
     // that does not, those left are paired by slot: by place without a key, by key with one.
+    // While both sides number their symbols and objects alike, bytes that are the same are the
+    // same values: children within such a run are passed over, and when the rest of both is the
+    // same, the rest is.
     void CompareChildren(MarshalNode a, MarshalNode b) {
+        const ByteView bytesA = before_.index.Bytes();
+        const ByteView bytesB = after_.index.Bytes();
+        std::size_t endA = 0;  // where the values end, read when needed
+        std::size_t endB = 0;
+        const auto readEnds = [&] {
+            if (endA != 0) return;
+            endA = before_.index.End(a);
+            endB = after_.index.End(b);
+        };
         MarshalIndex::ChildReader readerA = before_.index.Children(a);
         MarshalIndex::ChildReader readerB = after_.index.Children(b);
         std::uint32_t position = 0;
         std::optional<MarshalChild> childA = readerA.Next();
         std::optional<MarshalChild> childB = readerB.Next();
-        while (childA && childB && SameSlot(*childA, *childB)) {
-            CompareChild({childA->key, childA->value, position}, childB->value);
+        // Bytes of A before sameUntil are those of B `shift` bytes further on.
+        std::size_t sameUntil = 0;
+        std::ptrdiff_t shift = 0;
+        while (childA && childB) {
+            std::optional<MarshalChild> nextA = readerA.Next();
+            std::optional<MarshalChild> nextB = readerB.Next();
+            const std::size_t startA = Start(*childA);
+            const std::size_t startB = Start(*childB);
+            const bool aligned = static_cast<std::ptrdiff_t>(startB - startA) == shift;
+            const auto before = [&](std::size_t until) {
+                if (!nextA) readEnds();
+                return (nextA ? Start(*nextA) : endA) <= until;
+            };
+            if (inSync_ && aligned && before(sameUntil)) {
+                // the same bytes: the same child
+            } else if (!SameSlot(*childA, *childB)) {
+                inSync_ = false;
+                PairRest(Rest({childA, nextA}, nextA.has_value(), readerA, position),
+                         Rest({childB, nextB}, nextB.has_value(), readerB, position));
+                return;
+            } else {
+                if (inSync_ && (!aligned || startA >= sameUntil)) {
+                    readEnds();
+                    const std::size_t same = SameLength(bytesA.subspan(startA, endA - startA),
+                                                        bytesB.subspan(startB, endB - startB));
+                    if (same == endA - startA && endA - startA == endB - startB) return;
+                    sameUntil = startA + same;
+                    shift = static_cast<std::ptrdiff_t>(startB - startA);
+                }
+                // a key other than a name is matched by its text alone
+                if (inSync_ && childA->key && KindOf(before_.index.Type(*childA->key)) != kSymbol &&
+                    !SameRawBytes(*childA->key, *childB->key)) {
+                    inSync_ = false;
+                }
+                if (!inSync_ || !before(sameUntil)) {
+                    CompareChild({childA->key, childA->value, position}, childB->value);
+                }
+            }
             ++position;
-            childA = readerA.Next();
-            childB = readerB.Next();
+            childA = std::move(nextA);
+            childB = std::move(nextB);
         }
-        if (!childA && !childB) return;
-        std::vector<Slot> restA;
-        std::vector<Slot> restB;
-        for (std::uint32_t at = position; childA; childA = readerA.Next()) {
-            restA.push_back({childA->key, childA->value, at++});
+        if (childA || childB) {
+            inSync_ = false;
+            PairRest(Rest({childA}, childA.has_value(), readerA, position),
+                     Rest({childB}, childB.has_value(), readerB, position));
         }
-        for (std::uint32_t at = position; childB; childB = readerB.Next()) {
-            restB.push_back({childB->key, childB->value, at++});
+    }
+
+    // Where a child's bytes begin: its key's, when it has one.
+    static std::size_t Start(const MarshalChild& child) {
+        return child.key ? child.key->offset : child.value.offset;
+    }
+
+    // The children already taken and, when the reader may hold more, those after them, numbered
+    // from `position`.
+    static std::vector<Slot> Rest(std::initializer_list<std::optional<MarshalChild>> taken,
+                                  bool more, MarshalIndex::ChildReader& reader,
+                                  std::uint32_t position) {
+        std::vector<Slot> rest;
+        for (const std::optional<MarshalChild>& child : taken) {
+            if (child) rest.push_back({child->key, child->value, position++});
         }
-        PairRest(restA, restB);
+        while (more) {
+            const std::optional<MarshalChild> child = reader.Next();
+            if (!child) break;
+            rest.push_back({child->key, child->value, position++});
+        }
+        return rest;
     }
 
     bool SameSlot(const MarshalChild& a, const MarshalChild& b) const {
@@ -230,6 +336,7 @@ class Differ {
     }
 
     void ReportChild(DifferenceKind kind, const MarshalIndex& index, const Slot& slot) {
+        inSync_ = false;
         steps_.push_back({&index, {slot.key, slot.value, slot.position}});
         if (kind == DifferenceKind::kRemoved) {
             Report(kind, slot.value, std::nullopt);
@@ -283,6 +390,9 @@ class Differ {
     std::vector<Difference>& out_;
     std::string root_;
     std::vector<Step> steps_;
+    // Whether every symbol and object met so far in the dump has the same number on both sides,
+    // with the same name or at the same path.
+    bool inSync_ = true;
 };
 
 }  // namespace

@@ -65,16 +65,22 @@ class RecordingInterface : public UserInterface {
     // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
     std::deque<bool> discardAnswers;
     int questions = 0;  // how often the user was asked
+    // What the user answers when asked to restore an earlier version; nothing queued means
+    // "取消". The questions asked are kept.
+    std::deque<bool> restoreAnswers;
+    QStringList restoreQuestions;
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
+    bool ConfirmRestore(QWidget* parent, const QString& question) override;
 };
 
 class WindowHarness {
   public:
     WindowHarness();
     explicit WindowHarness(SaveFileWriter::WriteStep writeStep);
+    explicit WindowHarness(WriteSteps steps);
 
     MainWindow& window() { return window_; }
     const Controls& controls() const { return controls_; }

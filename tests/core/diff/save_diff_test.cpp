@@ -69,6 +69,12 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         {"a link that became its target", "(g = Game_System.new; [Game_Party.new(actors: [g, g])])",
          "(g = Game_System.new; [Game_Party.new(actors: [g, Game_System.new])])",
          "~\tGame_Party › @actors › [1]\t→ Game_Party › @actors › [0]\tGame_System"},
+        // the same bytes further on name another symbol or object
+        {"a symbol renamed before a link to it", "[[[:a, :b], [:a]]]", "[[[:b, :a], [:b]]]",
+         "~\tArray › [1] › [0]\t:a\t:b"},
+        {"a link after an element added", "(s = 'shared'; [[[1, s], s]])",
+         "(s = 'shared'; [[[1, 2, s], s]])",
+         "~\tArray › [1]\t→ Array › [0] › [1]\t→ Array › [0] › [2]"},
         {"a user-defined payload by its bytes", "[Blob.new('abc'.b)]", "[Blob.new('abd'.b)]",
          "~\tBlob\tBlob (3 字节)\tBlob (3 字节)"},
         {"bytes that are not UTF-8", "[Game_System.new(\"a\\xFF\".b)]",
