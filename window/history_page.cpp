@@ -144,10 +144,13 @@ void HistoryPage::Refresh() {
 
     // Read and compared on the page's thread: the current bytes and the versions go with it.
     const std::uint64_t generation = ++generation_;
+    latestGeneration_ = generation;
     auto current = std::make_shared<const Bytes>(document_.bytes);
     TakeResults(generation, versions);  // listed at once, compared when the thread is done
+    worker_.clear();                    // a listing not yet begun is already out of date
     worker_.start([this, generation, current, versions = std::move(versions)]() mutable {
         for (Version& version : versions) {
+            if (latestGeneration_ != generation) return;
             Bytes read;
             ByteView bytes;
             if (version.memory) {

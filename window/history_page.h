@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QThreadPool>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -88,6 +89,8 @@ class HistoryPage : public QWidget {
     QString chosenKey_;  // which version is chosen, across a new listing
     bool stale_ = true;  // listed before the last load
     std::uint64_t generation_ = 0;
+    // The newest listing, as the page's thread sees it: an older one stops.
+    std::atomic<std::uint64_t> latestGeneration_ = 0;
     QThreadPool worker_;
 };
 
