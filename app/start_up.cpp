@@ -15,11 +15,37 @@
 
 #include "document/json_export.h"
 #include "save/marshal_index.h"
+#include "diff/save_diff.h"
 #include "save/save_file.h"
 #include "window/main_window.h"
 #include "window/save_loader.h"
 
 namespace tessaric {
+namespace {
+
+// The value on one line: its tabs and line breaks written out.
+std::string OnOneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
+        }
+    }
+    return line;
+}
+
+}  // namespace
 
 void SetUpApplication(QCoreApplication& application) {
     QCoreApplication::setOrganizationName(QStringLiteral("Tessaric"));
@@ -47,11 +73,39 @@ bool AsksForTextOnly(int argc, const char* const argv[]) {
         if (argument == "--") return false;  // what follows are file names
         if (argument == "-h" || argument == "-?" || argument == "--help" ||
             argument == "--help-all" || argument == "-v" || argument == "--version" ||
-            argument == "--export-json" || argument.starts_with("--export-json=")) {
+            argument == "--export-json" || argument.starts_with("--export-json=") ||
+            argument == "--diff") {
             return true;
         }
     }
     return false;
+}
+
+int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out,
+                     std::FILE* errors) {
+    const QString paths[] = {before, after};
+    FileReadResult reads[2];
+    std::optional<MarshalIndex> indexes[2];
+    for (int i = 0; i < 2; ++i) {
+        reads[i] = ReadSaveFile(paths[i]);
+        if (!reads[i].ok) {
+            std::fprintf(errors, "%s\n", qUtf8Printable(ReadFailureMessage(paths[i], reads[i])));
+            return 2;
+        }
+        IndexedStructure indexed = IndexMarshalStructure(reads[i].bytes);
+        if (!indexed.index) {
+            std::fprintf(errors, "%s：%s\n", qUtf8Printable(paths[i]),
+                         qUtf8Printable(UncomparableReason(indexed.check)));
+            return 2;
+        }
+        indexes[i] = std::move(indexed.index);
+    }
+    const std::vector<Difference> differences = DiffSaves(*indexes[0], *indexes[1]);
+    for (const Difference& difference : differences) {
+        std::fprintf(out, "%s\t%s\t%s\n", OnOneLine(difference.path).c_str(),
+                     OnOneLine(difference.before).c_str(), OnOneLine(difference.after).c_str());
+    }
+    return differences.empty() ? 0 : 1;
 }
 
 QString SaveToOpen(const QStringList& arguments) {
@@ -66,9 +120,22 @@ QString SaveToOpen(const QStringList& arguments) {
                                         QStringLiteral("把存档整个以 JSON 输出后退出"),
                                         QStringLiteral("存档"));
     parser.addOption(exportJson);
+    const QCommandLineOption diff(
+        QStringLiteral("diff"),
+        QStringLiteral(
+            "比较两个存档 A B：每处不同输出一行（路径、A 中的值、B 中的值，以制表符分隔）；"
+            "退出码 0 表示相同，1 表示不同，2 表示无法读取或结构无效"));
+    parser.addOption(diff);
     parser.process(arguments);
     if (parser.isSet(exportJson)) std::exit(ExportJson(parser.value(exportJson)));
     const QStringList saves = parser.positionalArguments();
+    if (parser.isSet(diff)) {
+        if (saves.size() != 2) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("--diff 需要两个存档")));
+            std::exit(2);
+        }
+        std::exit(CompareSaveFiles(saves[0], saves[1], stdout, stderr));
+    }
     if (saves.size() > 1) parser.showHelp(EXIT_FAILURE);
     // Resolved now, against the folder the command was given in.
     return saves.isEmpty() ? QString() : QFileInfo(saves.front()).absoluteFilePath();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 
 class QCoreApplication;
 
@@ -15,12 +16,19 @@ class MainWindow;
 // buttons and menus speak Chinese whatever the system's language.
 void SetUpApplication(QCoreApplication& application);
 
-// Whether the command line asks for --help, --version or --export-json: those are answered
-// before the window system is reached, so that they work where there is no display.
+// Whether the command line asks for --help, --version, --export-json or --diff: those are
+// answered before the window system is reached, so that they work where there is no display.
 bool AsksForTextOnly(int argc, const char* const argv[]);
 
-// Reads the command line: --help, --version, --export-json and a wrong option print and end
-// the program. Returns the absolute path of the save named, or an empty string when none is.
+// --diff BEFORE AFTER: one line per difference, "path<TAB>value before<TAB>value after" (a tab or
+// line break inside a value written as \t, \n, \r). Returns the exit code: 0 when the saves
+// are equal, 1 when they differ, 2 when either cannot be read or fails the structure check,
+// with the reason on `errors`.
+int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out,
+                     std::FILE* errors);
+
+// Reads the command line: --help, --version, --export-json, --diff and a wrong option print and
+// end the program. Returns the absolute path of the save named, or an empty string when none is.
 QString SaveToOpen(const QStringList& arguments);
 
 // `--export-json SAVE`: the whole save as JSON (document/json_export.h) on standard output.

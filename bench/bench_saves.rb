@@ -5,6 +5,8 @@
 #                                                     writes a save of about BYTES bytes
 #   ruby bench_saves.rb load-time FILE                prints the mean milliseconds of loading
 #                                                     every dump of FILE (from memory)
+#   ruby bench_saves.rb vary few|all FILE CHANGED     writes FILE with a few values changed, or
+#                                                     with every integer changed, as CHANGED
 require "stringio"
 require_relative "../tests/fixtures/save_builder"
 
@@ -69,6 +71,59 @@ module BenchSaves
     SaveBuilder.write(path, [Game_System.new, bulk, generals, party, Game_System.new("end")])
   end
 
+  def self.load_all(path)
+    File.open(path, "rb") do |file|
+      dumps = []
+      dumps << Marshal.load(file) until file.eof?
+      dumps
+    end
+  end
+
+  # The money, one general's level, one value of the bulk, and a weapon more.
+  def self.vary_few(dumps)
+    _, bulk, generals, party, = dumps
+    party.instance_variable_set(:@gold, 654_321)
+    party.instance_variable_get(:@weapons)[99] = 1
+    generals.instance_variable_get(:@data)[3].instance_variable_set(:@level, 99)
+    if bulk.is_a?(Array)
+      middle = bulk.index(bulk.size / 4) # the integers count up between their strings
+      bulk[middle] += 1
+    else
+      tiles = bulk.instance_variable_get(:@data).instance_variable_get(:@data)
+      tiles.setbyte(tiles.bytesize / 2, tiles.getbyte(tiles.bytesize / 2) ^ 1)
+    end
+    dumps
+  end
+
+  # Every integer one more, wherever it stands: elements, keys, values and instance variables.
+  def self.vary_all(value, seen = {})
+    case value
+    when Integer then value + 1
+    when Array
+      return value if seen[value.object_id]
+
+      seen[value.object_id] = true
+      value.map! { |element| vary_all(element, seen) }
+    when Hash
+      value.to_a.each_with_object({}) { |(k, v), h| h[vary_all(k, seen)] = vary_all(v, seen) }
+    when String, Symbol, nil, true, false then value
+    else
+      return value if seen[value.object_id]
+
+      seen[value.object_id] = true
+      value.instance_variables.each do |name|
+        value.instance_variable_set(name, vary_all(value.instance_variable_get(name), seen))
+      end
+      value
+    end
+  end
+
+  def self.vary(how, path, changed)
+    dumps = load_all(path)
+    dumps = how == "few" ? vary_few(dumps) : dumps.map { |dump| vary_all(dump) }
+    SaveBuilder.write(changed, dumps)
+  end
+
   def self.load_time(path)
     data = File.binread(path)
     runs = [3, (200_000_000 / [data.bytesize, 1].max)].max.clamp(3, 50)
@@ -84,5 +139,7 @@ end
 case ARGV[0]
 when "build" then BenchSaves.build(ARGV[1], Integer(ARGV[2]), ARGV[3])
 when "load-time" then puts format("%.3f", BenchSaves.load_time(ARGV[1]))
-else abort "usage: bench_saves.rb build map|values|string BYTES FILE | load-time FILE"
+when "vary" then BenchSaves.vary(ARGV[1], ARGV[2], ARGV[3])
+else abort "usage: bench_saves.rb build map|values|string BYTES FILE | load-time FILE | " \
+           "vary few|all FILE CHANGED"
 end

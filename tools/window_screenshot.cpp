@@ -24,6 +24,8 @@ class ConsoleInterface : public tessaric::UserInterface {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
     bool ConfirmDiscardEdits(QWidget*) override { return true; }
+    // a screenshot writes nothing
+    bool ConfirmRestore(QWidget*, const QString&) override { return false; }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "save/save_file.h"
 #include "window/attributes_page.h"
+#include "window/history_page.h"
 #include "window/layout.h"
 #include "window/members_page.h"
 #include "window/other_page.h"
@@ -65,6 +66,8 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     AddNotesPage(tabs_);
     structurePage_ =
         std::make_unique<StructurePage>(tabs_, document_, *saveFlow_, userInterface, this);
+    historyPage_ = new HistoryPage(document_, *saveFlow_, userInterface, this);
+    tabs_->addTab(historyPage_, QStringLiteral("存档历史"));
 
     loader_->SetShowDocument([this] { ShowDocument(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ChangePage(index); });
@@ -131,6 +134,7 @@ void MainWindow::ShowDocument() {
     otherPage_->Show();
     weaponsPage_->Show();
     structurePage_->Show();
+    historyPage_->Show();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -13,6 +13,7 @@ class QLineEdit;
 namespace tessaric {
 
 class AttributesPage;
+class HistoryPage;
 class MembersPage;
 class OtherPage;
 class SaveFileWriter;
@@ -67,6 +68,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<WeaponsPage> weaponsPage_;
     std::unique_ptr<OtherPage> otherPage_;
     std::unique_ptr<StructurePage> structurePage_;
+    HistoryPage* historyPage_;
 };
 
 }  // namespace tessaric

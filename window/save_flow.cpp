@@ -76,6 +76,7 @@ bool SaveFlow::Save(const Command& command) {
             Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
             return false;
         }
+        history_.Record(document_.path, document_.bytes);
         written = true;
     }
     for (const QString& note : change.notes) Tell(MessageKind::kInformation, note);

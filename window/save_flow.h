@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "document/save_commands.h"
+#include "document/save_history.h"
 
 class QWidget;
 
@@ -30,6 +31,8 @@ class SaveFlow {
     // Nothing at all happens before a save has been chosen. Returns whether the file was
     // written.
     bool Save(const Command& command);
+    // What each write of this run replaced.
+    const SaveHistory& history() const { return history_; }
 
   private:
     void Tell(MessageKind kind, const QString& text);
@@ -41,6 +44,7 @@ class SaveFlow {
     SaveLoader& loader_;
     StatusLine& statusLine_;
     QWidget* window_;
+    SaveHistory history_;
 };
 
 }  // namespace tessaric

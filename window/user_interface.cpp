@@ -74,4 +74,15 @@ bool DesktopInterface::ConfirmDiscardEdits(QWidget* parent) {
     return box.clickedButton() == discard;
 }
 
+bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* restore = box.addButton(kRestoreAnswer, QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == restore;
+}
+
 }  // namespace tessaric

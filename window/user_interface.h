@@ -26,6 +26,8 @@ class UserInterface {
     virtual void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) = 0;
     // Asked before edits not yet saved would be dropped: true to drop them, false to keep them.
     virtual bool ConfirmDiscardEdits(QWidget* parent) = 0;
+    // Asked before an earlier version is written over the save: true to write it.
+    virtual bool ConfirmRestore(QWidget* parent, const QString& question) = 0;
 };
 
 // The open-file dialog 通用对话框1 and message boxes.
@@ -35,6 +37,7 @@ class DesktopInterface : public UserInterface {
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
+    bool ConfirmRestore(QWidget* parent, const QString& question) override;
 };
 
 // The question before unsaved edits are dropped, and its two answers.
@@ -42,5 +45,7 @@ inline const QString kDiscardEditsQuestion =
     QStringLiteral("当前页面有未保存的修改，切换后将丢失。");
 inline const QString kDiscardEditsAnswer = QStringLiteral("放弃修改");
 inline const QString kKeepEditsAnswer = QStringLiteral("取消");
+// The answer that writes an earlier version over the save.
+inline const QString kRestoreAnswer = QStringLiteral("恢复");
 
 }  // namespace tessaric

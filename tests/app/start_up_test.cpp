@@ -106,6 +106,7 @@ TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {
         {{kProgram, "--help-all"}, true},
         {{kProgram, "--export-json", "Save01.sav"}, true},
         {{kProgram, "--export-json=Save01.sav"}, true},
+        {{kProgram, "--diff", "A.sav", "B.sav"}, true},
         {{kProgram, "--", "--version"}, false},  // a save named --version
     };
     for (const auto& [arguments, textOnly] : cases) {
@@ -131,6 +132,47 @@ void KeepSettingsInTestFolder() {
         QSettings::setPath(format, QSettings::UserScope, test::TempDir());
     }
     QSettings::setDefaultFormat(QSettings::IniFormat);
+}
+
+// --diff through the real program, where no window system can be reached.
+TEST(CommandLine, DiffPrintsTheDifferencesAndExitsAsDiffDoes) {
+    const QString before =
+        test::BuildSaveFile("[Game_Party.new(gold: 10), Game_System.new(\"a\\tb\")]", "a.sav");
+    const QString after =
+        test::BuildSaveFile("[Game_Party.new(gold: 20), Game_System.new('c')]", "b.sav");
+    const QString cut = test::TempDir() + "/cut.sav";
+    const Bytes whole = test::ReadBytes(before);
+    test::WriteBytes(cut, ByteView(whole).first(whole.size() - 3));
+    const QString missing = test::TempDir() + "/missing.sav";
+    const struct {
+        QString before;
+        QString after;
+        int exitCode;
+        const char* out;
+        const char* error;  // what the reason on stderr holds
+    } cases[] = {
+        {before, before, 0, "", ""},
+        {before, after, 1, "Game_Party › @gold\t10\t20\nGame_System › @note\ta\\tb\tc\n", ""},
+        {before, cut, 2, "", "存档结构检查未通过"},
+        {missing, after, 2, "", "无法读取文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after.toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", "");
+        environment.insert("WAYLAND_DISPLAY", "");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(EDITOR_PROGRAM), {"--diff", c.before, c.after});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.exitCode);
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), c.out);
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.exitCode != 2);
+    }
 }
 
 TEST(Translations, QtsOwnTextsAreChinese) {

@@ -77,6 +77,14 @@ bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
     return discard;
 }
 
+bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
+    restoreQuestions << question;
+    if (restoreAnswers.empty()) return false;
+    const bool restore = restoreAnswers.front();
+    restoreAnswers.pop_front();
+    return restore;
+}
+
 WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
     window_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
@@ -84,6 +92,12 @@ WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
 
 WindowHarness::WindowHarness(SaveFileWriter::WriteStep writeStep)
     : WindowHarness(WriteSteps{.write = std::move(writeStep)}) {}
+
+WindowHarness::WindowHarness(WriteSteps steps)
+    : writer_(std::move(steps)), window_(ui_, writer_), controls_(window_) {
+    window_.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+}
 
 WindowHarness::WindowHarness(WriteSteps steps)
     : writer_(std::move(steps)), window_(ui_, writer_), controls_(window_) {

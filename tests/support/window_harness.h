@@ -67,11 +67,16 @@ class RecordingInterface : public UserInterface {
     // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
     std::deque<bool> discardAnswers;
     int questions = 0;  // how often the user was asked
+    // What the user answers when asked to restore an earlier version; nothing queued means
+    // "取消". The questions asked are kept.
+    std::deque<bool> restoreAnswers;
+    QStringList restoreQuestions;
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
+    bool ConfirmRestore(QWidget* parent, const QString& question) override;
 };
 
 class WindowHarness {

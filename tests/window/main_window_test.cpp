@@ -126,7 +126,8 @@ TEST(MainWindow, EveryControlAsDesigned) {
     EXPECT_EQ(tabs->geometry(), QRect(0, 0, 464, 376));
     QStringList pages;
     for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
-    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "存档结构"}));
+    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "存档结构",
+                                  "存档历史"}));
 
     for (const Expected& e : kControls) {
         SCOPED_TRACE(e.name);

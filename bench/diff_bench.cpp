@@ -1,0 +1,119 @@
+// Times the comparison of two saves (both files read, checked and indexed, then compared) on the
+// saves load_bench reads (bench_saves.rb), each against two versions of itself: one with a few
+// values changed, one with every integer changed. Each time is a ratio to the floor of reading
+// both files and scanning each once (bench_files.h), measured in the same run.
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "bench_files.h"
+#include "diff/save_diff.h"
+#include "save/save_file.h"
+
+namespace tessaric {
+namespace {
+
+struct SaveSpec {
+    const char* name;
+    const char* kind;
+    std::size_t bytes;
+};
+constexpr SaveSpec kSaveSpecs[] = {
+    {"map64k", "map", 64 << 10}, {"map1m", "map", 1 << 20},       {"map4m", "map", 4 << 20},
+    {"map16m", "map", 16 << 20}, {"values8m", "values", 8 << 20},
+};
+constexpr int kRuns = 9;
+
+// Wall-clock and CPU milliseconds of one run.
+struct Took {
+    double wall;
+    double cpu;
+};
+
+Took Measure(const std::function<void()>& measured) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    measured();
+    const std::clock_t cpuEnd = std::clock();
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC};
+}
+
+// The fastest of kRuns rounds of each measure, in wall-clock and in CPU time apart, the rounds
+// taking their turns so that the load of other engineers on the machine falls on all alike.
+std::vector<Took> Best(const std::vector<std::function<void()>>& measures) {
+    constexpr double kNone = std::numeric_limits<double>::max();
+    std::vector<Took> best(measures.size(), Took{kNone, kNone});
+    for (int run = 0; run < kRuns; ++run) {
+        for (std::size_t i = 0; i < measures.size(); ++i) {
+            const Took took = Measure(measures[i]);
+            best[i] = {std::min(best[i].wall, took.wall), std::min(best[i].cpu, took.cpu)};
+        }
+    }
+    return best;
+}
+
+// What --diff and the history page do: both files read and indexed, then compared. Returns the
+// number of differences, or ends the program when a save cannot be read.
+std::size_t Compare(const QString& before, const QString& after) {
+    const FileReadResult readBefore = ReadSaveFile(before);
+    const FileReadResult readAfter = ReadSaveFile(after);
+    const IndexedStructure indexBefore = IndexMarshalStructure(readBefore.bytes);
+    const IndexedStructure indexAfter = IndexMarshalStructure(readAfter.bytes);
+    if (!indexBefore.index || !indexAfter.index) {
+        std::fprintf(stderr, "not a well-formed save\n");
+        std::exit(1);
+    }
+    return DiffSaves(*indexBefore.index, *indexAfter.index).size();
+}
+
+}  // namespace
+}  // namespace tessaric
+
+int main() {
+    using namespace tessaric;
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 1;
+    std::printf("%-9s %9s %8s %8s %8s %7s %7s %8s\n", "save", "bytes", "floor", "few", "all", "few",
+                "all", "rows");
+    std::printf("%-9s %9s %8s %8s %8s %7s %7s %8s\n", "", "", "ms", "ms", "ms", "/floor", "/floor",
+                "few/all");
+    for (const SaveSpec& spec : kSaveSpecs) {
+        const QString path = folder.filePath(QString(spec.name) + ".sav");
+        const QString few = folder.filePath(QString(spec.name) + "-few.sav");
+        const QString all = folder.filePath(QString(spec.name) + "-all.sav");
+        bench::RunRuby({"build", spec.kind, QString::number(spec.bytes), path});
+        bench::RunRuby({"vary", "few", path, few});
+        bench::RunRuby({"vary", "all", path, all});
+
+        std::size_t floorBytes = 0;
+        std::size_t fewRows = 0;
+        std::size_t allRows = 0;
+        const std::vector<Took> took = Best({
+            [&] { floorBytes += bench::Floor(path) + bench::Floor(few); },
+            [&] { fewRows = Compare(path, few); },
+            [&] { floorBytes += bench::Floor(path) + bench::Floor(all); },
+            [&] { allRows = Compare(path, all); },
+        });
+        std::printf("%-9s %9lld %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %zu/%zu\n", spec.name,
+                    static_cast<long long>(QFileInfo(path).size()), took[0].wall, took[1].wall,
+                    took[3].wall, took[1].wall / took[0].wall, took[3].wall / took[2].wall,
+                    took[1].cpu / took[0].cpu, took[3].cpu / took[2].cpu, fewRows, allRows);
+        if (floorBytes == 0) return 1;
+    }
+    std::printf(
+        "(floor: both files read and scanned once; few: a few values changed; all: every "
+        "integer changed; each compared with the save it was made from, both files read, "
+        "checked and indexed; the fastest of %d rounds, in wall-clock time and in CPU time)\n",
+        kRuns);
+    return 0;
+}

@@ -1,0 +1,104 @@
+// The differences between two saves Ruby wrote, held against the differences Ruby itself finds
+// between the two Marshal.load results (tests/fixtures/diff_saves.rb).
+
+#include "diff/save_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "support/ruby_save.h"
+
+namespace tessaric {
+namespace {
+
+// One line per difference, as diff_saves.rb prints them, in order.
+std::vector<std::string> Lines(const std::vector<Difference>& differences) {
+    std::vector<std::string> lines;
+    for (const Difference& d : differences) {
+        const char* kind = d.kind == DifferenceKind::kChanged ? "~"
+                           : d.kind == DifferenceKind::kAdded ? "+"
+                                                              : "-";
+        lines.push_back(std::string(kind) + "\t" + d.path + "\t" + d.before + "\t" + d.after);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+MarshalIndex IndexOf(const Bytes& bytes) {
+    IndexedStructure indexed = IndexMarshalStructure(bytes);
+    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    return std::move(*indexed.index);
+}
+
+TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+        // one line the differences must hold; empty for saves without differences
+        const char* expected;
+    } cases[] = {
+        {"integers in their long forms", "[Game_Party.new(gold: 100), [-3, 2**31]]",
+         "[Game_Party.new(gold: 70000), [-300, 2**31 + 1]]", "~\tGame_Party › @gold\t100\t70000"},
+        {"a string", "[Game_System.new('旧的说明')]", "[Game_System.new('新')]",
+         "~\tGame_System › @note\t旧的说明\t新"},
+        {"a string's encoding", "[['abc']]", "[['abc'.b]]", "-\tArray › [0] › E\ttrue\t"},
+        {"an element added and one removed", "[[1, 2, 3], Game_Party.new(actors: [1, 2])]",
+         "[[1, 2], Game_Party.new(actors: [1, 2, 214])]", "+\tGame_Party › @actors › [2]\t\t214"},
+        {"a new hash key, a value changed, a key removed",
+         "[Game_Party.new(items: {1 => 2, 3 => 4, 'a' => 1})]",
+         "[Game_Party.new(items: {1 => 5, 7 => 1, 'a' => 1})]", "+\tGame_Party › @items › 7\t\t1"},
+        {"a changed class, not a cascade",
+         "[Game_Actors.new([nil, Game_Actor.new('刘备', [1, 2, 3])])]",
+         "[Game_Actors.new([nil, Game_System.new])]",
+         "~\tGame_Actors › @data › [1]\tGame_Actor\tGame_System"},
+        {"a changed type", "[[1, nil, 'x']]", "[['1', [2], :x]]", "~\tArray › [2]\tx\t:x"},
+        {"a link whose target moved", "(s = 'shared'; [[[s, 1], s]])",
+         "(s = 'shared'; [[[1, s], s]])",
+         "~\tArray › [1]\t→ Array › [0] › [0]\t→ Array › [0] › [1]"},
+        {"a link that became its target", "(g = Game_System.new; [Game_Party.new(actors: [g, g])])",
+         "(g = Game_System.new; [Game_Party.new(actors: [g, Game_System.new])])",
+         "~\tGame_Party › @actors › [1]\t→ Game_Party › @actors › [0]\tGame_System"},
+        // the same bytes further on name another symbol or object
+        {"a symbol renamed before a link to it", "[[[:a, :b], [:a]]]", "[[[:b, :a], [:b]]]",
+         "~\tArray › [1] › [0]\t:a\t:b"},
+        {"a link after an element added", "(s = 'shared'; [[[1, s], s]])",
+         "(s = 'shared'; [[[1, 2, s], s]])",
+         "~\tArray › [1]\t→ Array › [0] › [1]\t→ Array › [0] › [2]"},
+        {"a user-defined payload by its bytes", "[Blob.new('abc'.b)]", "[Blob.new('abd'.b)]",
+         "~\tBlob\tBlob (3 字节)\tBlob (3 字节)"},
+        {"bytes that are not UTF-8", "[Game_System.new(\"a\\xFF\".b)]",
+         "[Game_System.new(\"a\\xFE\".b)]", "~\tGame_System › @note\ta\\xFF\ta\\xFE"},
+        {"a dump added", "[Game_System.new]", "[Game_System.new, [1]]", "+\tArray\t\t[1]"},
+        {"a dump removed", "[Game_System.new, 5]", "[Game_System.new]", "-\tInteger\t5\t"},
+        {"the same pairs in another order, with links", "(s = 'x'; [[s, s, {1 => s, 2 => 1.5}]])",
+         "(s = 'x'; [[s, s, {2 => 1.5, 1 => s}]])", ""},
+    };
+    test::RubySession ruby("diff_saves.rb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = test::BuildSaveFile(c.before, "before.sav");
+        const QString after = test::BuildSaveFile(c.after, "after.sav");
+        const std::vector<std::string> lines =
+            Lines(DiffSaves(IndexOf(test::ReadBytes(before)), IndexOf(test::ReadBytes(after))));
+        EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
+        if (*c.expected == '\0') {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << c.expected;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessaric

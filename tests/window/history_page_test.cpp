@@ -1,0 +1,257 @@
+// The page 存档历史 in the real window: the versions of the open save, their differences to the
+// current save, restoring one through the one save path, and comparing another save; every
+// restored file read back by Ruby.
+
+#include "window/history_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "save/save_backups.h"
+#include "support/edit_saves.h"
+#include "support/window_harness.h"
+
+namespace tessaric {
+namespace {
+
+constexpr int kHistoryTab = 7;
+
+std::string SaveWithGold(int gold) {
+    return test::SaveOf("Game_Party.new(gold: " + std::to_string(gold) + ")");
+}
+
+struct HistoryControls {
+    explicit HistoryControls(test::WindowHarness& harness)
+        : versions(harness.Find<QTreeWidget>("历史版本")),
+          differences(harness.Find<QTableView>("差异")),
+          count(harness.Find<QLabel>("差异数")),
+          restore(harness.Find<QPushButton>("恢复此版本")),
+          compare(harness.Find<QPushButton>("与其他存档比较")) {}
+
+    QTreeWidget* versions;
+    QTableView* differences;
+    QLabel* count;
+    QPushButton* restore;
+    QPushButton* compare;
+};
+
+// Shows the page and waits until every version listed is compared.
+HistoryControls ShowHistory(test::WindowHarness& harness) {
+    test::ShowPage(harness, kHistoryTab);
+    HistoryControls controls(harness);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QTreeWidget* list = controls.versions;
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                if (list->topLevelItem(row)->text(HistoryPage::kState) == "正在比较…") {
+                    return false;
+                }
+            }
+            return list->topLevelItemCount() > 0;
+        },
+        20000));
+    return controls;
+}
+
+// The listed versions as "version|state".
+QStringList Listed(const HistoryControls& controls) {
+    QStringList listed;
+    for (int row = 0; row < controls.versions->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = controls.versions->topLevelItem(row);
+        listed << item->text(HistoryPage::kVersion) + "|" + item->text(HistoryPage::kState);
+    }
+    return listed;
+}
+
+// Chooses the version by a click on its row: the newest of that name.
+void Choose(const HistoryControls& controls, const QString& version) {
+    const QList<QTreeWidgetItem*> found =
+        controls.versions->findItems(version, Qt::MatchExactly, HistoryPage::kVersion);
+    ASSERT_FALSE(found.isEmpty()) << version.toStdString();
+    const QRect rect = controls.versions->visualItemRect(found.front());
+    QTest::mouseClick(controls.versions->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(controls.versions->currentItem(), found.front());
+}
+
+// The difference rows shown, as "path|version's value|current value".
+QStringList Rows(const HistoryControls& controls) {
+    const QAbstractItemModel* model = controls.differences->model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells << model->index(row, column).data().toString();
+        }
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+// Undoing the run's last save: the version before it, then 恢复此版本, then the answer.
+TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes original = test::ReadBytes(path);
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(harness.controls().moneyBox, "500");
+    harness.Click("按钮11");
+    test::ExpectFileReadsAs(path, SaveWithGold(500));
+
+    HistoryControls history = ShowHistory(harness);
+    EXPECT_EQ(Listed(history).first(), "磁盘上的存档|与当前存档相同");
+    EXPECT_TRUE(Listed(history).contains("本次保存前的存档|1 处不同"));
+    EXPECT_TRUE(Listed(history).contains("备份 Save01.sav.bak|1 处不同"));
+    Choose(history, "本次保存前的存档");
+    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|10|500"});
+    EXPECT_EQ(history.count->text(), "1 处不同");
+
+    harness.ui().restoreAnswers = {true};
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().contains("本次保存前的存档"));
+    EXPECT_EQ(test::ReadBytes(path), original);
+    test::ExpectFileReadsAs(path, SaveWithGold(10));
+    // reloaded: the restore itself is a version that can be taken back
+    EXPECT_EQ(harness.window().document().money, std::optional<std::int64_t>(10));
+    history = ShowHistory(harness);
+    Choose(history, "本次保存前的存档");
+    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|500|10"});
+}
+
+// A backup written back over the save, once the save as it stands is backed up.
+TEST(HistoryPage, RestoresABackupAfterKeepingTheSave) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const QString backup = test::BuildSaveFile(
+        test::SaveOf("Game_Party.new(gold: 20, actors: [1, 2])"), "Save01.sav.bak");
+    const Bytes current = test::ReadBytes(path);
+    const Bytes kept = test::ReadBytes(backup);
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    Choose(history, "备份 Save01.sav.bak");
+    EXPECT_EQ(Rows(history),
+              (QStringList{"Game_Party › @actors › [2]|（无）|3",
+                           "Game_Party › @actors2 › [2]|（无）|3", "Game_Party › @gold|20|10"}));
+    // a question left unanswered writes nothing
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    EXPECT_EQ(test::ReadBytes(path), current);
+
+    harness.ui().restoreAnswers = {true};
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    EXPECT_EQ(test::ReadBytes(path), kept);
+    test::ExpectFileReadsAs(path, test::SaveOf("Game_Party.new(gold: 20, actors: [1, 2])"));
+    const QStringList backups = ListBackups(path);
+    ASSERT_EQ(backups.size(), 2);
+    EXPECT_EQ(test::ReadBytes(backups.front()), current);
+    EXPECT_EQ(test::ReadBytes(backups.back()), kept);
+    EXPECT_TRUE(harness.ui().messages.last().startsWith("已恢复此版本：备份 Save01.sav.bak"));
+}
+
+// The one save path's refusals hold for a restore: the file changed on disk since it was
+// opened, and a full disk.
+TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
+    const std::string backupSave = SaveWithGold(20);
+    {
+        SCOPED_TRACE("changed on disk");
+        const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+        test::BuildSaveFile(backupSave, "Save01.sav.bak");
+        test::WindowHarness harness;
+        harness.Open(path);
+        HistoryControls history = ShowHistory(harness);
+        Choose(history, "备份 Save01.sav.bak");
+        const Bytes changed = test::BuildSave(SaveWithGold(30));
+        test::WriteBytes(path, changed);
+        harness.ui().restoreAnswers = {true};
+        QTest::mouseClick(history.restore, Qt::LeftButton);
+        EXPECT_EQ(harness.ui().messages.last(), "存档已被其他程序修改，已重新读取，未写入");
+        EXPECT_EQ(test::ReadBytes(path), changed);
+        EXPECT_EQ(ListBackups(path).size(), 1);
+    }
+    {
+        SCOPED_TRACE("disk full");
+        const QString folder = test::TempDir() + "/full";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/Save01.sav";
+        test::WriteBytes(path, test::BuildSave(SaveWithGold(10)));
+        test::WriteBytes(path + ".bak", test::BuildSave(backupSave));
+        const Bytes before = test::ReadBytes(path);
+        test::WindowHarness harness(WriteSteps{
+            .flush = [](NewFile&) { return std::make_error_code(std::errc::no_space_on_device); }});
+        harness.Open(path);
+        HistoryControls history = ShowHistory(harness);
+        Choose(history, "备份 Save01.sav.bak");
+        harness.ui().restoreAnswers = {true};
+        QTest::mouseClick(history.restore, Qt::LeftButton);
+        EXPECT_EQ(harness.ui().messages.last(), "保存失败：磁盘空间不足");
+        EXPECT_EQ(test::ReadBytes(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  (QStringList{"Save01.sav", "Save01.sav.bak"}));
+    }
+}
+
+// A version that is not a save is listed with the reason, one equal to the save as such; neither
+// can be restored nor shows differences.
+TEST(HistoryPage, VersionsThatCannotBeRestored) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    test::WriteBytes(path + ".bak", Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+    test::WriteBytes(path + ".20260101-120000.bak", test::ReadBytes(path));
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    const QStringList listed = Listed(history);
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0], "磁盘上的存档|与当前存档相同");
+    EXPECT_TRUE(listed.contains("备份 Save01.sav.20260101-120000.bak|与当前存档相同"));
+    const int broken = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
+    ASSERT_GE(broken, 0);
+    EXPECT_TRUE(listed[broken].contains("存档结构检查未通过，无法比较（第 1 字节"))
+        << listed[broken].toStdString();
+    for (const QString version :
+         {"磁盘上的存档", "备份 Save01.sav.bak", "备份 Save01.sav.20260101-120000.bak"}) {
+        Choose(history, version);
+        EXPECT_FALSE(history.restore->isEnabled()) << version.toStdString();
+        EXPECT_TRUE(Rows(history).isEmpty());
+    }
+}
+
+// Another save is compared with the current one and cannot be restored.
+TEST(HistoryPage, ComparesAnotherSave) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const QString other = test::BuildSaveFile(SaveWithGold(99), "Save02.sav");
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    harness.ui().choices.push_back(other);
+    QTest::mouseClick(history.compare, Qt::LeftButton);
+    history = ShowHistory(harness);
+    ASSERT_NE(history.versions->currentItem(), nullptr);
+    EXPECT_EQ(history.versions->currentItem()->text(HistoryPage::kVersion), "其他存档 Save02.sav");
+    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|99|10"});
+    EXPECT_FALSE(history.restore->isEnabled());
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(SaveWithGold(10)));
+}
+
+// A hundred thousand differences are listed and painted.
+TEST(HistoryPage, ShowsAHundredThousandDifferences) {
+    const QString path = test::BuildSaveFile("[Array.new(100_000) { |i| i }]", "Big.sav");
+    test::BuildSaveFile("[Array.new(100_000) { |i| -i - 1 }]", "Big.sav.bak");
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    Choose(history, "备份 Big.sav.bak");
+    EXPECT_EQ(history.count->text(), "100000 处不同");
+    ASSERT_EQ(history.differences->model()->rowCount(), 100000);
+    EXPECT_EQ(Rows(history).at(99999), "Array › [99999]|-100000|99999");
+    history.differences->scrollToBottom();
+    EXPECT_FALSE(history.differences->viewport()->grab().isNull());
+}
+
+}  // namespace
+}  // namespace tessaric

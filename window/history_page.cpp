@@ -1,0 +1,273 @@
+#include "window/history_page.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+#include "document/save_document.h"
+#include "save/save_backups.h"
+#include "save/save_file.h"
+#include "window/difference_model.h"
+#include "window/save_flow.h"
+#include "window/user_interface.h"
+
+namespace tessaric {
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// What tells a version apart across a new listing.
+QString KeyOf(int source, const QString& path, const QDateTime& time, bool inMemory) {
+    return QString::number(source) + path +
+           (inMemory ? time.toString(Qt::ISODateWithMs) : QString());
+}
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+    control->setObjectName(QString::fromUtf8(name));
+    control->setAccessibleName(QString::fromUtf8(name));
+    return control;
+}
+
+}  // namespace
+
+HistoryPage::HistoryPage(const SaveDocument& document, SaveFlow& saveFlow,
+                         UserInterface& userInterface, QWidget* window, QWidget* parent)
+    : QWidget(parent),
+      document_(document),
+      saveFlow_(saveFlow),
+      userInterface_(userInterface),
+      window_(window) {
+    setObjectName(QStringLiteral("存档历史"));
+    worker_.setMaxThreadCount(1);
+
+    versionList_ = Named(new QTreeWidget, "历史版本");
+    versionList_->setHeaderLabels({QStringLiteral("版本"), QStringLiteral("时间"),
+                                   QStringLiteral("大小"), QStringLiteral("与当前存档")});
+    versionList_->setRootIsDecorated(false);
+    versionList_->setUniformRowHeights(true);
+    versionList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    countLabel_ = Named(new QLabel, "差异数");
+    model_ = new DifferenceModel(this);
+    differenceView_ = Named(new QTableView, "差异");
+    differenceView_->setModel(model_);
+    differenceView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    differenceView_->setWordWrap(false);
+    // fixed row heights and no header sized by its contents: no row is measured that is not seen
+    differenceView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    differenceView_->verticalHeader()->hide();
+    differenceView_->horizontalHeader()->setStretchLastSection(true);
+    differenceView_->horizontalHeader()->resizeSection(DifferenceModel::kPath, 200);
+
+    restoreButton_ = Named(new QPushButton(QStringLiteral("恢复此版本")), "恢复此版本");
+    compareButton_ = Named(new QPushButton(QStringLiteral("与其他存档比较…")), "与其他存档比较");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(countLabel_, 1);
+    buttons->addWidget(compareButton_);
+    buttons->addWidget(restoreButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(versionList_, 2);
+    layout->addWidget(differenceView_, 3);
+    layout->addLayout(buttons);
+
+    connect(versionList_, &QTreeWidget::currentItemChanged, this, [this] {
+        const Version* chosen = Chosen();
+        if (chosen != nullptr) chosenKey_ = Key(*chosen);
+        ShowChosen();
+    });
+    connect(restoreButton_, &QPushButton::clicked, this, [this] { Restore(); });
+    connect(compareButton_, &QPushButton::clicked, this, [this] { CompareOther(); });
+    Refresh();
+}
+
+HistoryPage::~HistoryPage() {
+    // a comparison still running reports to this page
+    worker_.clear();
+    worker_.waitForDone();
+}
+
+void HistoryPage::Show() {
+    stale_ = true;
+    if (isVisible()) Refresh();
+}
+
+void HistoryPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) Refresh();
+}
+
+void HistoryPage::Refresh() {
+    stale_ = false;
+    if (document_.path != listedFor_) {
+        listedFor_ = document_.path;
+        otherSave_.clear();
+        chosenKey_.clear();
+    }
+    std::vector<Version> versions;
+    if (document_.IsOpen()) {
+        const QFileInfo disk(document_.path);
+        versions.push_back({Source::kDisk, QStringLiteral("磁盘上的存档"), disk.absoluteFilePath(),
+                            nullptr, disk.lastModified()});
+        for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document_.path)) {
+            versions.push_back({Source::kEarlierSave,
+                                QStringLiteral("本次保存前的存档"),
+                                {},
+                                earlier.bytes,
+                                earlier.replaced});
+        }
+        for (const QString& backup : ListBackups(document_.path)) {
+            const QFileInfo file(backup);
+            versions.push_back({Source::kBackup, QStringLiteral("备份 ") + file.fileName(), backup,
+                                nullptr, file.lastModified()});
+        }
+        std::stable_sort(versions.begin() + 1, versions.end(),
+                         [](const Version& a, const Version& b) { return a.time > b.time; });
+        if (!otherSave_.isEmpty()) {
+            const QFileInfo other(otherSave_);
+            versions.push_back({Source::kOtherSave, QStringLiteral("其他存档 ") + other.fileName(),
+                                otherSave_, nullptr, other.lastModified()});
+        }
+    }
+    compareButton_->setEnabled(document_.IsOpen());
+
+    // Read and compared on the page's thread: the current bytes and the versions go with it.
+    const std::uint64_t generation = ++generation_;
+    latestGeneration_ = generation;
+    auto current = std::make_shared<const Bytes>(document_.bytes);
+    TakeResults(generation, versions);  // listed at once, compared when the thread is done
+    worker_.clear();                    // a listing not yet begun is already out of date
+    worker_.start([this, generation, current, versions = std::move(versions)]() mutable {
+        for (Version& version : versions) {
+            if (latestGeneration_ != generation) return;
+            Bytes read;
+            ByteView bytes;
+            if (version.memory) {
+                bytes = *version.memory;
+            } else {
+                FileReadResult file = ReadSaveFile(version.path);
+                if (!file.ok) {
+                    version.comparison.problem = file.error;
+                    version.compared = true;
+                    continue;
+                }
+                read = std::move(file.bytes);
+                bytes = read;
+            }
+            version.size = static_cast<qint64>(bytes.size());
+            version.comparison = CompareVersion(bytes, *current);
+            version.compared = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, versions = std::move(versions)]() mutable {
+                TakeResults(generation, std::move(versions));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HistoryPage::TakeResults(std::uint64_t generation, std::vector<Version> versions) {
+    if (generation != generation_) return;
+    versions_ = std::move(versions);
+    const QSignalBlocker quiet(versionList_);
+    versionList_->clear();
+    QTreeWidgetItem* chosen = nullptr;
+    for (const Version& version : versions_) {
+        auto* item = new QTreeWidgetItem(versionList_);
+        item->setText(kVersion, version.label);
+        item->setToolTip(kVersion, version.path);
+        item->setText(kTime, version.time.toString(kTimeFormat));
+        item->setText(kSize, version.size < 0 ? QString()
+                                              : QLocale::system().toString(version.size) +
+                                                    QStringLiteral(" 字节"));
+        item->setText(kState, StateText(version));
+        if (!chosenKey_.isEmpty() && Key(version) == chosenKey_) chosen = item;
+    }
+    if (chosen != nullptr) versionList_->setCurrentItem(chosen);
+    ShowChosen();
+}
+
+QString HistoryPage::StateText(const Version& version) const {
+    if (!version.compared) return QStringLiteral("正在比较…");
+    if (!version.comparison.problem.isEmpty()) return version.comparison.problem;
+    if (version.comparison.same) return QStringLiteral("与当前存档相同");
+    return QStringLiteral("%1 处不同").arg(version.comparison.differences.size());
+}
+
+QString HistoryPage::Key(const Version& version) {
+    return KeyOf(static_cast<int>(version.source), version.path, version.time,
+                 version.memory != nullptr);
+}
+
+const HistoryPage::Version* HistoryPage::Chosen() const {
+    const int row = versionList_->indexOfTopLevelItem(versionList_->currentItem());
+    if (row < 0 || static_cast<std::size_t>(row) >= versions_.size()) return nullptr;
+    return &versions_[static_cast<std::size_t>(row)];
+}
+
+void HistoryPage::ShowChosen() {
+    const Version* chosen = Chosen();
+    const bool comparable =
+        chosen != nullptr && chosen->compared && chosen->comparison.problem.isEmpty();
+    model_->SetDifferences(comparable ? chosen->comparison.differences : std::vector<Difference>{});
+    if (chosen == nullptr) {
+        countLabel_->setText(document_.IsOpen()
+                                 ? QStringLiteral("选择一个版本，查看它与当前存档的不同")
+                                 : QString());
+    } else {
+        countLabel_->setText(StateText(*chosen));
+    }
+    // the file on disk is the save itself; another save is only compared
+    restoreButton_->setEnabled(
+        comparable && !chosen->comparison.same &&
+        (chosen->source == Source::kEarlierSave || chosen->source == Source::kBackup));
+}
+
+void HistoryPage::Restore() {
+    const Version* chosen = Chosen();
+    if (chosen == nullptr || !restoreButton_->isEnabled()) return;
+    const QString name =
+        QStringLiteral("%1（%2）").arg(chosen->label, chosen->time.toString(kTimeFormat));
+    if (!userInterface_.ConfirmRestore(
+            window_, QStringLiteral("用此版本覆盖当前存档？\n%1\n当前存档会先备份。").arg(name))) {
+        return;
+    }
+    Bytes bytes;
+    if (chosen->memory) {
+        bytes = *chosen->memory;
+    } else {
+        FileReadResult read = ReadSaveFile(chosen->path);
+        if (!read.ok) {
+            userInterface_.ShowMessage(window_, MessageKind::kWarning,
+                                       ReadFailureMessage(chosen->path, read));
+            return;
+        }
+        bytes = std::move(read.bytes);
+    }
+    saveFlow_.Save([&bytes, &name](const SaveDocument&, SaveImage& image) {
+        image = std::move(bytes);
+        return Change{{}, {QStringLiteral("已恢复此版本：") + name}};
+    });
+}
+
+void HistoryPage::CompareOther() {
+    const std::optional<QString> chosen = userInterface_.ChooseSaveFile(window_, document_.path);
+    if (!chosen || chosen->isEmpty()) return;
+    otherSave_ = QFileInfo(*chosen).absoluteFilePath();
+    chosenKey_ = KeyOf(static_cast<int>(Source::kOtherSave), otherSave_, {}, false);
+    Refresh();
+}
+
+}  // namespace tessaric

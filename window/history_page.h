@@ -1,0 +1,97 @@
+#pragma once
+// The page 存档历史: the versions of the open save (the file on disk now, the save as it stood
+// before each save of this run, every backup next to it), each with its time and size, newest
+// first; the differences of the chosen version to the current save; "恢复此版本" writes it over
+// the save through the one save path, and "与其他存档比较…" compares any other save.
+//
+// Versions are read and compared on a thread of the page's own, so that a large save or a
+// hundred thousand differences never hold up the window.
+
+#include <QDateTime>
+#include <QThreadPool>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "diff/save_diff.h"
+#include "save/save_image.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QTreeWidget;
+
+namespace tessaric {
+
+class DifferenceModel;
+class SaveFlow;
+class UserInterface;
+struct SaveDocument;
+
+class HistoryPage : public QWidget {
+    Q_OBJECT
+  public:
+    // The versions list's columns.
+    enum Column { kVersion, kTime, kSize, kState };
+
+    HistoryPage(const SaveDocument& document, SaveFlow& saveFlow, UserInterface& userInterface,
+                QWidget* window, QWidget* parent = nullptr);
+    ~HistoryPage() override;
+
+    // Part of every load: the versions are listed and compared again, at once when the page is
+    // seen, otherwise once it is.
+    void Show();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    enum class Source { kDisk, kEarlierSave, kBackup, kOtherSave };
+    struct Version {
+        Source source;
+        QString label;
+        QString path;                         // the file it is read from; empty for one in memory
+        std::shared_ptr<const Bytes> memory;  // the bytes of one in memory
+        QDateTime time;
+        // Set once compared.
+        bool compared = false;
+        qint64 size = -1;
+        VersionComparison comparison = {};
+    };
+
+    void Refresh();
+    // The results of the comparison numbered `generation`, when it is still the latest.
+    void TakeResults(std::uint64_t generation, std::vector<Version> versions);
+    void ShowChosen();
+    void Restore();
+    void CompareOther();
+    static QString Key(const Version& version);
+    const Version* Chosen() const;
+    QString StateText(const Version& version) const;
+
+    const SaveDocument& document_;
+    SaveFlow& saveFlow_;
+    UserInterface& userInterface_;
+    QWidget* window_;
+
+    QTreeWidget* versionList_;
+    QLabel* countLabel_;
+    QTableView* differenceView_;
+    DifferenceModel* model_;
+    QPushButton* restoreButton_;
+    QPushButton* compareButton_;
+
+    std::vector<Version> versions_;
+    QString otherSave_;  // the save chosen by "与其他存档比较…"
+    QString listedFor_;  // the save whose versions are listed
+    QString chosenKey_;  // which version is chosen, across a new listing
+    bool stale_ = true;  // listed before the last load
+    std::uint64_t generation_ = 0;
+    // The newest listing, as the page's thread sees it: an older one stops.
+    std::atomic<std::uint64_t> latestGeneration_ = 0;
+    QThreadPool worker_;
+};
+
+}  // namespace tessaric
