@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit/field_writes.h"
 #include "edit/member_arrays.h"
 #include "edit/money_field.h"
 #include "edit/story_restrictions.h"
@@ -33,6 +34,17 @@ void Explain(UnlockOutcome outcome, std::string_view marker, QStringList& notes)
     }
 }
 
+// The members written into the array by structure; refused when the save has no such array.
+Change SaveMembersByStructure(const MarshalIndex& index, const std::optional<MarshalNode>& array,
+                              const MemberList& list, std::string_view marker,
+                              std::vector<Splice>& splices) {
+    const std::optional<Splice> members =
+        array ? MembersSplice(index, *array, list.members) : std::nullopt;
+    if (!members) return Change{MissingMarker(marker), {}};
+    splices.push_back(*members);
+    return {};
+}
+
 }  // namespace
 
 QString MissingMarker(std::string_view marker) {
@@ -42,6 +54,22 @@ QString MissingMarker(std::string_view marker) {
 Change SaveTeam(const SaveDocument& document, SaveImage& image) {
     const MemberList& party = document.party;
     if (!party.readable) return UnreadableMembers(marker::kParty);
+    if (document.index) {
+        const MarshalIndex& index = *document.index;
+        const PartyFields& fields = document.fields;
+        std::vector<Splice> splices;
+        Change change = SaveMembersByStructure(index, fields.party, party, marker::kParty, splices);
+        if (!change.refusal.isEmpty()) return change;
+        // the battle members follow the party when they held any at load
+        if (document.counters.battleMembersCount != 0) {
+            const std::optional<Splice> links = BattleMembersSplice(
+                index, *fields.battleMembers, *fields.party, party.members.size());
+            if (!links) return Change{MissingMarker(marker::kBattleMembers), {}};
+            splices.push_back(*links);
+        }
+        ApplySplices(image, std::move(splices));
+        return {};
+    }
     const PartyLayout layout{party.windowLength, document.counters.battleMembersCount != 0,
                              document.counters.battleMembersLength};
     return RefuseIfMissing(SavePartyBytes(image, party.members, party.count, layout));
@@ -50,6 +78,13 @@ Change SaveTeam(const SaveDocument& document, SaveImage& image) {
 Change SaveOffice(const SaveDocument& document, SaveImage& image) {
     const MemberList& office = document.office;
     if (!office.readable) return UnreadableMembers(marker::kOffice);
+    if (document.index) {
+        std::vector<Splice> splices;
+        Change change = SaveMembersByStructure(*document.index, document.fields.office, office,
+                                               marker::kOffice, splices);
+        ApplySplices(image, std::move(splices));
+        return change;
+    }
     return RefuseIfMissing(
         SaveOfficeBytes(image, office.members, office.count, office.windowLength));
 }
@@ -66,6 +101,21 @@ Change SaveAttributes(const SaveDocument& document, SaveImage& image) {
 }
 
 Change SaveWeapons(const SaveDocument& document, SaveImage& image) {
+    if (document.index) {
+        const std::optional<MarshalNode>& weapons = document.fields.weapons;
+        if (!weapons) return Change{MissingMarker(marker::kWeapons), {}};
+        if (!document.weaponsReadable) {
+            return Change{
+                MarkerText(marker::kWeapons) + QStringLiteral(" 中有无法识别的武器，未写入"), {}};
+        }
+        const WeaponsReplacement checked = CheckWeaponRows(document.weapons);
+        if (checked.Refused()) return Change{QString::fromStdString(checked.message), {}};
+        const std::optional<Splice> rows =
+            WeaponsSplice(*document.index, *weapons, document.weapons);
+        if (!rows) return Change{MissingMarker(marker::kWeapons), {}};
+        ApplySplices(image, {*rows});
+        return {};
+    }
     const WeaponsReplacement replacement =
         BuildWeaponsReplacement(document.weaponsBlock, document.weapons);
     if (replacement.Refused()) return Change{QString::fromStdString(replacement.message), {}};
@@ -75,6 +125,18 @@ Change SaveWeapons(const SaveDocument& document, SaveImage& image) {
 
 Change SaveMoney(const SaveDocument& document, SaveImage& image) {
     const std::int64_t value = std::clamp<std::int64_t>(document.money.value_or(0), 0, kMaxMoney);
+    if (document.index) {
+        const std::optional<MarshalNode>& money = document.fields.money;
+        if (!money) return Change{MissingMarker(marker::kMoney), {}};
+        // a stored form the editor cannot read is left alone, whatever the box holds
+        if (!ReadMoney(*document.index, *money)) {
+            return Change{QStringLiteral("存档中的金钱无法识别，未写入"), {}};
+        }
+        const std::optional<Splice> splice =
+            IntegerSplice(*document.index, *money, static_cast<std::int32_t>(value));
+        ApplySplices(image, {*splice});
+        return {};
+    }
     switch (SaveMoneyBytes(image, value)) {
         case MoneyWrite::Written:
             return {};
@@ -92,8 +154,16 @@ Change SaveStructure(const SaveDocument& document, SaveImage& image) {
     return Change{QString::fromStdString(refusal), {}};
 }
 
-Change UnlockStoryGenerals(const SaveDocument&, SaveImage& image) {
-    const UnlockResult result = UnlockStoryGeneralsBytes(image);
+Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image) {
+    UnlockResult result{};
+    if (document.index) {
+        std::vector<Splice> splices;
+        result.join = UnlockArray(*document.index, document.fields.cantJoin, splices);
+        result.remove = UnlockArray(*document.index, document.fields.cantRemove, splices);
+        ApplySplices(image, std::move(splices));
+    } else {
+        result = UnlockStoryGeneralsBytes(image);
+    }
     Change change;
     Explain(result.join, kCantJoinMarker, change.notes);
     Explain(result.remove, kCantRemoveMarker, change.notes);

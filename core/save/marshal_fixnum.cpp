@@ -60,6 +60,13 @@ Bytes MarshalIntegerBytes(std::int32_t value) {
     return bytes;
 }
 
+Bytes IntegerValueBytes(std::int32_t value) {
+    Bytes bytes{kIntegerType};
+    const Bytes form = MarshalIntegerBytes(value);
+    bytes.insert(bytes.end(), form.begin(), form.end());
+    return bytes;
+}
+
 std::string CountByte(int count) { return std::to_string(count + 5); }
 
 std::string Fixnum16Element(int value) {

@@ -44,6 +44,9 @@ inline constexpr std::int32_t kMarshalIntegerMin = -(1 << 30);
 // shortest of the forms above.
 Bytes MarshalIntegerBytes(std::int32_t value);
 
+// An integer value as Ruby writes it: the type byte 'i', then MarshalIntegerBytes.
+Bytes IntegerValueBytes(std::int32_t value);
+
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122
 std::string Fixnum16Element(int value);    // 69 02 lo hi

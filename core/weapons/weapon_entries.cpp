@@ -100,38 +100,44 @@ std::vector<WeaponRow> ReadWeaponRows(ByteView image, const WeaponsBlock& block,
     return rows;
 }
 
+WeaponsReplacement CheckWeaponRows(const std::vector<WeaponRow>& rows) {
+    if (rows.size() > static_cast<std::size_t>(kMaxWeaponKinds)) {
+        return Refusal(WeaponsRefusal::kTooManyKinds,
+                       "武器种类" + std::to_string(rows.size()) + "种，超过" +
+                           std::to_string(kMaxWeaponKinds) + "种，未写入");
+    }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const WeaponRow& row = rows[i];
+        if (!IdFits(row.id)) {
+            return Refusal(WeaponsRefusal::kIdDoesNotFit,
+                           "武器编号" + std::to_string(row.id) + "超出0到65535，未写入", i);
+        }
+        if (!QuantityFits(NumberFromText(row.quantity))) {
+            return Refusal(WeaponsRefusal::kQuantityDoesNotFit,
+                           "武器“" + row.name + "”的数量" + row.quantity + "超出0到" +
+                               std::to_string(kLargestOneByteValue) + "，未写入",
+                           i);
+        }
+    }
+    return {};
+}
+
 WeaponsReplacement BuildWeaponsReplacement(const WeaponsBlock& block,
                                            const std::vector<WeaponRow>& rows) {
     if (!block.Found()) {
         return Refusal(WeaponsRefusal::kMissingMarker,
                        "存档中找不到" + std::string(block.missingMarker) + "，未写入");
     }
-    const int kinds = static_cast<int>(rows.size());
-    if (rows.size() > static_cast<std::size_t>(kMaxWeaponKinds)) {
-        return Refusal(WeaponsRefusal::kTooManyKinds,
-                       "武器种类" + std::to_string(rows.size()) + "种，超过" +
-                           std::to_string(kMaxWeaponKinds) + "种，未写入");
-    }
+    WeaponsReplacement result = CheckWeaponRows(rows);
+    if (result.Refused()) return result;
 
+    const int kinds = static_cast<int>(rows.size());
     std::string text = kinds == 0 ? "0" : CountByte(kinds);
-    for (int i = 0; i < kinds; ++i) {
-        const WeaponRow& row = rows[i];
-        if (!IdFits(row.id)) {
-            return Refusal(WeaponsRefusal::kIdDoesNotFit,
-                           "武器编号" + std::to_string(row.id) + "超出0到65535，未写入", i);
-        }
+    for (const WeaponRow& row : rows) {
         const std::int64_t quantity = NumberFromText(row.quantity);
-        if (!QuantityFits(quantity)) {
-            return Refusal(WeaponsRefusal::kQuantityDoesNotFit,
-                           "武器“" + row.name + "”的数量" + row.quantity + "超出0到" +
-                               std::to_string(kLargestOneByteValue) + "，未写入",
-                           i);
-        }
         text += ',';
         text += JoinDecimalText({Fixnum16Element(row.id), "105", std::to_string(quantity + 5)});
     }
-
-    WeaponsReplacement result;
     result.position = block.countPosition;
     result.length = block.entriesLength + 1;
     result.bytes = DecimalTextToBytes(text);

@@ -76,6 +76,10 @@ struct WeaponsReplacement {
     bool Refused() const { return refusal != WeaponsRefusal::kNone; }
 };
 
+// Why the rows cannot be written, as BuildWeaponsReplacement refuses them (too many kinds, an id
+// or a quantity that does not fit); not refused, with no bytes, when they can.
+WeaponsReplacement CheckWeaponRows(const std::vector<WeaponRow>& rows);
+
 // Builds the replacement of the count byte and the entries of `block` (as located in the image
 // the rows were read from) by the rows. The count byte is the number of rows + 5 (00 when there
 // are none). Every row is written as 69 02 lo hi 69 (quantity + 5), the quantity being the

@@ -1,0 +1,22 @@
+#pragma once
+// Replacing runs of the save's bytes named by 0-based offsets, several at once.
+
+#include <cstddef>
+#include <vector>
+
+#include "save/save_image.h"
+
+namespace tessaric {
+
+// The bytes [begin, end) of the save and what takes their place.
+struct Splice {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    Bytes bytes;
+};
+
+// Applies the splices, the last one first, so the offsets of each hold. Of splices that overlap
+// (the same value reached twice) only the one that begins last is applied.
+void ApplySplices(SaveImage& image, std::vector<Splice> splices);
+
+}  // namespace tessaric
