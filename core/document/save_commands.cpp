@@ -1,6 +1,7 @@
 #include "document/save_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "edit/field_writes.h"
 #include "edit/member_arrays.h"
@@ -10,27 +11,16 @@
 namespace tessaric {
 namespace {
 
+Change Refuse(Refusal refusal) { return Change{std::move(refusal), {}}; }
+
 Change RefuseIfMissing(std::string_view missing) {
-    return Change{missing.empty() ? QString() : MissingMarker(missing), {}};
+    return missing.empty() ? Change{} : Refuse(MissingField{missing});
 }
 
-QString MarkerText(std::string_view marker) {
-    return QString::fromUtf8(marker.data(), static_cast<qsizetype>(marker.size()));
-}
-
-// An array with an element that is not an integer cannot be rebuilt from its members.
-Change UnreadableMembers(std::string_view marker) {
-    return Change{MarkerText(marker) + QStringLiteral(" 中有无法识别的武将编号，未写入"), {}};
-}
-
-// What the user is told about an array that could not be unlocked; nothing for the others.
-void Explain(UnlockOutcome outcome, std::string_view marker, QStringList& notes) {
-    const QString name = MarkerText(marker);
-    if (outcome == UnlockOutcome::MissingMarker) {
-        notes << QStringLiteral("存档中找不到") + name + QStringLiteral("，未修改");
-    }
-    if (outcome == UnlockOutcome::UnsupportedElements) {
-        notes << name + QStringLiteral(" 中有无法识别的武将编号，未修改");
+// The arrays the unlock could not change are named to the user; the others are not.
+void Explain(UnlockOutcome outcome, std::string_view marker, std::vector<StoryArrayLeft>& notes) {
+    if (outcome == UnlockOutcome::MissingMarker || outcome == UnlockOutcome::UnsupportedElements) {
+        notes.push_back({marker, outcome});
     }
 }
 
@@ -40,31 +30,27 @@ Change SaveMembersByStructure(const MarshalIndex& index, const std::optional<Mar
                               std::vector<Splice>& splices) {
     const std::optional<Splice> members =
         array ? MembersSplice(index, *array, list.members) : std::nullopt;
-    if (!members) return Change{MissingMarker(marker), {}};
+    if (!members) return Refuse(MissingField{marker});
     splices.push_back(*members);
     return {};
 }
 
 }  // namespace
 
-QString MissingMarker(std::string_view marker) {
-    return QStringLiteral("存档中找不到") + MarkerText(marker) + QStringLiteral("，未写入");
-}
-
 Change SaveTeam(const SaveDocument& document, SaveImage& image) {
     const MemberList& party = document.party;
-    if (!party.readable) return UnreadableMembers(marker::kParty);
+    if (!party.readable) return Refuse(UnreadableMembers{marker::kParty});
     if (document.index) {
         const MarshalIndex& index = *document.index;
         const PartyFields& fields = document.fields;
         std::vector<Splice> splices;
         Change change = SaveMembersByStructure(index, fields.party, party, marker::kParty, splices);
-        if (!change.refusal.isEmpty()) return change;
+        if (change.Refused()) return change;
         // the battle members follow the party when they held any at load
         if (document.counters.battleMembersCount != 0) {
             const std::optional<Splice> links = BattleMembersSplice(
                 index, *fields.battleMembers, *fields.party, party.members.size());
-            if (!links) return Change{MissingMarker(marker::kBattleMembers), {}};
+            if (!links) return Refuse(MissingField{marker::kBattleMembers});
             splices.push_back(*links);
         }
         ApplySplices(image, std::move(splices));
@@ -77,7 +63,7 @@ Change SaveTeam(const SaveDocument& document, SaveImage& image) {
 
 Change SaveOffice(const SaveDocument& document, SaveImage& image) {
     const MemberList& office = document.office;
-    if (!office.readable) return UnreadableMembers(marker::kOffice);
+    if (!office.readable) return Refuse(UnreadableMembers{marker::kOffice});
     if (document.index) {
         std::vector<Splice> splices;
         Change change = SaveMembersByStructure(*document.index, document.fields.office, office,
@@ -100,25 +86,31 @@ Change SaveAttributes(const SaveDocument& document, SaveImage& image) {
     return {};
 }
 
+// Why the rows cannot be written, named by the rows.
+Change RefuseRows(const WeaponsReplacement& refused, const std::vector<WeaponRow>& rows) {
+    WeaponRowsRefused why{refused.refusal, rows.size(), {}};
+    if (refused.row >= 0) why.row = rows[static_cast<std::size_t>(refused.row)];
+    return Refuse(why);
+}
+
 Change SaveWeapons(const SaveDocument& document, SaveImage& image) {
+    const std::vector<WeaponRow>& rows = document.weapons;
     if (document.index) {
         const std::optional<MarshalNode>& weapons = document.fields.weapons;
-        if (!weapons) return Change{MissingMarker(marker::kWeapons), {}};
-        if (!document.weaponsReadable) {
-            return Change{
-                MarkerText(marker::kWeapons) + QStringLiteral(" 中有无法识别的武器，未写入"), {}};
-        }
-        const WeaponsReplacement checked = CheckWeaponRows(document.weapons);
-        if (checked.Refused()) return Change{QString::fromStdString(checked.message), {}};
-        const std::optional<Splice> rows =
-            WeaponsSplice(*document.index, *weapons, document.weapons);
-        if (!rows) return Change{MissingMarker(marker::kWeapons), {}};
-        ApplySplices(image, {*rows});
+        if (!weapons) return Refuse(MissingField{marker::kWeapons});
+        if (!document.weaponsReadable) return Refuse(UnreadableWeapons{});
+        const WeaponsReplacement checked = CheckWeaponRows(rows);
+        if (checked.Refused()) return RefuseRows(checked, rows);
+        const std::optional<Splice> splice = WeaponsSplice(*document.index, *weapons, rows);
+        if (!splice) return Refuse(UnreadableWeapons{});
+        ApplySplices(image, {*splice});
         return {};
     }
-    const WeaponsReplacement replacement =
-        BuildWeaponsReplacement(document.weaponsBlock, document.weapons);
-    if (replacement.Refused()) return Change{QString::fromStdString(replacement.message), {}};
+    const WeaponsReplacement replacement = BuildWeaponsReplacement(document.weaponsBlock, rows);
+    if (replacement.refusal == WeaponsRefusal::kMissingMarker) {
+        return Refuse(MissingField{document.weaponsBlock.missingMarker});
+    }
+    if (replacement.Refused()) return RefuseRows(replacement, rows);
     image = ReplaceBytes(image, replacement.position, replacement.length, replacement.bytes);
     return {};
 }
@@ -127,31 +119,28 @@ Change SaveMoney(const SaveDocument& document, SaveImage& image) {
     const std::int64_t value = std::clamp<std::int64_t>(document.money.value_or(0), 0, kMaxMoney);
     if (document.index) {
         const std::optional<MarshalNode>& money = document.fields.money;
-        if (!money) return Change{MissingMarker(marker::kMoney), {}};
+        if (!money) return Refuse(MissingField{marker::kMoney});
         // a stored form the editor cannot read is left alone, whatever the box holds
-        if (!ReadMoney(*document.index, *money)) {
-            return Change{QStringLiteral("存档中的金钱无法识别，未写入"), {}};
-        }
-        const std::optional<Splice> splice =
-            IntegerSplice(*document.index, *money, static_cast<std::int32_t>(value));
-        ApplySplices(image, {*splice});
+        if (!ReadMoney(*document.index, *money)) return Refuse(UnreadableMoney{});
+        ApplySplices(image,
+                     {*IntegerSplice(*document.index, *money, static_cast<std::int32_t>(value))});
         return {};
     }
     switch (SaveMoneyBytes(image, value)) {
         case MoneyWrite::Written:
             return {};
         case MoneyWrite::MissingMarker:
-            return Change{MissingMarker(marker::kMoney), {}};
+            return Refuse(MissingField{marker::kMoney});
         case MoneyWrite::UnreadableForm:
             break;
     }
-    return Change{QStringLiteral("存档中的金钱无法识别，未写入"), {}};
+    return Refuse(UnreadableMoney{});
 }
 
 Change SaveStructure(const SaveDocument& document, SaveImage& image) {
-    if (!document.index) return Change{QStringLiteral("存档结构无效，未写入"), {}};
-    const std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
-    return Change{QString::fromStdString(refusal), {}};
+    if (!document.index) return Refuse(BrokenStructure{});
+    std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
+    return refusal.empty() ? Change{} : Refuse(ValueEditRefused{std::move(refusal)});
 }
 
 Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <functional>
 #include <random>
 #include <string>
@@ -111,15 +110,6 @@ TEST(FieldRoutes, EverySaveReadsTheSameByStructureAndByMarkers) {
 // Edits a document as the pages do.
 using Edit = std::function<void(SaveDocument&)>;
 using Command = Change (*)(const SaveDocument&, SaveImage&);
-
-// What a command makes of each route's copy: the refusal, the notes, and how Ruby reads the bytes.
-struct Outcome {
-    QString refusal;
-    QStringList notes;
-    std::string read;
-
-    bool operator==(const Outcome&) const = default;
-};
 
 class RouteComparison {
   public:
@@ -273,14 +263,14 @@ TEST(FieldRoutes, APartyWithItsVariablesInAnotherOrderIsReadAndWrittenByStructur
         SaveDocument saved = BuildDocument("x.sav", image, codec);
         edit(saved);
         const Change change = command(saved, image);
-        EXPECT_TRUE(change.refusal.isEmpty()) << change.refusal.toStdString();
+        EXPECT_FALSE(change.Refused());
         return change.notes;
     };
-    EXPECT_TRUE(save([](SaveDocument& d) { AddMember(d.party, 5); }, &SaveTeam).isEmpty());
-    EXPECT_TRUE(save([](SaveDocument& d) { d.money = 4321; }, &SaveMoney).isEmpty());
+    EXPECT_TRUE(save([](SaveDocument& d) { AddMember(d.party, 5); }, &SaveTeam).empty());
+    EXPECT_TRUE(save([](SaveDocument& d) { d.money = 4321; }, &SaveMoney).empty());
     // this party has no @cant_remove_actors
     EXPECT_EQ(save([](SaveDocument&) {}, &UnlockStoryGenerals),
-              QStringList{"存档中找不到@cant_remove_actors，未修改"});
+              (std::vector<StoryArrayLeft>{{kCantRemoveMarker, UnlockOutcome::MissingMarker}}));
     const std::string expected = PartyInOrder("[2, 3, 7]", 4321, "[a, a, a]", "[1, 1]");
     test::ExpectReadsAs(image, expected);
     // Ruby writes its own edit the same way, byte for byte
@@ -304,7 +294,7 @@ TEST(FieldRoutes, AnAttributeStoredInALongerFormIsListedAndLowered) {
 
     document.generals[0].values[0] = 100;  // the page's rule brings 150 down to 100
     SaveImage image = document.bytes;
-    EXPECT_TRUE(SaveAttributes(document, image).refusal.isEmpty());
+    EXPECT_FALSE(SaveAttributes(document, image).Refused());
     EXPECT_EQ(image, save(100));
     test::ExpectReadsAs(image,
                         "require '" FIXTURES_DIR "/generals_samples.rb'; [" +
