@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "save/byte_splice.h"
 #include "save/byte_text.h"
@@ -31,25 +32,32 @@ int ShownValue(std::int64_t value) {
                                                      std::numeric_limits<int>::max()));
 }
 
-// The value of the integer whose type byte stands at `at` (0-based), and its form's length.
-std::optional<StoredInteger> IntegerValueAt(ByteView image, std::size_t at) {
-    return MarshalIntegerAt(image, static_cast<int>(at) + 2);
+// The value of the integer whose type byte stands at `at`, and its form's length.
+std::optional<StoredInteger> IntegerValueAt(ByteView image, Offset at) {
+    return MarshalIntegerAtOffset(image, at + 1);
 }
 
-std::optional<int> StoredValue(ByteView image, std::size_t at) {
+std::optional<int> StoredValue(ByteView image, Offset at) {
     const std::optional<StoredInteger> stored = IntegerValueAt(image, at);
     return stored ? std::optional(ShownValue(stored->value)) : std::nullopt;
 }
 
-// The splices of an entry found by structure: each value the row changes.
+// The splices of an entry found by structure: each value of the row in the form Ruby writes it,
+// where its bytes differ from those stored (the byte 05 Ruby reads as 0 becomes 00, as the byte
+// search writes it).
 void AddAttributeSplices(ByteView image, const RecordEntry& entry, const AttributeRow& row,
                          std::vector<Splice>& splices) {
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
-        const std::size_t at = (*entry.attributeValues)[k];
+        const Offset at = (*entry.attributeValues)[k];
         const std::optional<StoredInteger> stored = IntegerValueAt(image, at);
-        if (!row[k] || !stored || *row[k] == stored->value) continue;
-        const auto length = static_cast<std::size_t>(stored->length);
-        splices.push_back({at, at + 1 + length, IntegerValueBytes(*row[k])});
+        if (!row[k] || !stored) continue;
+        const Offset end = at + 1 + static_cast<Offset>(stored->length);
+        Bytes value = IntegerValueBytes(*row[k]);
+        if (std::equal(value.begin(), value.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
+                       image.begin() + static_cast<std::ptrdiff_t>(end))) {
+            continue;
+        }
+        splices.push_back({at, end, std::move(value)});
     }
 }
 

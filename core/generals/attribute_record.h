@@ -48,10 +48,9 @@ std::uint8_t AttributeByte(int value);
 // bytes with the integer type byte 0x69 between each two of them. Nothing else of the image
 // changes, so records whose windows overlap keep each other's edits, and the length never
 // changes. A byte that lies outside the entry's pre-window, or that belongs to a column without a
-// value, is left as it is. An entry found by structure: each value the row changes replaces its
-// integer's bytes, in the form Ruby writes it (so the length may change); a value the row keeps
-// keeps its bytes. rows[i] belongs to entries[i]; entries without a row are left alone. The level
-// is never written.
+// value, is left as it is. An entry found by structure: each value of the row replaces its
+// integer's bytes in the form Ruby writes it (so the length may change), where they differ. rows[i]
+// belongs to entries[i]; entries without a row are left alone. The level is never written.
 Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
                       std::span<const AttributeRow> rows);
 
