@@ -39,7 +39,7 @@ class NameTable {
   public:
     explicit NameTable(std::span<const ByteView> names) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!names[i].empty()) names_.push_back({AsText(names[i]), i});
+            if (!names[i].empty()) names_.emplace_back(AsText(names[i]), i);
         }
         std::sort(names_.begin(), names_.end());
     }
@@ -74,9 +74,9 @@ bool IsAttributeArray(const MarshalIndex& index, MarshalNode value) {
 }
 
 // Where the values of elements 3 to 8 of an attribute array stand.
-std::array<std::size_t, kAttributeCount> AttributeValues(const MarshalIndex& index,
-                                                         MarshalNode attributes) {
-    std::array<std::size_t, kAttributeCount> values{};
+std::array<Offset, kAttributeCount> AttributeValues(const MarshalIndex& index,
+                                                    MarshalNode attributes) {
+    std::array<Offset, kAttributeCount> values{};
     MarshalIndex::ChildReader elements = index.Children(attributes);
     constexpr std::size_t kFirstAttribute = kAttributeElements - kAttributeCount;
     for (std::size_t k = 0; k < kAttributeElements; ++k) {

@@ -17,7 +17,7 @@
 //   post-window  up to 100 bytes from the name's first byte on. The 11th byte 0x3B in it is the
 //                symbol link to @level; the level's byte stands three bytes after it.
 //
-// Positions are 1-based; -1 means "not found".
+// The byte search's positions are 1-based, as its windows' contract states; -1 means "not found".
 
 #include <array>
 #include <cstddef>
@@ -52,9 +52,9 @@ struct RecordEntry {
     // The value of the record's @level when the record was found by structure and @level holds
     // an integer.
     std::optional<std::int64_t> level;
-    // Found by structure: where each attribute's integer value (its type byte 'i') stands,
-    // 0-based in the SaveImage. The values are read and written there, whatever their forms.
-    std::optional<std::array<std::size_t, kAttributeCount>> attributeValues;
+    // Found by structure: where each attribute's integer value (its type byte 'i') stands in the
+    // SaveImage. The values are read and written there, whatever their forms.
+    std::optional<std::array<Offset, kAttributeCount>> attributeValues;
 
     int PreWindowLength() const { return position - preWindowStart; }
     // Position in the SaveImage of position `offset` of the pre-window.

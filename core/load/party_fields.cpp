@@ -61,9 +61,9 @@ std::optional<CollectionBody> BodyOf(const MarshalIndex& index, MarshalNode coll
     if (type != '[' && type != '{' && type != '}') return std::nullopt;
     CollectionBody body;
     body.begin = index.TypeOffset(collection) + 1;
-    const auto count = MarshalIntegerAt(index.Bytes(), static_cast<int>(body.begin) + 1);
+    const auto count = MarshalIntegerAtOffset(index.Bytes(), body.begin);
     if (!count || count->value < 0) return std::nullopt;
-    body.end = body.begin + static_cast<std::size_t>(count->length);
+    body.end = body.begin + static_cast<Offset>(count->length);
     MarshalIndex::ChildReader children = index.Children(collection);
     for (std::int64_t i = 0; i < count->value; ++i) {
         const std::optional<MarshalChild> child = children.Next();
@@ -88,7 +88,7 @@ MemberArray ReadMembers(const MarshalIndex& index, MarshalNode array) {
             members.readable = false;
             break;
         }
-        const std::size_t end = index.End(element.value);
+        const Offset end = index.End(element.value);
         const ByteView form = bytes.subspan(element.value.offset, end - element.value.offset);
         members.members.push_back({index.IntegerValue(element.value), {form.begin(), form.end()}});
         members.length += static_cast<int>(form.size());

@@ -30,11 +30,11 @@ struct PartyFields {
 PartyFields FindPartyFields(const MarshalIndex& index);
 
 // The values an array or hash holds and the bytes they fill: from the first byte of its count to
-// one past its last element (or pair), 0-based and half-open. Instance variables an 'I' in front
+// one past its last element (or pair). Instance variables an 'I' in front
 // gives it, and a hash's default value, lie outside.
 struct CollectionBody {
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    Offset begin = 0;
+    Offset end = 0;
     std::vector<MarshalChild> children;  // elements, or pairs with their keys
 };
 

@@ -7,7 +7,7 @@ namespace tessaric {
 void ApplySplices(SaveImage& image, std::vector<Splice> splices) {
     std::sort(splices.begin(), splices.end(),
               [](const Splice& a, const Splice& b) { return a.begin > b.begin; });
-    std::size_t applied = image.size();  // where the last splice applied begins
+    Offset applied = image.size();  // where the last splice applied begins
     for (const Splice& splice : splices) {
         // a value named twice (two variables linking one array) is written once
         if (splice.end > applied || splice.begin > splice.end) continue;

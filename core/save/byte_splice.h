@@ -1,7 +1,6 @@
 #pragma once
-// Replacing runs of the save's bytes named by 0-based offsets, several at once.
+// Replacing runs of the save's bytes named by their offsets, several at once.
 
-#include <cstddef>
 #include <vector>
 
 #include "save/save_image.h"
@@ -10,8 +9,8 @@ namespace tessaric {
 
 // The bytes [begin, end) of the save and what takes their place.
 struct Splice {
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    Offset begin = 0;
+    Offset end = 0;
     Bytes bytes;
 };
 
