@@ -48,7 +48,8 @@ Controls::Controls(const QWidget& w)
 
 std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QString&) {
     if (choices.empty()) return std::nullopt;
-    std::optional<QString> choice = choices.front();
+    // moved out whole: g++ 12 sees a copy of the optional's QString as maybe uninitialized
+    std::optional<QString> choice = std::move(choices.front());
     choices.pop_front();
     return choice;
 }
