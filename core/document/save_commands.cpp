@@ -35,6 +35,13 @@ Change SaveMembersByStructure(const MarshalIndex& index, const std::optional<Mar
     return {};
 }
 
+// Why the weapon rows cannot be written, named by the rows.
+Change RefuseRows(const WeaponsReplacement& refused, const std::vector<WeaponRow>& rows) {
+    WeaponRowsRefused why{refused.refusal, rows.size(), {}};
+    if (refused.row >= 0) why.row = rows[static_cast<std::size_t>(refused.row)];
+    return Refuse(why);
+}
+
 }  // namespace
 
 Change SaveTeam(const SaveDocument& document, SaveImage& image) {
@@ -68,7 +75,7 @@ Change SaveOffice(const SaveDocument& document, SaveImage& image) {
         std::vector<Splice> splices;
         Change change = SaveMembersByStructure(*document.index, document.fields.office, office,
                                                marker::kOffice, splices);
-        ApplySplices(image, std::move(splices));
+        if (!change.Refused()) ApplySplices(image, std::move(splices));
         return change;
     }
     return RefuseIfMissing(
@@ -84,13 +91,6 @@ Change SaveAttributes(const SaveDocument& document, SaveImage& image) {
     }
     image = PatchAttributes(image, records, rows);
     return {};
-}
-
-// Why the rows cannot be written, named by the rows.
-Change RefuseRows(const WeaponsReplacement& refused, const std::vector<WeaponRow>& rows) {
-    WeaponRowsRefused why{refused.refusal, rows.size(), {}};
-    if (refused.row >= 0) why.row = rows[static_cast<std::size_t>(refused.row)];
-    return Refuse(why);
 }
 
 Change SaveWeapons(const SaveDocument& document, SaveImage& image) {
