@@ -48,10 +48,13 @@ Controls::Controls(const QWidget& w)
 
 std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QString&) {
     if (choices.empty()) return std::nullopt;
-    // moved out whole: g++ 12 sees a copy of the optional's QString as maybe uninitialized
-    std::optional<QString> choice = std::move(choices.front());
+    // The path is taken out of the optional, not the optional copied: g++ 12 takes a copy of an
+    // optional QString for one that may be uninitialized.
+    const bool chosen = choices.front().has_value();
+    const QString path = chosen ? *choices.front() : QString();
     choices.pop_front();
-    return choice;
+    if (!chosen) return std::nullopt;
+    return path;
 }
 
 void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {
