@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev     # tests and benchmarks
     ruby                              # tests build and check saves with Ruby's own Marshal
     clang libclang-rt-14-dev          # fuzz targets (libFuzzer)
+    clang-format clang-tidy           # the format check and the lint
     fonts-noto-cjk                    # the window's Chinese texts
     xvfb x11-apps imagemagick         # README screenshot under a virtual display
     librsvg2-bin                      # the icon's PNG sizes (packaging/render_icons.sh)

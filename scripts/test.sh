@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds under both presets and runs every test through CTest.
+# Installs what is missing, checks the format, builds under both presets (warnings are errors)
+# and runs every test through CTest, runs the lint, then runs each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
+./scripts/check_format.sh
 for preset in default asan; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset" -j2
 done
+./scripts/lint.sh
+./scripts/fuzz.sh 60

@@ -2,6 +2,7 @@
 
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
+#include "window/outcome_texts.h"
 #include "window/save_loader.h"
 #include "window/status_line.h"
 #include "window/user_interface.h"
@@ -33,8 +34,8 @@ bool SaveFlow::Save(const Command& command) {
 
     SaveImage changed = document_.bytes;
     const Change change = command(document_, changed);
-    if (!change.refusal.isEmpty()) {
-        Tell(MessageKind::kWarning, change.refusal);
+    if (change.Refused()) {
+        Tell(MessageKind::kWarning, RefusalText(*change.refusal));
         return false;
     }
     if (document_.wellFormed && !CheckMarshalStructure(changed).ok) {
@@ -79,7 +80,7 @@ bool SaveFlow::Save(const Command& command) {
         history_.Record(document_.path, document_.bytes);
         written = true;
     }
-    for (const QString& note : change.notes) Tell(MessageKind::kInformation, note);
+    for (const StoryArrayLeft& note : change.notes) Tell(MessageKind::kInformation, NoteText(note));
     loader_.LoadSave();
     return written;
 }

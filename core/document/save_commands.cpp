@@ -1,7 +1,9 @@
 #include "document/save_commands.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "edit/field_writes.h"
 #include "edit/member_arrays.h"
 #include "edit/money_field.h"
 #include "edit/story_restrictions.h"
@@ -9,39 +11,58 @@
 namespace tessaric {
 namespace {
 
+Change Refuse(Refusal refusal) { return Change{std::move(refusal), {}}; }
+
 Change RefuseIfMissing(std::string_view missing) {
-    return Change{missing.empty() ? QString() : MissingMarker(missing), {}};
+    return missing.empty() ? Change{} : Refuse(MissingField{missing});
 }
 
-QString MarkerText(std::string_view marker) {
-    return QString::fromUtf8(marker.data(), static_cast<qsizetype>(marker.size()));
-}
-
-// An array with an element that is not an integer cannot be rebuilt from its members.
-Change UnreadableMembers(std::string_view marker) {
-    return Change{MarkerText(marker) + QStringLiteral(" 中有无法识别的武将编号，未写入"), {}};
-}
-
-// What the user is told about an array that could not be unlocked; nothing for the others.
-void Explain(UnlockOutcome outcome, std::string_view marker, QStringList& notes) {
-    const QString name = MarkerText(marker);
-    if (outcome == UnlockOutcome::MissingMarker) {
-        notes << QStringLiteral("存档中找不到") + name + QStringLiteral("，未修改");
+// The arrays the unlock could not change are named to the user; the others are not.
+void Explain(UnlockOutcome outcome, std::string_view marker, std::vector<StoryArrayLeft>& notes) {
+    if (outcome == UnlockOutcome::MissingMarker || outcome == UnlockOutcome::UnsupportedElements) {
+        notes.push_back({marker, outcome});
     }
-    if (outcome == UnlockOutcome::UnsupportedElements) {
-        notes << name + QStringLiteral(" 中有无法识别的武将编号，未修改");
-    }
+}
+
+// The members written into the array by structure; refused when the save has no such array.
+Change SaveMembersByStructure(const MarshalIndex& index, const std::optional<MarshalNode>& array,
+                              const MemberList& list, std::string_view marker,
+                              std::vector<Splice>& splices) {
+    const std::optional<Splice> members =
+        array ? MembersSplice(index, *array, list.members) : std::nullopt;
+    if (!members) return Refuse(MissingField{marker});
+    splices.push_back(*members);
+    return {};
+}
+
+// Why the weapon rows cannot be written, named by the rows.
+Change RefuseRows(const WeaponsReplacement& refused, const std::vector<WeaponRow>& rows) {
+    WeaponRowsRefused why{refused.refusal, rows.size(), {}};
+    if (refused.row >= 0) why.row = rows[static_cast<std::size_t>(refused.row)];
+    return Refuse(why);
 }
 
 }  // namespace
 
-QString MissingMarker(std::string_view marker) {
-    return QStringLiteral("存档中找不到") + MarkerText(marker) + QStringLiteral("，未写入");
-}
-
 Change SaveTeam(const SaveDocument& document, SaveImage& image) {
     const MemberList& party = document.party;
-    if (!party.readable) return UnreadableMembers(marker::kParty);
+    if (!party.readable) return Refuse(UnreadableMembers{marker::kParty});
+    if (document.index) {
+        const MarshalIndex& index = *document.index;
+        const PartyFields& fields = document.fields;
+        std::vector<Splice> splices;
+        Change change = SaveMembersByStructure(index, fields.party, party, marker::kParty, splices);
+        if (change.Refused()) return change;
+        // the battle members follow the party when they held any at load
+        if (document.counters.battleMembersCount != 0) {
+            const std::optional<Splice> links = BattleMembersSplice(
+                index, *fields.battleMembers, *fields.party, party.members.size());
+            if (!links) return Refuse(MissingField{marker::kBattleMembers});
+            splices.push_back(*links);
+        }
+        ApplySplices(image, std::move(splices));
+        return {};
+    }
     const PartyLayout layout{party.windowLength, document.counters.battleMembersCount != 0,
                              document.counters.battleMembersLength};
     return RefuseIfMissing(SavePartyBytes(image, party.members, party.count, layout));
@@ -49,7 +70,14 @@ Change SaveTeam(const SaveDocument& document, SaveImage& image) {
 
 Change SaveOffice(const SaveDocument& document, SaveImage& image) {
     const MemberList& office = document.office;
-    if (!office.readable) return UnreadableMembers(marker::kOffice);
+    if (!office.readable) return Refuse(UnreadableMembers{marker::kOffice});
+    if (document.index) {
+        std::vector<Splice> splices;
+        Change change = SaveMembersByStructure(*document.index, document.fields.office, office,
+                                               marker::kOffice, splices);
+        if (!change.Refused()) ApplySplices(image, std::move(splices));
+        return change;
+    }
     return RefuseIfMissing(
         SaveOfficeBytes(image, office.members, office.count, office.windowLength));
 }
@@ -66,34 +94,65 @@ Change SaveAttributes(const SaveDocument& document, SaveImage& image) {
 }
 
 Change SaveWeapons(const SaveDocument& document, SaveImage& image) {
-    const WeaponsReplacement replacement =
-        BuildWeaponsReplacement(document.weaponsBlock, document.weapons);
-    if (replacement.Refused()) return Change{QString::fromStdString(replacement.message), {}};
+    const std::vector<WeaponRow>& rows = document.weapons;
+    if (document.index) {
+        const std::optional<MarshalNode>& weapons = document.fields.weapons;
+        if (!weapons) return Refuse(MissingField{marker::kWeapons});
+        if (!document.weaponsReadable) return Refuse(UnreadableWeapons{});
+        const WeaponsReplacement checked = CheckWeaponRows(rows);
+        if (checked.Refused()) return RefuseRows(checked, rows);
+        const std::optional<Splice> splice = WeaponsSplice(*document.index, *weapons, rows);
+        if (!splice) return Refuse(UnreadableWeapons{});
+        ApplySplices(image, {*splice});
+        return {};
+    }
+    const WeaponsReplacement replacement = BuildWeaponsReplacement(document.weaponsBlock, rows);
+    if (replacement.refusal == WeaponsRefusal::kMissingMarker) {
+        return Refuse(MissingField{document.weaponsBlock.missingMarker});
+    }
+    if (replacement.Refused()) return RefuseRows(replacement, rows);
     image = ReplaceBytes(image, replacement.position, replacement.length, replacement.bytes);
     return {};
 }
 
 Change SaveMoney(const SaveDocument& document, SaveImage& image) {
     const std::int64_t value = std::clamp<std::int64_t>(document.money.value_or(0), 0, kMaxMoney);
+    if (document.index) {
+        const std::optional<MarshalNode>& money = document.fields.money;
+        if (!money) return Refuse(MissingField{marker::kMoney});
+        // a stored form the editor cannot read is left alone, whatever the box holds
+        if (!ReadMoney(*document.index, *money)) return Refuse(UnreadableMoney{});
+        ApplySplices(image,
+                     {*IntegerSplice(*document.index, *money, static_cast<std::int32_t>(value))});
+        return {};
+    }
     switch (SaveMoneyBytes(image, value)) {
         case MoneyWrite::Written:
             return {};
         case MoneyWrite::MissingMarker:
-            return Change{MissingMarker(marker::kMoney), {}};
+            return Refuse(MissingField{marker::kMoney});
         case MoneyWrite::UnreadableForm:
             break;
     }
-    return Change{QStringLiteral("存档中的金钱无法识别，未写入"), {}};
+    return Refuse(UnreadableMoney{});
 }
 
 Change SaveStructure(const SaveDocument& document, SaveImage& image) {
-    if (!document.index) return Change{QStringLiteral("存档结构无效，未写入"), {}};
-    const std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
-    return Change{QString::fromStdString(refusal), {}};
+    if (!document.index) return Refuse(BrokenStructure{});
+    std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
+    return refusal.empty() ? Change{} : Refuse(ValueEditRefused{std::move(refusal)});
 }
 
-Change UnlockStoryGenerals(const SaveDocument&, SaveImage& image) {
-    const UnlockResult result = UnlockStoryGeneralsBytes(image);
+Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image) {
+    UnlockResult result{};
+    if (document.index) {
+        std::vector<Splice> splices;
+        result.join = UnlockArray(*document.index, document.fields.cantJoin, splices);
+        result.remove = UnlockArray(*document.index, document.fields.cantRemove, splices);
+        ApplySplices(image, std::move(splices));
+    } else {
+        result = UnlockStoryGeneralsBytes(image);
+    }
     Change change;
     Explain(result.join, kCantJoinMarker, change.notes);
     Explain(result.remove, kCantRemoveMarker, change.notes);

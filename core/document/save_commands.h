@@ -3,24 +3,74 @@
 // the save's bytes, or refuses and says why. The window hands them to its one save path, which
 // checks and writes the result.
 
-#include <QString>
-#include <QStringList>
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "document/save_document.h"
+#include "edit/story_restrictions.h"
+#include "weapons/weapon_entries.h"
 
 namespace tessaric {
 
-// What a command did to a copy of the save's bytes.
-struct Change {
-    // Set when the command refuses: nothing is written and the user is told this.
-    QString refusal;
-    // Told to the user after the file was written (or found unchanged).
-    QStringList notes;
+// Why a command writes nothing, with what the user is told about it; the window makes the text.
+// The field the save does not have (its marker or instance variable's name).
+struct MissingField {
+    std::string_view marker;
+    bool operator==(const MissingField&) const = default;
+};
+// An array with an element that is not an actor id cannot be rebuilt from its members.
+struct UnreadableMembers {
+    std::string_view marker;
+    bool operator==(const UnreadableMembers&) const = default;
+};
+// The stored money has a form the editor cannot read (a negative value).
+struct UnreadableMoney {
+    bool operator==(const UnreadableMoney&) const = default;
+};
+// The weapons hash holds a pair that is not two integers.
+struct UnreadableWeapons {
+    bool operator==(const UnreadableWeapons&) const = default;
+};
+// The weapon rows do not fit the hash's forms: too many kinds, or the row whose id or quantity
+// does not fit.
+struct WeaponRowsRefused {
+    WeaponsRefusal reason = WeaponsRefusal::kNone;
+    std::size_t kinds = 0;
+    WeaponRow row;
+    bool operator==(const WeaponRowsRefused&) const = default;
+};
+// The save failed the structure check, so the structure page has nothing to write by.
+struct BrokenStructure {
+    bool operator==(const BrokenStructure&) const = default;
+};
+// The structure page's own reason for refusing a value.
+struct ValueEditRefused {
+    std::string reason;
+    bool operator==(const ValueEditRefused&) const = default;
+};
+using Refusal = std::variant<MissingField, UnreadableMembers, UnreadableMoney, UnreadableWeapons,
+                             WeaponRowsRefused, BrokenStructure, ValueEditRefused>;
+
+// A story array the unlock left as it was: missing, or holding an id it cannot change.
+struct StoryArrayLeft {
+    std::string_view marker;
+    UnlockOutcome outcome = UnlockOutcome::MissingMarker;
+    bool operator==(const StoryArrayLeft&) const = default;
 };
 
-// "存档中找不到" + marker + "，未写入".
-QString MissingMarker(std::string_view marker);
+// What a command did to a copy of the save's bytes.
+struct Change {
+    // Set when the command refuses: nothing is written and the user is told why.
+    std::optional<Refusal> refusal;
+    // Told to the user after the file was written (or found unchanged).
+    std::vector<StoryArrayLeft> notes;
+
+    bool Refused() const { return refusal.has_value(); }
+};
 
 // The party array, and the battle-member array after it, rebuilt from the party's members.
 Change SaveTeam(const SaveDocument& document, SaveImage& image);

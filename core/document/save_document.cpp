@@ -1,15 +1,43 @@
 #include "document/save_document.h"
 
+#include "load/party_fields.h"
 #include "load/roster.h"
 #include "text/text_codec.h"
 
 namespace tessaric {
 namespace {
 
-MemberList ReadMembers(ByteView image, int anchor, int elementOffset, int count) {
+MemberList MembersAt(ByteView image, int anchor, int elementOffset, int count) {
     MemberArray array =
         anchor > 0 ? ReadMemberArray(image, anchor + elementOffset, count) : MemberArray{};
     return {std::move(array.members), array.readable, count, array.length};
+}
+
+MemberList MembersOf(const MarshalIndex& index, const std::optional<MarshalNode>& array) {
+    if (!array) return {};
+    MemberArray read = ReadMembers(index, *array);
+    const int count = static_cast<int>(read.members.size());
+    return {std::move(read.members), read.readable, count, read.length};
+}
+
+// The party's fields by their place in the structure; the counters say what they hold.
+void ReadByStructure(const MarshalIndex& index, SaveDocument& document) {
+    const PartyFields& fields = document.fields = FindPartyFields(index);
+    document.party = MembersOf(index, fields.party);
+    document.office = MembersOf(index, fields.office);
+    document.money = fields.money ? ReadMoney(index, *fields.money) : 0;
+    WeaponStock stock = fields.weapons ? ReadWeaponStock(index, *fields.weapons) : WeaponStock{};
+    document.weapons = std::move(stock.rows);
+    document.weaponsReadable = stock.readable;
+    document.weaponKinds = static_cast<int>(document.weapons.size());
+
+    SaveCounters& counters = document.counters = {};
+    counters.partySize = document.party.count;
+    counters.officeSize = document.office.count;
+    counters.money = document.money;
+    counters.weaponKinds = document.weaponKinds;
+    if (fields.battleMembers)
+        counters.battleMembersCount = ElementCount(index, *fields.battleMembers);
 }
 
 // Every roster general's records, in roster order, then save order: by structure when the save
@@ -42,24 +70,36 @@ SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec
     SaveDocument document;
     document.path = std::move(path);
     document.bytes = std::move(bytes);
-    const ByteView image = document.bytes;
-    IndexedStructure structure = IndexMarshalStructure(image);
+    IndexedStructure structure = IndexMarshalStructure(document.bytes);
     document.wellFormed = structure.check.ok;
     document.index = std::move(structure.index);
-    document.anchors = FindAnchors(image);
-    document.counters = ReadCounters(image, document.anchors);
+    ReadFields(document, codec);
+    return document;
+}
 
+void ReadFields(SaveDocument& document, const TextCodec& codec) {
+    const ByteView image = document.bytes;
+    const MarshalIndex* index = document.index ? &*document.index : nullptr;
+    // The markers also tell whether the file looks like a save at all.
+    document.anchors = FindAnchors(image);
+    document.generals = ReadGenerals(image, index, codec);
+    document.structureEdits.clear();
+    document.weaponsBlock = LocateWeaponsBlock(document.anchors);
+    if (index != nullptr) {
+        ReadByStructure(*index, document);
+        return;
+    }
+    document.fields = {};
+    document.counters = ReadCounters(image, document.anchors);
     const SaveCounters& counters = document.counters;
     document.party =
-        ReadMembers(image, document.anchors.party, offset::kPartyElements, counters.partySize);
+        MembersAt(image, document.anchors.party, offset::kPartyElements, counters.partySize);
     document.office =
-        ReadMembers(image, document.anchors.office, offset::kOfficeElements, counters.officeSize);
+        MembersAt(image, document.anchors.office, offset::kOfficeElements, counters.officeSize);
     document.money = counters.money;
-    document.generals = ReadGenerals(image, document.index ? &*document.index : nullptr, codec);
-    document.weaponsBlock = LocateWeaponsBlock(document.anchors);
     document.weaponKinds = counters.weaponKinds;
     document.weapons = ReadWeaponRows(image, document.weaponsBlock, counters.weaponKinds);
-    return document;
+    document.weaponsReadable = true;
 }
 
 }  // namespace tessaric

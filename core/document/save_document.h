@@ -15,6 +15,7 @@
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
 #include "load/member_array.h"
+#include "load/party_fields.h"
 #include "load/save_counters.h"
 #include "save/marshal_index.h"
 #include "save/save_image.h"
@@ -64,6 +65,8 @@ struct SaveDocument {
     // The index of the well-formed bytes' structure; none for a save that fails the check. It
     // refers to `bytes`, which a move of the document keeps in place.
     std::optional<MarshalIndex> index;
+    // Where the fields stand: by structure when the save has an index, else by the markers.
+    PartyFields fields;
     SectionAnchors anchors;
     SaveCounters counters;
 
@@ -75,6 +78,8 @@ struct SaveDocument {
     std::vector<GeneralEntry> generals;
     WeaponsBlock weaponsBlock;
     std::vector<WeaponRow> weapons;
+    // False when the weapons hash holds a pair the rows cannot show: it cannot be written back.
+    bool weaponsReadable = true;
     int weaponKinds = 0;
     // The values changed on the structure page, one per value.
     std::vector<ValueEdit> structureEdits;
@@ -96,5 +101,9 @@ struct SaveDocument {
 // Everything a load computes from the file's bytes; no page is modified. `codec` carries the
 // roster's names through GBK, the route every name of the attributes page takes.
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec);
+
+// Reads every field of the document's bytes again, the edits dropped: by structure when the
+// document has an index, else by the marker search and the byte search of the records.
+void ReadFields(SaveDocument& document, const TextCodec& codec);
 
 }  // namespace tessaric

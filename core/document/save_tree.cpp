@@ -349,6 +349,7 @@ std::string ApplyValueEdits(const MarshalIndex& index, const std::vector<ValueEd
         return "存档已改变，未写入";
     }
     std::vector<const ValueEdit*> ordered;
+    ordered.reserve(edits.size());
     for (const ValueEdit& edit : edits) ordered.push_back(&edit);
     std::sort(ordered.begin(), ordered.end(), [](const ValueEdit* a, const ValueEdit* b) {
         return a->node.offset < b->node.offset;

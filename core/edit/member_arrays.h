@@ -1,6 +1,7 @@
 #pragma once
 // Rewriting the party and office arrays (and the battle-member array that follows the party) in
-// a save's bytes.
+// a save's bytes by their markers, for a save that fails the structure check (a well-formed
+// one is written by structure: edit/field_writes.h).
 
 #include <span>
 #include <string_view>

@@ -1,5 +1,5 @@
 #pragma once
-// Writing the money that follows "@goldi".
+// Writing the money that follows "@goldi", for a save that fails the structure check.
 
 #include <cstdint>
 

@@ -25,7 +25,7 @@ UnlockOutcome Unlock(SaveImage& image, std::string_view marker) {
 
     for (int i = 0; i < count; ++i) {
         const int element = first + 2 * i;
-        if (static_cast<std::size_t>(element + 1) > image.size() ||
+        if (static_cast<std::size_t>(element) + 1 > image.size() ||
             ByteAt(image, element) != kIntegerType ||
             !IsOneByteInteger(ByteAt(image, element + 1))) {
             return UnlockOutcome::UnsupportedElements;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
+#include "save/byte_splice.h"
 #include "save/byte_text.h"
 #include "save/marshal_fixnum.h"
 
@@ -24,6 +26,41 @@ std::optional<int> ValueAt(ByteView window, int position) {
     return DecodeValueByte(window[static_cast<std::size_t>(position) - 1]);
 }
 
+// A value beyond int is shown as the nearest int.
+int ShownValue(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// The value of the integer whose type byte stands at `at`, and its form's length.
+std::optional<StoredInteger> IntegerValueAt(ByteView image, Offset at) {
+    return MarshalIntegerAtOffset(image, at + 1);
+}
+
+std::optional<int> StoredValue(ByteView image, Offset at) {
+    const std::optional<StoredInteger> stored = IntegerValueAt(image, at);
+    return stored ? std::optional(ShownValue(stored->value)) : std::nullopt;
+}
+
+// The splices of an entry found by structure: each value of the row in the form Ruby writes it,
+// where its bytes differ from those stored (the byte 05 Ruby reads as 0 becomes 00, as the byte
+// search writes it).
+void AddAttributeSplices(ByteView image, const RecordEntry& entry, const AttributeRow& row,
+                         std::vector<Splice>& splices) {
+    for (std::size_t k = 0; k < kAttributeCount; ++k) {
+        const Offset at = (*entry.attributeValues)[k];
+        const std::optional<StoredInteger> stored = IntegerValueAt(image, at);
+        if (!row[k] || !stored) continue;
+        const Offset end = at + 1 + static_cast<Offset>(stored->length);
+        Bytes value = IntegerValueBytes(*row[k]);
+        if (std::equal(value.begin(), value.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
+                       image.begin() + static_cast<std::ptrdiff_t>(end))) {
+            continue;
+        }
+        splices.push_back({at, end, std::move(value)});
+    }
+}
+
 }  // namespace
 
 int DecodeValueByte(std::uint8_t byte) { return byte == 0 ? 0 : static_cast<int>(byte) - 5; }
@@ -31,13 +68,14 @@ int DecodeValueByte(std::uint8_t byte) { return byte == 0 ? 0 : static_cast<int>
 AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry) {
     AttributeRow row;
     const ByteView pre = entry.PreWindow(image);
-    for (int k = 1; k <= kAttributeCount; ++k) {
-        row[k - 1] = ValueAt(pre, entry.q + 5 + 2 * k);
+    for (std::size_t k = 0; k < kAttributeCount; ++k) {
+        row[k] = entry.attributeValues
+                     ? StoredValue(image, (*entry.attributeValues)[k])
+                     : ValueAt(pre, entry.q + kFirstValueOffset + 2 * static_cast<int>(k));
     }
     if (entry.level) {
         // found by its name; a level beyond int is shown as the nearest int, and never written
-        row[kLevelIndex] = static_cast<int>(std::clamp<std::int64_t>(
-            *entry.level, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        row[kLevelIndex] = ShownValue(*entry.level);
     } else if (entry.t != -1) {
         row[kLevelIndex] = ValueAt(entry.PostWindow(image), entry.t + kLevelOffset);
     }
@@ -60,10 +98,15 @@ std::uint8_t AttributeByte(int value) {
 Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
                       std::span<const AttributeRow> rows) {
     Bytes patched(image.begin(), image.end());
+    std::vector<Splice> splices;
     const std::size_t count = std::min(entries.size(), rows.size());
     for (std::size_t i = 0; i < count; ++i) {
         const RecordEntry& entry = entries[i];
         const AttributeRow& row = rows[i];
+        if (entry.attributeValues) {
+            AddAttributeSplices(image, entry, row, splices);
+            continue;
+        }
         if (entry.q < 1) continue;
         for (int j = 0; j < kPatchLength; ++j) {
             const int offset = entry.q + kFirstValueOffset + j;  // in the pre-window
@@ -79,6 +122,8 @@ Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
             patched[static_cast<std::size_t>(position) - 1] = byte;
         }
     }
+    // the byte patches keep the length, so the splices' offsets still hold
+    ApplySplices(patched, std::move(splices));
     return patched;
 }
 

@@ -17,7 +17,6 @@
 
 namespace tessaric {
 
-inline constexpr int kAttributeCount = 6;
 inline constexpr int kAttributeColumnCount = 7;
 inline constexpr std::size_t kLevelIndex = 6;  // row[k - 1] holds column k; the level is column 7
 
@@ -30,7 +29,8 @@ using AttributeRow = std::array<std::optional<int>, kAttributeColumnCount>;
 // check (0x01..0x04 give -4..-1, 0x80 and above give 123..250).
 int DecodeValueByte(std::uint8_t byte);
 
-// The seven values of an entry located in `image`.
+// The seven values of an entry located in `image`; an entry found by structure shows each
+// attribute as Ruby reads it, in whatever form it is stored.
 AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry);
 
 // The text-changed rules of the boxes: the corrected text, or the same text when it is in range.
@@ -43,12 +43,14 @@ std::string ClampLevel(std::string_view text);
 // 0, otherwise the value plus 5 (its low eight bits).
 std::uint8_t AttributeByte(int value);
 
-// A copy of `image` with, for each entry, columns 1 to 6 of its row written at their own place:
-// the 11 bytes q + 7 .. q + 17 of the entry's pre-window, the six value bytes with the integer
-// type byte 0x69 between each two of them. Nothing else of the image changes, so records whose
-// windows overlap keep each other's edits, and the length never changes. A byte that lies
-// outside the entry's pre-window, or that belongs to a column without a value, is left as it is.
-// rows[i] belongs to entries[i]; entries without a row are left alone. The level is never written.
+// A copy of `image` with, for each entry, columns 1 to 6 of its row written at their own place.
+// An entry found by bytes: the 11 bytes q + 7 .. q + 17 of the entry's pre-window, the six value
+// bytes with the integer type byte 0x69 between each two of them. Nothing else of the image
+// changes, so records whose windows overlap keep each other's edits, and the length never
+// changes. A byte that lies outside the entry's pre-window, or that belongs to a column without a
+// value, is left as it is. An entry found by structure: each value of the row replaces its
+// integer's bytes in the form Ruby writes it (so the length may change), where they differ. rows[i]
+// belongs to entries[i]; entries without a row are left alone. The level is never written.
 Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
                       std::span<const AttributeRow> rows);
 

@@ -39,7 +39,7 @@ class NameTable {
   public:
     explicit NameTable(std::span<const ByteView> names) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!names[i].empty()) names_.push_back({AsText(names[i]), i});
+            if (!names[i].empty()) names_.emplace_back(AsText(names[i]), i);
         }
         std::sort(names_.begin(), names_.end());
     }
@@ -59,21 +59,31 @@ class NameTable {
 
 // ---- By structure ----
 
-bool IsOneByteInteger(std::uint8_t form) {
-    const int c = static_cast<std::int8_t>(form);
-    return c == 0 || c >= 5 || c <= -5;
-}
-
-// An array of exactly eight integers, each the type byte and one byte of value.
+// An array of exactly eight integers, in any of their forms.
 bool IsAttributeArray(const MarshalIndex& index, MarshalNode value) {
     if (index.Type(value) != '[') return false;
     const ByteView bytes = index.Bytes();
     const std::size_t at = index.TypeOffset(value);
     if (bytes.size() - at < 2 + 2 * kAttributeElements || bytes[at + 1] != 0x0D) return false;
+    MarshalIndex::ChildReader elements = index.Children(value);
     for (std::size_t k = 0; k < kAttributeElements; ++k) {
-        if (bytes[at + 2 + 2 * k] != 'i' || !IsOneByteInteger(bytes[at + 3 + 2 * k])) return false;
+        const std::optional<MarshalChild> element = elements.Next();
+        if (!element || index.Type(element->value) != 'i') return false;
     }
     return true;
+}
+
+// Where the values of elements 3 to 8 of an attribute array stand.
+std::array<Offset, kAttributeCount> AttributeValues(const MarshalIndex& index,
+                                                    MarshalNode attributes) {
+    std::array<Offset, kAttributeCount> values{};
+    MarshalIndex::ChildReader elements = index.Children(attributes);
+    constexpr std::size_t kFirstAttribute = kAttributeElements - kAttributeCount;
+    for (std::size_t k = 0; k < kAttributeElements; ++k) {
+        const std::optional<MarshalChild> element = elements.Next();
+        if (k >= kFirstAttribute) values[k - kFirstAttribute] = element->value.offset;
+    }
+    return values;
 }
 
 bool IsEmptyArray(const MarshalIndex& index, MarshalNode value) {
@@ -130,6 +140,7 @@ std::vector<std::vector<RecordEntry>> LocateByStructure(const MarshalIndex& inde
             entry.preWindowStart = static_cast<int>(index.TypeOffset(record->attributes)) + 1;
             entry.q = 1;
             entry.level = record->level;
+            entry.attributeValues = AttributeValues(index, record->attributes);
             for (const auto& named : table.Find(name)) {
                 std::vector<RecordEntry>& entries = found[named.second];
                 if (entries.size() < kMaxRecordsPerName) entries.push_back(entry);

@@ -3,10 +3,10 @@
 //
 // By structure, in a save that passed the structure check (its MarshalIndex): a record is an
 // object with an instance variable whose value is a string equal to a name (its UTF-8 bytes),
-// in which an instance variable holding an array of exactly eight integers, each in the
-// one-byte form, is directly followed by one holding an empty array (@states), before the name.
-// The attributes are elements 3 to 8 of that array; the level is the value of the object's
-// instance variable @level, found by its name.
+// in which an instance variable holding an array of exactly eight integers (in any form Ruby
+// writes them: equipment can raise an attribute past the one-byte form) is directly followed by
+// one holding an empty array (@states), before the name. The attributes are elements 3 to 8 of
+// that array; the level is the value of the object's instance variable @level, found by its name.
 //
 // By bytes, for a save that did not pass the check (a cut or damaged file): the name's UTF-8
 // bytes are searched for, and the bytes around each occurrence are taken as the record:
@@ -17,8 +17,10 @@
 //   post-window  up to 100 bytes from the name's first byte on. The 11th byte 0x3B in it is the
 //                symbol link to @level; the level's byte stands three bytes after it.
 //
-// Positions are 1-based; -1 means "not found".
+// The byte search's positions are 1-based, as its windows' contract states; -1 means "not found".
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,6 +36,7 @@ inline constexpr int kMaxRecordsPerName = 3;     // records per name; the byte s
                                                  // as many occurrences
 inline constexpr int kMaxAttributeSpan = 16;     // eight integers of two bytes each
 inline constexpr int kLevelLinkOrdinal = 11;     // the 11th symbol link after the name is @level
+inline constexpr int kAttributeCount = 6;        // elements 3 to 8 of the attribute array
 
 // One record. The windows are described by their place in the SaveImage the entry was found
 // in; nothing is copied, so an entry stays valid as long as that image is unchanged (or changed
@@ -49,6 +52,9 @@ struct RecordEntry {
     // The value of the record's @level when the record was found by structure and @level holds
     // an integer.
     std::optional<std::int64_t> level;
+    // Found by structure: where each attribute's integer value (its type byte 'i') stands in the
+    // SaveImage. The values are read and written there, whatever their forms.
+    std::optional<std::array<Offset, kAttributeCount>> attributeValues;
 
     int PreWindowLength() const { return position - preWindowStart; }
     // Position in the SaveImage of position `offset` of the pre-window.

@@ -12,10 +12,7 @@ int RosterKeyOf(std::int64_t id) {
 
 Member MemberOfRosterKey(int rosterKey) {
     const std::int32_t id = rosterKey >= 123 ? rosterKey : rosterKey - 5;
-    Member member{id, {kIntegerType}};
-    const Bytes form = MarshalIntegerBytes(id);
-    member.element.insert(member.element.end(), form.begin(), form.end());
-    return member;
+    return {id, IntegerValueBytes(id)};
 }
 
 MemberArray ReadMemberArray(ByteView image, int firstElement, int count) {

@@ -1,6 +1,7 @@
 #pragma once
-// The counters a load shows and the bookkeeping the save commands need, read at fixed offsets
-// from the section anchors.
+// The counters a load shows and the bookkeeping the save commands need: read at fixed offsets
+// from the section anchors for a save that fails the structure check, and taken from the
+// party's fields for one read by structure.
 
 #include <cstdint>
 #include <optional>

@@ -37,10 +37,14 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position) 
 
 std::optional<StoredInteger> MarshalIntegerAt(ByteView image, int position) {
     if (position < 1) return std::nullopt;
-    std::size_t at = static_cast<std::size_t>(position) - 1;
+    return MarshalIntegerAtOffset(image, static_cast<Offset>(position) - 1);
+}
+
+std::optional<StoredInteger> MarshalIntegerAtOffset(ByteView image, Offset offset) {
+    Offset end = offset;
     std::int64_t value = 0;
-    if (!marshal::ReadLong(image, at, value)) return std::nullopt;
-    return StoredInteger{value, static_cast<int>(at - static_cast<std::size_t>(position) + 1)};
+    if (!marshal::ReadLong(image, end, value)) return std::nullopt;
+    return StoredInteger{value, static_cast<int>(end - offset)};
 }
 
 Bytes MarshalIntegerBytes(std::int32_t value) {
@@ -57,6 +61,13 @@ Bytes MarshalIntegerBytes(std::int32_t value) {
             break;
         }
     }
+    return bytes;
+}
+
+Bytes IntegerValueBytes(std::int32_t value) {
+    Bytes bytes{kIntegerType};
+    const Bytes form = MarshalIntegerBytes(value);
+    bytes.insert(bytes.end(), form.begin(), form.end());
     return bytes;
 }
 

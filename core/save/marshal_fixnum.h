@@ -1,6 +1,8 @@
 #pragma once
 // The save's variable-length integer (Ruby Marshal's fixnum form) as the editor reads and writes
-// it in place. Readers take 1-based positions in a SaveImage; writers give DecimalByteText.
+// it in place. The marker search's readers take 1-based positions in a SaveImage and its writers
+// give DecimalByteText; MarshalIntegerAtOffset and MarshalIntegerBytes are the one reader and the
+// one encoder of the structure path.
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +37,8 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position);
 // 0xFF..0xFC and that many bytes of a negative value. `length` counts every byte of the form.
 // No value when the image ends inside the integer.
 std::optional<StoredInteger> MarshalIntegerAt(ByteView image, int position);
+// The same at a 0-based offset.
+std::optional<StoredInteger> MarshalIntegerAtOffset(ByteView image, Offset offset);
 
 // The integers Ruby writes with the type byte "i"; it writes larger ones as a Bignum ("l").
 inline constexpr std::int32_t kMarshalIntegerMax = (1 << 30) - 1;
@@ -43,6 +47,9 @@ inline constexpr std::int32_t kMarshalIntegerMin = -(1 << 30);
 // The form Ruby writes an integer of kMarshalIntegerMin .. kMarshalIntegerMax in (w_long): the
 // shortest of the forms above.
 Bytes MarshalIntegerBytes(std::int32_t value);
+
+// An integer value as Ruby writes it: the type byte 'i', then MarshalIntegerBytes.
+Bytes IntegerValueBytes(std::int32_t value);
 
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122

@@ -119,7 +119,7 @@ QStringList RemoveLeftovers(const QString& path) {
 // "<path>.bak" the first time, later "<path>.<stamp>.bak" with "-2", "-3"... after the stamp
 // when a backup of the same second exists.
 QString NewBackupPath(const QString& path) {
-    const QString first = path + QStringLiteral(".bak");
+    QString first = path + QStringLiteral(".bak");  // not const: returned by move
     if (!NameTaken(first)) return first;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString stamped = QStringLiteral("%1.%2.bak").arg(path, stamp);

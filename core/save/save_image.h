@@ -1,7 +1,9 @@
 #pragma once
-// The save held as one byte array, and the byte operations every reader and writer is built on.
-// Positions are 1-based as the editor counts them; -1 means "not found".
+// The save held as one byte array, and the byte operations the marker search is built on.
+// Their positions are 1-based as the old editor counted them; -1 means "not found". Everything
+// else in the core names a byte by its Offset.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,6 +13,9 @@ namespace tessaric {
 
 using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
+
+// A byte's place in the save, counted from 0; ranges of them are half-open.
+using Offset = std::size_t;
 
 // The whole save file; replaced whole on every load, written back whole by every save.
 using SaveImage = Bytes;

@@ -1,6 +1,7 @@
 #pragma once
-// The seven instance-variable names of the saved party object that every field outside the
-// generals' records is found from, and the fixed offsets from each.
+// The seven instance-variable names of the saved party object that the fields outside the
+// generals' records are found from in a save that fails the structure check, and the fixed
+// offsets from each. (A well-formed save's fields are found by structure: load/party_fields.h.)
 
 #include <string_view>
 

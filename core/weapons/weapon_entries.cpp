@@ -1,7 +1,6 @@
 #include "weapons/weapon_entries.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "save/byte_text.h"
 #include "save/marshal_fixnum.h"
@@ -13,20 +12,16 @@ namespace {
 // The two bytes of the next name's symbol header stand between the entries and "@armors".
 constexpr int kHeaderBeforeArmors = offset::kBytesBeforeNextMarker;
 
-// The largest value of Marshal's one-byte integer form (0x7F - 5).
-constexpr int kLargestOneByteValue = 122;
-
 // The quantity byte is quantity + 5 and must read back as a one-byte count (see the header).
 bool QuantityFits(std::int64_t quantity) {
-    return quantity == -5 || (quantity >= 0 && quantity <= kLargestOneByteValue);
+    return quantity == -5 || (quantity >= 0 && quantity <= kMaxWeaponQuantity);
 }
 
-bool IdFits(int id) { return id >= 0 && id <= 0xFFFF; }
+bool IdFits(int id) { return id >= 0 && id <= kMaxWeaponId; }
 
-WeaponsReplacement Refusal(WeaponsRefusal refusal, std::string message, int row = -1) {
+WeaponsReplacement Refusal(WeaponsRefusal refusal, int row = -1) {
     WeaponsReplacement result;
     result.refusal = refusal;
-    result.message = std::move(message);
     result.row = row;
     return result;
 }
@@ -100,38 +95,37 @@ std::vector<WeaponRow> ReadWeaponRows(ByteView image, const WeaponsBlock& block,
     return rows;
 }
 
+WeaponsReplacement CheckWeaponRows(const std::vector<WeaponRow>& rows) {
+    if (rows.size() > static_cast<std::size_t>(kMaxWeaponKinds)) {
+        return Refusal(WeaponsRefusal::kTooManyKinds);
+    }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const WeaponRow& row = rows[i];
+        if (!IdFits(row.id)) {
+            return Refusal(WeaponsRefusal::kIdDoesNotFit, i);
+        }
+        if (!QuantityFits(NumberFromText(row.quantity))) {
+            return Refusal(WeaponsRefusal::kQuantityDoesNotFit, i);
+        }
+    }
+    return {};
+}
+
 WeaponsReplacement BuildWeaponsReplacement(const WeaponsBlock& block,
                                            const std::vector<WeaponRow>& rows) {
     if (!block.Found()) {
-        return Refusal(WeaponsRefusal::kMissingMarker,
-                       "存档中找不到" + std::string(block.missingMarker) + "，未写入");
+        return Refusal(WeaponsRefusal::kMissingMarker);
     }
-    const int kinds = static_cast<int>(rows.size());
-    if (rows.size() > static_cast<std::size_t>(kMaxWeaponKinds)) {
-        return Refusal(WeaponsRefusal::kTooManyKinds,
-                       "武器种类" + std::to_string(rows.size()) + "种，超过" +
-                           std::to_string(kMaxWeaponKinds) + "种，未写入");
-    }
+    WeaponsReplacement result = CheckWeaponRows(rows);
+    if (result.Refused()) return result;
 
+    const int kinds = static_cast<int>(rows.size());
     std::string text = kinds == 0 ? "0" : CountByte(kinds);
-    for (int i = 0; i < kinds; ++i) {
-        const WeaponRow& row = rows[i];
-        if (!IdFits(row.id)) {
-            return Refusal(WeaponsRefusal::kIdDoesNotFit,
-                           "武器编号" + std::to_string(row.id) + "超出0到65535，未写入", i);
-        }
+    for (const WeaponRow& row : rows) {
         const std::int64_t quantity = NumberFromText(row.quantity);
-        if (!QuantityFits(quantity)) {
-            return Refusal(WeaponsRefusal::kQuantityDoesNotFit,
-                           "武器“" + row.name + "”的数量" + row.quantity + "超出0到" +
-                               std::to_string(kLargestOneByteValue) + "，未写入",
-                           i);
-        }
         text += ',';
         text += JoinDecimalText({Fixnum16Element(row.id), "105", std::to_string(quantity + 5)});
     }
-
-    WeaponsReplacement result;
     result.position = block.countPosition;
     result.length = block.entriesLength + 1;
     result.bytes = DecimalTextToBytes(text);

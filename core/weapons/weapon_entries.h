@@ -53,8 +53,11 @@ struct WeaponRow {
 std::vector<WeaponRow> ReadWeaponRows(ByteView image, const WeaponsBlock& block,
                                       int weaponKindCount);
 
-// The most kinds the one-byte pair count can say.
+// The most kinds the one-byte pair count can say, the largest quantity its one-byte form holds
+// (0x7F - 5), and the largest id of the two-byte form.
 inline constexpr int kMaxWeaponKinds = 122;
+inline constexpr int kMaxWeaponQuantity = 122;
+inline constexpr int kMaxWeaponId = 0xFFFF;
 
 enum class WeaponsRefusal {
     kNone,
@@ -67,14 +70,17 @@ enum class WeaponsRefusal {
 // The bytes a save of the weapons list puts into the image, or why it writes none.
 struct WeaponsReplacement {
     WeaponsRefusal refusal = WeaponsRefusal::kNone;
-    std::string message;  // what the user is told when refused (UTF-8); empty otherwise
-    int row = -1;         // 0-based row that was refused, for the quantity and id refusals
-    int position = -1;    // ReplaceBytes run: the count byte ...
-    int length = 0;       // ... and the entries, count byte included
-    Bytes bytes;          // the pair count, then per row 69 02 lo hi 69 (quantity + 5)
+    int row = -1;       // 0-based row that was refused, for the quantity and id refusals
+    int position = -1;  // ReplaceBytes run: the count byte ...
+    int length = 0;     // ... and the entries, count byte included
+    Bytes bytes;        // the pair count, then per row 69 02 lo hi 69 (quantity + 5)
 
     bool Refused() const { return refusal != WeaponsRefusal::kNone; }
 };
+
+// Why the rows cannot be written, as BuildWeaponsReplacement refuses them (too many kinds, an id
+// or a quantity that does not fit, with the row); not refused, with no bytes, when they can.
+WeaponsReplacement CheckWeaponRows(const std::vector<WeaponRow>& rows);
 
 // Builds the replacement of the count byte and the entries of `block` (as located in the image
 // the rows were read from) by the rows. The count byte is the number of rows + 5 (00 when there

@@ -49,8 +49,21 @@ TEST_F(WeaponsPageTest, ListsTheStockInEveryEntryForm) {
     EXPECT_EQ(c().weaponKinds->text(), "3");
 }
 
-TEST_F(WeaponsPageTest, AnEntryWhoseSecondByteIsZeroEndsTheList) {
+// A stray byte after the last dump: the save fails the structure check and is read by its markers.
+void BreakStructure(const QString& path) {
+    Bytes bytes = test::ReadBytes(path);
+    bytes.push_back(0x30);
+    test::WriteBytes(path, bytes);
+}
+
+TEST_F(WeaponsPageTest, AKeyOfZeroIsListedByStructureAndEndsTheListByMarkers) {
     Open("{14 => 1, 0 => 0, 261 => 99}");  // the key 0 is stored as 69 00
+    EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 1:14", " 0:0", "太康刀 99:261"}));
+    EXPECT_EQ(c().weaponKinds->text(), "3");
+
+    BreakStructure(path_);
+    test::ShowPage(harness_, test::kOtherTab);  // each page change reloads the file
+    test::ShowPage(harness_, test::kWeaponsTab);
     EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 1:14"}));
     EXPECT_EQ(c().weaponKinds->text(), "3");
 }
@@ -89,8 +102,25 @@ TEST_F(WeaponsPageTest, AnEmptyStockTakesItsFirstWeapon) {
     EXPECT_EQ(test::DescribeSaveFile(path_), test::DescribeSaveFile(expected));
 }
 
-TEST_F(WeaponsPageTest, WithoutArmorsTheStockIsNotTouched) {
+// By structure the stock is the party's @weapons, whatever follows it.
+TEST_F(WeaponsPageTest, WithoutArmorsTheStockIsReadAndSavedByStructure) {
     path_ = test::BuildSaveFile(PartyWithWeapons("{14 => 1}"));
+    Bytes bytes = test::ReadBytes(path_);
+    bytes[FindBytes(bytes, AsBytes("@armors"))] = 'A';  // "@Armors"
+    test::WriteBytes(path_, bytes);
+    harness_.Open(path_);
+    test::ShowPage(harness_, test::kWeaponsTab);
+    EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 1:14"}));
+    Pick("短剑·真");
+    page().AddWeapon();
+    page().SaveWeapons();
+    EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
+    EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 2:14"}));
+}
+
+TEST_F(WeaponsPageTest, WithoutArmorsTheStockOfABrokenSaveIsNotTouched) {
+    path_ = test::BuildSaveFile(PartyWithWeapons("{14 => 1}"));
+    BreakStructure(path_);
     Bytes bytes = test::ReadBytes(path_);
     const int armors = FindBytes(bytes, AsBytes("@armors"));
     bytes[armors] = 'A';  // "@Armors": the marker is gone

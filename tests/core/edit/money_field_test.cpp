@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/edit_saves.h"
 #include "save/section_anchors.h"
+#include "support/edit_saves.h"
 
 namespace tessaric {
 namespace {

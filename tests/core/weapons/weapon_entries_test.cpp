@@ -87,7 +87,6 @@ TEST(WeaponsBlockTest, MissingOrMisplacedMarkersLeaveNoBlock) {
         const WeaponsReplacement replacement =
             BuildWeaponsReplacement(block, {{"短剑·真", "1", 14}});
         EXPECT_EQ(replacement.refusal, WeaponsRefusal::kMissingMarker) << c.label;
-        EXPECT_EQ(replacement.message, std::string("存档中找不到") + c.missing + "，未写入");
         EXPECT_TRUE(replacement.bytes.empty()) << c.label;
         EXPECT_EQ(replacement.position, -1) << c.label;
     }
@@ -182,7 +181,7 @@ TEST(WeaponsReplacementTest, WritesEveryRowInTheTwoByteForm) {
     };
     for (const Case& c : cases) {
         const WeaponsReplacement replacement = BuildWeaponsReplacement(block, c.rows);
-        EXPECT_FALSE(replacement.Refused()) << c.label << ": " << replacement.message;
+        EXPECT_FALSE(replacement.Refused()) << c.label;
         EXPECT_EQ(replacement.bytes, c.bytes) << c.label;
         EXPECT_EQ(replacement.position, block.countPosition) << c.label;
         EXPECT_EQ(replacement.length, 10) << c.label;
@@ -214,12 +213,11 @@ TEST(WeaponsReplacementTest, RefusesWhatTheFormsCannotHold) {
         EXPECT_EQ(replacement.refusal, c.refusal) << c.quantity << " " << c.id;
         EXPECT_EQ(replacement.row, 1) << c.quantity << " " << c.id;
         EXPECT_TRUE(replacement.bytes.empty()) << c.quantity << " " << c.id;
-        EXPECT_FALSE(replacement.message.empty());
     }
 
     std::vector<WeaponRow> rows(kMaxWeaponKinds, WeaponRow{"短剑·真", "1", 14});
     const WeaponsReplacement most = BuildWeaponsReplacement(block, rows);
-    EXPECT_FALSE(most.Refused()) << most.message;
+    EXPECT_FALSE(most.Refused());
     ASSERT_EQ(most.bytes.size(), 1u + 6u * kMaxWeaponKinds);
     EXPECT_EQ(most.bytes[0], 0x7F);
 
@@ -227,7 +225,6 @@ TEST(WeaponsReplacementTest, RefusesWhatTheFormsCannotHold) {
     const WeaponsReplacement tooMany = BuildWeaponsReplacement(block, rows);
     EXPECT_EQ(tooMany.refusal, WeaponsRefusal::kTooManyKinds);
     EXPECT_TRUE(tooMany.bytes.empty());
-    EXPECT_FALSE(tooMany.message.empty());
 }
 
 // A save built by Ruby, listed, edited with the buttons' rules, written back, and loaded again by
@@ -269,7 +266,7 @@ TEST(WeaponsReplacementTest, RubyLoadsTheWrittenHash) {
         c.edit(rows);
 
         const WeaponsReplacement replacement = BuildWeaponsReplacement(block, rows);
-        ASSERT_FALSE(replacement.Refused()) << replacement.message;
+        ASSERT_FALSE(replacement.Refused());
         const Bytes written =
             ReplaceBytes(save, replacement.position, replacement.length, replacement.bytes);
 
