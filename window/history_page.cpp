@@ -256,10 +256,14 @@ void HistoryPage::Restore() {
         }
         bytes = std::move(read.bytes);
     }
-    saveFlow_.Save([&bytes, &name](const SaveDocument&, SaveImage& image) {
+    const bool restored = saveFlow_.Save([&bytes](const SaveDocument&, SaveImage& image) {
         image = std::move(bytes);
-        return Change{{}, {QStringLiteral("已恢复此版本：") + name}};
+        return Change{};
     });
+    if (restored) {
+        userInterface_.ShowMessage(window_, MessageKind::kInformation,
+                                   QStringLiteral("已恢复此版本：") + name);
+    }
 }
 
 void HistoryPage::CompareOther() {

@@ -99,12 +99,6 @@ WindowHarness::WindowHarness(WriteSteps steps)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
 }
 
-WindowHarness::WindowHarness(WriteSteps steps)
-    : writer_(std::move(steps)), window_(ui_, writer_), controls_(window_) {
-    window_.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
-}
-
 void WindowHarness::Open(const QString& path) {
     ui_.choices.push_back(path);
     QTest::mouseClick(controls().openButton, Qt::LeftButton);

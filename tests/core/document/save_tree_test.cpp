@@ -1,6 +1,7 @@
 // The texts of the structure tree and the writing of changed values, on dumps Ruby wrote.
 
 #include "document/save_tree.h"
+#include "document/tree_search.h"
 
 #include <gtest/gtest.h>
 
