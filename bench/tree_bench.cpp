@@ -15,6 +15,7 @@
 #include "bench_files.h"
 #include "document/save_document.h"
 #include "save/save_file.h"
+#include "window/document_holder.h"
 #include "window/save_tree_model.h"
 
 namespace tessaric {
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        SaveTreeModel model(document);
+        DocumentHolder holder;
+        holder.Load(std::move(document));
+        SaveTreeModel model(holder);
         QTreeView view;
         view.resize(432, 256);
         view.setUniformRowHeights(true);

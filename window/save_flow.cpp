@@ -2,16 +2,17 @@
 
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
+#include "window/document_holder.h"
 #include "window/save_loader.h"
 #include "window/status_line.h"
 #include "window/user_interface.h"
 
 namespace tessaric {
 
-SaveFlow::SaveFlow(const SaveDocument& document, UserInterface& userInterface,
-                   SaveFileWriter& writer, SaveLoader& loader, StatusLine& statusLine,
-                   QWidget* window)
-    : document_(document),
+SaveFlow::SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
+                   SaveLoader& loader, StatusLine& statusLine, QWidget* window)
+    : holder_(holder),
+      document_(holder.document()),
       userInterface_(userInterface),
       writer_(writer),
       loader_(loader),
@@ -65,6 +66,7 @@ bool SaveFlow::Save(const Command& command) {
         written = true;
     }
     for (const QString& note : change.notes) Tell(MessageKind::kInformation, note);
+    if (written) holder_.AnnounceSaved();
     loader_.LoadSave();
     return written;
 }

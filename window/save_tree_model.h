@@ -3,7 +3,7 @@
 // read from the index only when the view asks for them, a batch at a time, so a large save opens
 // at once. Columns: 名称, 值, 类型. A search shows the rows whose name or value contains the text,
 // with their ancestors. Integers, strings and booleans are edited in place: the edit goes to the
-// document's structure edits, and the value column shows it until the save.
+// document's structure edits as an undo step, and the value column shows it until the save.
 
 #include <QAbstractItemModel>
 #include <memory>
@@ -15,12 +15,14 @@
 
 namespace tessaric {
 
+class DocumentHolder;
+
 class SaveTreeModel : public QAbstractItemModel {
     Q_OBJECT
   public:
     enum Column { kName, kValue, kType, kColumnCount };
 
-    explicit SaveTreeModel(SaveDocument& document, QObject* parent = nullptr);
+    explicit SaveTreeModel(DocumentHolder& holder, QObject* parent = nullptr);
     ~SaveTreeModel() override;
 
     // The document's dumps, nothing read below them; empty for a save without an index.
@@ -63,7 +65,9 @@ class SaveTreeModel : public QAbstractItemModel {
     void ReadChildren(Item& item, std::size_t count);
     const ValueEdit* EditOf(MarshalNode node) const;
 
-    SaveDocument& document_;
+    DocumentHolder& holder_;
+    // the holder's document, which stays in place from load to load
+    const SaveDocument& document_;
     std::vector<std::unique_ptr<Item>> tops_;
     bool searching_ = false;
 };

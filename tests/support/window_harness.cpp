@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 
@@ -65,6 +66,8 @@ bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
     discardAnswers.pop_front();
     return discard;
 }
+
+WindowHarness::FreshSettings::FreshSettings() { QSettings().clear(); }
 
 WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
     window_.show();

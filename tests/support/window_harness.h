@@ -95,6 +95,10 @@ class WindowHarness {
     }
 
   private:
+    // Every harness is the first run: no size or column widths kept from an earlier window.
+    struct FreshSettings {
+        FreshSettings();
+    } freshSettings_;
     RecordingInterface ui_;
     SaveFileWriter writer_;
     MainWindow window_;
