@@ -1,4 +1,4 @@
-#include "app/start_up.h"
+#include "start_up.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "window/main_window.h"
-#include "window/save_loader.h"
+#include "main_window.h"
+#include "save_loader.h"
 
 namespace tessaric {
 

@@ -14,9 +14,9 @@
 
 #include "bench_files.h"
 #include "document/save_document.h"
+#include "document_holder.h"
 #include "save/save_file.h"
-#include "window/document_holder.h"
-#include "window/save_tree_model.h"
+#include "save_tree_model.h"
 
 namespace tessaric {
 namespace {

@@ -1,14 +1,14 @@
-#include "window/attributes_page.h"
+#include "attributes_page.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include "box_text.h"
+#include "document_holder.h"
+#include "layout.h"
 #include "save/byte_text.h"
-#include "window/box_text.h"
-#include "window/document_holder.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/spin_edit.h"
+#include "save_flow.h"
+#include "spin_edit.h"
 
 namespace tessaric {
 namespace {

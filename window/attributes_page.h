@@ -9,7 +9,7 @@
 #include <array>
 
 #include "document/save_document.h"
-#include "window/page.h"
+#include "page.h"
 
 class QLineEdit;
 class QListWidget;

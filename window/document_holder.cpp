@@ -1,4 +1,4 @@
-#include "window/document_holder.h"
+#include "document_holder.h"
 
 #include <QUndoGroup>
 #include <QUndoStack>

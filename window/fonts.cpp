@@ -1,4 +1,4 @@
-#include "window/fonts.h"
+#include "fonts.h"
 
 namespace tessaric {
 

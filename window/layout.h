@@ -10,7 +10,7 @@
 #include <QString>
 #include <type_traits>
 
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 

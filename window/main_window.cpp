@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "main_window.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -8,19 +8,19 @@
 #include <QSignalBlocker>
 #include <QUndoGroup>
 
+#include "attributes_page.h"
+#include "document_holder.h"
+#include "layout.h"
+#include "members_page.h"
+#include "other_page.h"
 #include "save/save_file.h"
-#include "window/attributes_page.h"
-#include "window/document_holder.h"
-#include "window/layout.h"
-#include "window/members_page.h"
-#include "window/other_page.h"
-#include "window/save_flow.h"
-#include "window/save_loader.h"
-#include "window/status_line.h"
-#include "window/structure_page.h"
-#include "window/tab_control.h"
-#include "window/user_interface.h"
-#include "window/weapons_page.h"
+#include "save_flow.h"
+#include "save_loader.h"
+#include "status_line.h"
+#include "structure_page.h"
+#include "tab_control.h"
+#include "user_interface.h"
+#include "weapons_page.h"
 
 namespace tessaric {
 namespace {

@@ -1,12 +1,12 @@
-#include "window/members_page.h"
+#include "members_page.h"
 
 #include <QListWidget>
 
+#include "document_holder.h"
+#include "layout.h"
 #include "load/roster.h"
-#include "window/document_holder.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/user_interface.h"
+#include "save_flow.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {

@@ -6,7 +6,7 @@
 #include <QRect>
 
 #include "document/save_commands.h"
-#include "window/page.h"
+#include "page.h"
 
 class QLineEdit;
 class QListWidget;

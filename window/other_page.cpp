@@ -1,15 +1,15 @@
-#include "window/other_page.h"
+#include "other_page.h"
 
 #include <QSignalBlocker>
 
+#include "box_text.h"
+#include "document_holder.h"
 #include "edit/money_field.h"
+#include "fonts.h"
+#include "layout.h"
 #include "save/byte_text.h"
-#include "window/box_text.h"
-#include "window/document_holder.h"
-#include "window/fonts.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/spin_edit.h"
+#include "save_flow.h"
+#include "spin_edit.h"
 
 namespace tessaric {
 namespace {

@@ -2,7 +2,7 @@
 // The page 其他: the money box (编辑框3) with its save button (按钮11), and 按钮5
 // "解锁剧情限定武将", which lifts the story's restrictions on who may join or leave the party.
 
-#include "window/page.h"
+#include "page.h"
 
 class QLineEdit;
 class QPushButton;

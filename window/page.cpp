@@ -1,8 +1,8 @@
-#include "window/page.h"
+#include "page.h"
 
 #include <QPushButton>
 
-#include "window/document_holder.h"
+#include "document_holder.h"
 
 namespace tessaric {
 

@@ -1,11 +1,11 @@
-#include "window/save_flow.h"
+#include "save_flow.h"
 
+#include "document_holder.h"
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
-#include "window/document_holder.h"
-#include "window/save_loader.h"
-#include "window/status_line.h"
-#include "window/user_interface.h"
+#include "save_loader.h"
+#include "status_line.h"
+#include "user_interface.h"
 
 namespace tessaric {
 

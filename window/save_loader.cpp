@@ -1,12 +1,12 @@
-#include "window/save_loader.h"
+#include "save_loader.h"
 
 #include <QLineEdit>
 
 #include "document/save_document.h"
+#include "document_holder.h"
 #include "save/save_file.h"
-#include "window/document_holder.h"
-#include "window/status_line.h"
-#include "window/user_interface.h"
+#include "status_line.h"
+#include "user_interface.h"
 
 namespace tessaric {
 

@@ -1,6 +1,6 @@
-#include "window/save_tree_model.h"
+#include "save_tree_model.h"
 
-#include "window/document_holder.h"
+#include "document_holder.h"
 
 namespace tessaric {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/structure_page.h"
+#include "structure_page.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -6,11 +6,11 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
-#include "window/document_holder.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/save_tree_model.h"
-#include "window/user_interface.h"
+#include "document_holder.h"
+#include "layout.h"
+#include "save_flow.h"
+#include "save_tree_model.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {

@@ -3,7 +3,7 @@
 // button (按钮14) that writes the values changed in the tree. Unlike the design's pages it is laid
 // out to fill the page area, and its tree grows with the window.
 
-#include "window/page.h"
+#include "page.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,13 +1,13 @@
-#include "window/weapons_page.h"
+#include "weapons_page.h"
 
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "document_holder.h"
+#include "layout.h"
+#include "save_flow.h"
 #include "weapons/weapon_pool.h"
-#include "window/document_holder.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
 
 namespace tessaric {
 

@@ -3,7 +3,7 @@
 // (列表框4), and the add, maximise and save commands behind the buttons the page lays out
 // disabled.
 
-#include "window/page.h"
+#include "page.h"
 
 class QLineEdit;
 class QListWidget;

@@ -7,8 +7,8 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
+#include "spin_edit.h"
+#include "tab_control.h"
 
 namespace tessaric::test {
 namespace {
@@ -49,9 +49,10 @@ Controls::Controls(const QWidget& w)
 
 std::optional<QString> RecordingInterface::ChooseSaveFile(QWidget*, const QString&) {
     if (choices.empty()) return std::nullopt;
-    std::optional<QString> choice = choices.front();
+    const bool chosen = choices.front().has_value();
+    const QString path = choices.front().value_or(QString());
     choices.pop_front();
-    return choice;
+    return chosen ? std::optional<QString>(path) : std::nullopt;
 }
 
 void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {

@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
+#include "main_window.h"
 #include "save/save_file.h"
-#include "window/main_window.h"
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
-#include "window/user_interface.h"
+#include "spin_edit.h"
+#include "tab_control.h"
+#include "user_interface.h"
 
 namespace tessaric::test {
 

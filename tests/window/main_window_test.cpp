@@ -1,4 +1,4 @@
-#include "window/main_window.h"
+#include "main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include "spin_edit.h"
 #include "support/window_harness.h"
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 namespace {

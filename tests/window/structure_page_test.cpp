@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "save_tree_model.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
-#include "window/save_tree_model.h"
 
 namespace tessaric {
 namespace {

@@ -11,13 +11,13 @@
 #include <QWindow>
 #include <functional>
 
+#include "document_holder.h"
+#include "page.h"
+#include "save_tree_model.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
 #include "support/window_harness.h"
-#include "window/document_holder.h"
-#include "window/page.h"
-#include "window/save_tree_model.h"
-#include "window/weapons_page.h"
+#include "weapons_page.h"
 
 namespace tessaric {
 namespace {
