@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include "app/start_up.h"
+#include "main_window.h"
 #include "save/save_file.h"
-#include "window/main_window.h"
-#include "window/user_interface.h"
+#include "start_up.h"
+#include "user_interface.h"
 
 int main(int argc, char* argv[]) {
     if (tessaric::AsksForTextOnly(argc, argv)) {

@@ -1,4 +1,4 @@
-#include "app/start_up.h"
+#include "start_up.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,12 +13,12 @@
 #include <optional>
 #include <string_view>
 
-#include "document/json_export.h"
-#include "save/marshal_index.h"
 #include "diff/save_diff.h"
+#include "document/json_export.h"
+#include "main_window.h"
+#include "save/marshal_index.h"
 #include "save/save_file.h"
-#include "window/main_window.h"
-#include "window/save_loader.h"
+#include "save_loader.h"
 
 namespace tessaric {
 namespace {

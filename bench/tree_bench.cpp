@@ -20,9 +20,10 @@
 #include "document/json_export.h"
 #include "document/save_document.h"
 #include "document/tree_search.h"
+#include "document_holder.h"
 #include "save/save_file.h"
+#include "save_tree_model.h"
 #include "text/text_codec.h"
-#include "window/save_tree_model.h"
 
 namespace tessaric {
 namespace {
@@ -124,7 +125,9 @@ int main(int argc, char** argv) {
         }
         const MarshalIndex& index = *document.index;
 
-        SaveTreeModel model(document);
+        DocumentHolder holder;
+        holder.Load(std::move(document));
+        SaveTreeModel model(holder);
         QTreeView view;
         view.resize(432, 256);
         view.setUniformRowHeights(true);
@@ -182,7 +185,9 @@ int main(int argc, char** argv) {
     SaveDocument document = BuildDocument(hugePath, std::move(read.bytes), codec);
     const double loadMs = MsSince(start);
     if (!document.index) return 1;
-    SaveTreeModel model(document);
+    DocumentHolder holder;
+    holder.Load(std::move(document));
+    SaveTreeModel model(holder);
     QTreeView view;
     view.resize(432, 256);
     view.setUniformRowHeights(true);

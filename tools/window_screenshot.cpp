@@ -1,5 +1,6 @@
 // Renders the editor's window with a save opened on a chosen page to a PNG, for the README.
-// Usage: window_screenshot SAVE PAGE_INDEX OUTPUT.png
+// Usage: window_screenshot SAVE PAGE_INDEX OUTPUT.png [WIDTHxHEIGHT]
+// The window has its design size unless a larger one is given.
 
 #include <QApplication>
 #include <QPixmap>
@@ -7,11 +8,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "main_window.h"
 #include "save/save_file.h"
-#include "window/main_window.h"
-#include "window/save_loader.h"
-#include "window/tab_control.h"
-#include "window/user_interface.h"
+#include "save_loader.h"
+#include "tab_control.h"
+#include "user_interface.h"
 
 namespace {
 
@@ -32,13 +33,17 @@ class ConsoleInterface : public tessaric::UserInterface {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SAVE PAGE_INDEX OUTPUT.png\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s SAVE PAGE_INDEX OUTPUT.png [WIDTHxHEIGHT]\n", argv[0]);
         return 2;
     }
     ConsoleInterface userInterface;
     tessaric::SaveFileWriter writer;
     tessaric::MainWindow window(userInterface, writer);
+    if (argc == 5) {
+        const QStringList size = QString::fromLocal8Bit(argv[4]).split('x');
+        if (size.size() == 2) window.resize(size[0].toInt(), size[1].toInt());
+    }
     window.show();
     window.loader().OpenFile(QString::fromLocal8Bit(argv[1]));
     window.tabs()->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());

@@ -1,24 +1,32 @@
-#include "window/attributes_page.h"
+#include "attributes_page.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include "box_text.h"
+#include "document_holder.h"
+#include "layout.h"
 #include "save/byte_text.h"
-#include "window/box_text.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/spin_edit.h"
+#include "save_flow.h"
+#include "spin_edit.h"
 
 namespace tessaric {
 namespace {
 
 constexpr int kLevelColumn = 7;
 
+using ClampRule = std::string (*)(std::string_view);
+ClampRule RuleOf(int column) { return column == kLevelColumn ? &ClampLevel : &ClampAttribute; }
+
+int ValueOf(const std::string& text, int column) {
+    return static_cast<int>(NumberFromText(RuleOf(column)(text)));
+}
+
 }  // namespace
 
-AttributesPage::AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
-    : document_(document), saveFlow_(saveFlow) {
-    QGroupBox* page = MakePageBox(tabs, QStringLiteral("六围"), "分组框5");
+AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
+    : Page(holder, EditPage::kAttributes), saveFlow_(saveFlow) {
+    QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("六围"), "分组框5");
     QLabel* heading = MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
     MakeLabel(page, "标签9", {165, 12, 211, 32},
               QStringLiteral("（增幅超过100消失<包括饰品属性>）"), true);
@@ -51,9 +59,10 @@ AttributesPage::AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlo
         Describe(label, box);
         valueBoxes_[static_cast<std::size_t>(v.column) - 1] = box;
         const int column = v.column;
-        connect(box, &QLineEdit::textChanged, this, [this, column] { CorrectAndStore(column); });
+        // a user's change is told before the text-changed rule runs
         connect(box, &QLineEdit::textEdited, this,
-                [this] { document_.MarkModified(EditPage::kAttributes); });
+                [this, column](const QString& text) { EditValue(column, text); });
+        connect(box, &QLineEdit::textChanged, this, [this, column] { CorrectAndStore(column); });
     }
     saveButton_ = Make<QPushButton>(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保  存"));
     saveButton_->setAccessibleName(QStringLiteral("保存六围"));
@@ -67,33 +76,37 @@ AttributesPage::AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlo
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveAttributes(); });
 }
 
-void AttributesPage::Show() {
+void AttributesPage::ShowDocument() {
     const QSignalBlocker quiet(generalList_);
     generalList_->clear();
     shown_.reset();
-    for (const GeneralEntry& general : document_.generals) {
+    for (const GeneralEntry& general : document().generals) {
         auto* item = new QListWidgetItem(QString::fromStdString(general.name));
         item->setData(Qt::UserRole, general.record.position);
         generalList_->addItem(item);
     }
     // A save without any general found leaves the boxes and the count as they were.
-    if (document_.generals.empty()) return;
+    if (document().generals.empty()) return;
     generalList_->setCurrentRow(0);
     ShowEntry(0);
     generalCount_->setText(QString::number(generalList_->count()));
 }
 
+void AttributesPage::ShowEdits() {
+    if (ShownEntry() != nullptr) ShowEntry(*shown_);
+}
+
 void AttributesPage::SelectGeneral() {
-    if (!document_.IsOpen()) return;
+    if (!document().IsOpen()) return;
     const int selected = generalList_->currentRow();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= document_.generals.size()) return;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= document().generals.size()) return;
     ShowEntry(static_cast<std::size_t>(selected));
 }
 
 void AttributesPage::ShowEntry(std::size_t entry) {
     shown_ = entry;
     // A copy: each box's rule writes into the shown entry while the next box is still to come.
-    const AttributeRow values = document_.generals[entry].values;
+    const AttributeRow values = document().generals[entry].values;
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (values[k]) {
             valueBoxes_[k]->setText(QString::number(*values[k]));
@@ -105,20 +118,36 @@ void AttributesPage::ShowEntry(std::size_t entry) {
     }
 }
 
-GeneralEntry* AttributesPage::ShownEntry() {
-    if (!shown_ || *shown_ >= document_.generals.size()) return nullptr;
-    return &document_.generals[*shown_];
+const GeneralEntry* AttributesPage::ShownEntry() const {
+    if (!shown_ || *shown_ >= document().generals.size()) return nullptr;
+    return &document().generals[*shown_];
+}
+
+void AttributesPage::EditValue(int column, const QString& text) {
+    if (ShownEntry() == nullptr) return;
+    const std::size_t entry = *shown_;
+    const auto k = static_cast<std::size_t>(column) - 1;
+    holder_.Edit(
+        EditPage::kAttributes, QStringLiteral("修改六围"),
+        [entry, k, value = ValueOf(text.toStdString(), column)](SaveDocument& document) {
+            document.generals[entry].values[k] = value;
+        },
+        static_cast<int>(entry * kAttributeColumnCount + k));
 }
 
 void AttributesPage::CorrectAndStore(int column) {
     if (showingUnknown_) return;
     SpinEdit* box = valueBoxes_[static_cast<std::size_t>(column) - 1];
     // a correction runs this rule again, nested, before this run stores the value
-    CorrectBoxText(box, column == kLevelColumn ? &ClampLevel : &ClampAttribute);
-    GeneralEntry* entry = ShownEntry();
-    if (entry == nullptr) return;
-    entry->values[static_cast<std::size_t>(column) - 1] =
-        static_cast<int>(NumberFromText(box->text().toStdString()));
+    CorrectBoxText(box, RuleOf(column));
+    if (ShownEntry() == nullptr) return;
+    const std::size_t entry = *shown_;
+    const auto k = static_cast<std::size_t>(column) - 1;
+    const int value = static_cast<int>(NumberFromText(box->text().toStdString()));
+    // after the user's own edit the entry holds the value already
+    if (document().generals[entry].values[k] == value) return;
+    holder_.Adjust(
+        [entry, k, value](SaveDocument& document) { document.generals[entry].values[k] = value; });
 }
 
 void AttributesPage::SaveAttributes() { saveFlow_.Save(&tessaric::SaveAttributes); }

@@ -3,12 +3,13 @@
 // and level in the seven value boxes, and the save button 按钮13.
 //
 // Every text change of a value box stores the box's (corrected) value into the document's entry
-// the boxes show, so the document always holds what the user sees.
+// the boxes show, so the document always holds what the user sees; what the user types or steps
+// is an undo step, one per box while the keys go on.
 
-#include <QObject>
 #include <array>
 
 #include "document/save_document.h"
+#include "page.h"
 
 class QLineEdit;
 class QListWidget;
@@ -16,31 +17,38 @@ class QPushButton;
 
 namespace tessaric {
 
+class DocumentHolder;
 class SaveFlow;
 class SpinEdit;
 class TabControl;
 
-class AttributesPage : public QObject {
+class AttributesPage : public Page {
+    Q_OBJECT
   public:
-    AttributesPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow);
+    AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow);
 
-    // Part of every load: lists every entry of the document and shows the first.
-    void Show();
-    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* saveButton() const override { return saveButton_; }
 
     // The user selected an entry of 列表框5: its values are shown.
     void SelectGeneral();
     // 按钮13: the six attributes of every entry written into the file, which is then reloaded.
     void SaveAttributes();
 
+  protected:
+    // Lists every entry of the document and shows the first.
+    void ShowDocument() override;
+    // The shown entry's values again.
+    void ShowEdits() override;
+
   private:
+    // The user typed into a box or stepped it (columns 1 to 6): the value in range, as one step.
+    void EditValue(int column, const QString& text);
     // The text-changed rule of a box (columns 1 to 7): the value kept in range, then stored in
     // the shown entry.
     void CorrectAndStore(int column);
     void ShowEntry(std::size_t entry);
-    GeneralEntry* ShownEntry();
+    const GeneralEntry* ShownEntry() const;
 
-    SaveDocument& document_;
     SaveFlow& saveFlow_;
     QListWidget* generalList_;
     // Columns 1 to 7: 编辑框7 武, 编辑框8 技, 编辑框9 智, 编辑框10 防, 编辑框11 速, 编辑框12 攻,

@@ -1,4 +1,4 @@
-#include "window/difference_model.h"
+#include "difference_model.h"
 
 namespace tessaric {
 

@@ -1,4 +1,4 @@
-#include "window/history_page.h"
+#include "history_page.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,9 +16,9 @@
 #include "document/save_document.h"
 #include "save/save_backups.h"
 #include "save/save_file.h"
-#include "window/difference_model.h"
-#include "window/save_flow.h"
-#include "window/user_interface.h"
+#include "difference_model.h"
+#include "save_flow.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
@@ -40,13 +40,8 @@ Control* Named(Control* control, const char* name) {
 
 }  // namespace
 
-HistoryPage::HistoryPage(const SaveDocument& document, SaveFlow& saveFlow,
-                         UserInterface& userInterface, QWidget* window, QWidget* parent)
-    : QWidget(parent),
-      document_(document),
-      saveFlow_(saveFlow),
-      userInterface_(userInterface),
-      window_(window) {
+HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterface& userInterface)
+    : Page(holder, std::nullopt), saveFlow_(saveFlow), userInterface_(userInterface) {
     setObjectName(QStringLiteral("存档历史"));
     worker_.setMaxThreadCount(1);
 
@@ -98,7 +93,7 @@ HistoryPage::~HistoryPage() {
     worker_.waitForDone();
 }
 
-void HistoryPage::Show() {
+void HistoryPage::ShowDocument() {
     stale_ = true;
     if (isVisible()) Refresh();
 }
@@ -110,24 +105,24 @@ void HistoryPage::showEvent(QShowEvent* event) {
 
 void HistoryPage::Refresh() {
     stale_ = false;
-    if (document_.path != listedFor_) {
-        listedFor_ = document_.path;
+    if (document().path != listedFor_) {
+        listedFor_ = document().path;
         otherSave_.clear();
         chosenKey_.clear();
     }
     std::vector<Version> versions;
-    if (document_.IsOpen()) {
-        const QFileInfo disk(document_.path);
+    if (document().IsOpen()) {
+        const QFileInfo disk(document().path);
         versions.push_back({Source::kDisk, QStringLiteral("磁盘上的存档"), disk.absoluteFilePath(),
                             nullptr, disk.lastModified()});
-        for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document_.path)) {
+        for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document().path)) {
             versions.push_back({Source::kEarlierSave,
                                 QStringLiteral("本次保存前的存档"),
                                 {},
                                 earlier.bytes,
                                 earlier.replaced});
         }
-        for (const QString& backup : ListBackups(document_.path)) {
+        for (const QString& backup : ListBackups(document().path)) {
             const QFileInfo file(backup);
             versions.push_back({Source::kBackup, QStringLiteral("备份 ") + file.fileName(), backup,
                                 nullptr, file.lastModified()});
@@ -140,12 +135,12 @@ void HistoryPage::Refresh() {
                                 otherSave_, nullptr, other.lastModified()});
         }
     }
-    compareButton_->setEnabled(document_.IsOpen());
+    compareButton_->setEnabled(document().IsOpen());
 
     // Read and compared on the page's thread: the current bytes and the versions go with it.
     const std::uint64_t generation = ++generation_;
     latestGeneration_ = generation;
-    auto current = std::make_shared<const Bytes>(document_.bytes);
+    auto current = std::make_shared<const Bytes>(document().bytes);
     TakeResults(generation, versions);  // listed at once, compared when the thread is done
     worker_.clear();                    // a listing not yet begun is already out of date
     worker_.start([this, generation, current, versions = std::move(versions)]() mutable {
@@ -223,7 +218,7 @@ void HistoryPage::ShowChosen() {
         chosen != nullptr && chosen->compared && chosen->comparison.problem.isEmpty();
     model_->SetDifferences(comparable ? chosen->comparison.differences : std::vector<Difference>{});
     if (chosen == nullptr) {
-        countLabel_->setText(document_.IsOpen()
+        countLabel_->setText(document().IsOpen()
                                  ? QStringLiteral("选择一个版本，查看它与当前存档的不同")
                                  : QString());
     } else {
@@ -241,7 +236,7 @@ void HistoryPage::Restore() {
     const QString name =
         QStringLiteral("%1（%2）").arg(chosen->label, chosen->time.toString(kTimeFormat));
     if (!userInterface_.ConfirmRestore(
-            window_, QStringLiteral("用此版本覆盖当前存档？\n%1\n当前存档会先备份。").arg(name))) {
+            window(), QStringLiteral("用此版本覆盖当前存档？\n%1\n当前存档会先备份。").arg(name))) {
         return;
     }
     Bytes bytes;
@@ -250,7 +245,7 @@ void HistoryPage::Restore() {
     } else {
         FileReadResult read = ReadSaveFile(chosen->path);
         if (!read.ok) {
-            userInterface_.ShowMessage(window_, MessageKind::kWarning,
+            userInterface_.ShowMessage(window(), MessageKind::kWarning,
                                        ReadFailureMessage(chosen->path, read));
             return;
         }
@@ -261,13 +256,13 @@ void HistoryPage::Restore() {
         return Change{};
     });
     if (restored) {
-        userInterface_.ShowMessage(window_, MessageKind::kInformation,
+        userInterface_.ShowMessage(window(), MessageKind::kInformation,
                                    QStringLiteral("已恢复此版本：") + name);
     }
 }
 
 void HistoryPage::CompareOther() {
-    const std::optional<QString> chosen = userInterface_.ChooseSaveFile(window_, document_.path);
+    const std::optional<QString> chosen = userInterface_.ChooseSaveFile(window(), document().path);
     if (!chosen || chosen->isEmpty()) return;
     otherSave_ = QFileInfo(*chosen).absoluteFilePath();
     chosenKey_ = KeyOf(static_cast<int>(Source::kOtherSave), otherSave_, {}, false);

@@ -9,7 +9,7 @@
 
 #include <QDateTime>
 #include <QThreadPool>
-#include <QWidget>
+#include "page.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -28,23 +28,21 @@ namespace tessaric {
 class DifferenceModel;
 class SaveFlow;
 class UserInterface;
-struct SaveDocument;
+class DocumentHolder;
 
-class HistoryPage : public QWidget {
+class HistoryPage : public Page {
     Q_OBJECT
   public:
     // The versions list's columns.
     enum Column { kVersion, kTime, kSize, kState };
 
-    HistoryPage(const SaveDocument& document, SaveFlow& saveFlow, UserInterface& userInterface,
-                QWidget* window, QWidget* parent = nullptr);
+    HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterface& userInterface);
     ~HistoryPage() override;
 
+  protected:
     // Part of every load: the versions are listed and compared again, at once when the page is
     // seen, otherwise once it is.
-    void Show();
-
-  protected:
+    void ShowDocument() override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -71,10 +69,8 @@ class HistoryPage : public QWidget {
     const Version* Chosen() const;
     QString StateText(const Version& version) const;
 
-    const SaveDocument& document_;
     SaveFlow& saveFlow_;
     UserInterface& userInterface_;
-    QWidget* window_;
 
     QTreeWidget* versionList_;
     QLabel* countLabel_;

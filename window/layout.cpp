@@ -1,4 +1,4 @@
-#include "window/layout.h"
+#include "layout.h"
 
 namespace tessaric {
 
@@ -21,8 +21,7 @@ QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place) {
     return box;
 }
 
-QGroupBox* MakePageBox(TabControl* tabs, const QString& title, const char* name) {
-    auto* page = new QWidget;
+QGroupBox* MakePageBox(TabControl* tabs, QWidget* page, const QString& title, const char* name) {
     tabs->addTab(page, title);
     const QRect place(8, 24, 448, 343);
     auto* box = Make<QGroupBox>(page, name, place);

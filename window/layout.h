@@ -10,7 +10,7 @@
 #include <QString>
 #include <type_traits>
 
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 
@@ -37,8 +37,8 @@ void Describe(QLabel* label, QWidget* control, const QString& name = {});
 // A count box: shown, never typed into.
 QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place);
 
-// A new page of the tab control holding a group box without caption, placed from the tab
-// control's corner like every page's group box.
-QGroupBox* MakePageBox(TabControl* tabs, const QString& title, const char* name);
+// Adds a page of the design to the tab control and gives it its group box without caption,
+// placed from the tab control's corner like every such page's group box.
+QGroupBox* MakePageBox(TabControl* tabs, QWidget* page, const QString& title, const char* name);
 
 }  // namespace tessaric

@@ -1,6 +1,8 @@
 #pragma once
 // The editor's one window: the tab control with its pages, the bottom bar with the path of the
-// open save, and the document of the open save that the pages show and edit.
+// open save, and the holder of the open save's document that the pages show and edit. It opens
+// at the design's size and grows: the design's pages keep their controls where they are, the
+// added pages fill the page area.
 
 #include <QWidget>
 #include <memory>
@@ -8,14 +10,15 @@
 #include "document/save_document.h"
 #include "text/text_codec.h"
 
+class QLabel;
+class QGroupBox;
 class QLineEdit;
+class QPushButton;
 
 namespace tessaric {
 
-class AttributesPage;
-class HistoryPage;
-class MembersPage;
-class OtherPage;
+class DocumentHolder;
+class Page;
 class SaveFileWriter;
 class SaveFlow;
 class SaveLoader;
@@ -28,47 +31,52 @@ class WeaponsPage;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
+    // The design's size, and the least the window can be.
+    static constexpr QSize kDesignSize{469, 446};
+
     // The interface and the writer stay the caller's; tests pass their own.
     MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    const SaveDocument& document() const { return document_; }
+    const SaveDocument& document() const;
+    DocumentHolder& holder() { return *holder_; }
     SaveLoader& loader() { return *loader_; }
     TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
 
   protected:
-    // Closing asks first when a page holds edits not yet saved.
+    // Closing asks first when a page holds edits not yet saved; a window that closes keeps its
+    // size, place and the tree's column widths for the next run.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildBottomBar();
     void AddShortcuts();
-    void ShowDocument();
+    Page* PageAt(int index) const;
+    // True when no page holds unsaved edits, or when the user agrees to drop them.
+    bool MayDropEdits();
     // Every page change reloads the save; with edits not yet saved, only when the user agrees
     // to drop them, otherwise the page stays.
     void ChangePage(int index);
-    // Ctrl+S: what the current page's save button does, when it has one that is enabled.
-    void SaveCurrentPage();
 
-    SaveDocument document_;
     // The one converter of the run; told to Destroy itself before it is released.
     TextCodec codec_;
+    UserInterface& userInterface_;
+    DocumentHolder* holder_;
     TabControl* tabs_;
     int shownPage_ = 0;
+    QGroupBox* bottomBar_ = nullptr;
     QLineEdit* pathBox_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
     std::unique_ptr<StatusLine> statusLine_;
     std::unique_ptr<SaveLoader> loader_;
     std::unique_ptr<SaveFlow> saveFlow_;
-    std::unique_ptr<MembersPage> partyPage_;
-    std::unique_ptr<MembersPage> officePage_;
-    std::unique_ptr<AttributesPage> attributesPage_;
-    std::unique_ptr<WeaponsPage> weaponsPage_;
-    std::unique_ptr<OtherPage> otherPage_;
-    std::unique_ptr<StructurePage> structurePage_;
-    HistoryPage* historyPage_;
+    WeaponsPage* weaponsPage_;
+    StructurePage* structurePage_;
 };
 
 }  // namespace tessaric

@@ -1,11 +1,12 @@
-#include "window/members_page.h"
+#include "members_page.h"
 
 #include <QListWidget>
 
+#include "document_holder.h"
+#include "layout.h"
 #include "load/roster.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/user_interface.h"
+#include "save_flow.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
@@ -71,15 +72,14 @@ const MembersPage::Design MembersPage::kOffice = {
     .saveCommand = &SaveOffice,
 };
 
-MembersPage::MembersPage(TabControl* tabs, const Design& design, SaveDocument& document,
-                         SaveFlow& saveFlow, UserInterface& userInterface, QWidget* window)
-    : design_(design),
-      document_(document),
+MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder,
+                         SaveFlow& saveFlow, UserInterface& userInterface)
+    : Page(holder, design.editPage),
+      design_(design),
       saveFlow_(saveFlow),
-      userInterface_(userInterface),
-      window_(window) {
+      userInterface_(userInterface) {
     const Design& d = design;
-    QGroupBox* box = MakePageBox(tabs, QString::fromUtf8(d.title), d.box);
+    QGroupBox* box = MakePageBox(tabs, this, QString::fromUtf8(d.title), d.box);
     const QString subject = QString::fromUtf8(d.subject);
     QLabel* heading =
         MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
@@ -106,11 +106,17 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, SaveDocument& d
     connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
 }
 
-void MembersPage::Show() {
+void MembersPage::ShowDocument() {
     members_->clear();
     for (const Member& member : Members().members)
         members_->addItem(ItemOf(RosterKeyOf(member.id)));
     ShowCount();
+}
+
+void MembersPage::ShowEdits() {
+    const int row = members_->currentRow();
+    ShowDocument();
+    if (row >= 0 && row < members_->count()) members_->setCurrentRow(row);
 }
 
 void MembersPage::ShowCount() { count_->setText(QString::number(Members().count)); }
@@ -120,7 +126,7 @@ bool MembersPage::IsDuplicate() {
     const std::string_view name = chosen ? chosen->name : std::string_view();
     for (const Member& member : Members().members) {
         if (RosterName(RosterKeyOf(member.id)) == name) {
-            userInterface_.ShowMessage(window_, MessageKind::kWarning,
+            userInterface_.ShowMessage(window(), MessageKind::kWarning,
                                        QStringLiteral("不能加入相同人物"));
             return true;
         }
@@ -129,30 +135,37 @@ bool MembersPage::IsDuplicate() {
 }
 
 void MembersPage::ReplaceMember() {
-    if (!document_.IsOpen() || IsDuplicate()) return;
+    if (!document().IsOpen() || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
     const int row = members_->currentRow();
-    std::vector<Member>& members = Members().members;
-    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= members.size()) return;
-    members[static_cast<std::size_t>(row)] = MemberOfRosterKey(chosen->rosterKey);
+    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= Members().members.size()) {
+        return;
+    }
+    holder_.Edit(design_.editPage, QStringLiteral("替换武将"),
+                 [list = design_.list, row,
+                  member = MemberOfRosterKey(chosen->rosterKey)](SaveDocument& document) {
+                     (document.*list).members[static_cast<std::size_t>(row)] = member;
+                 });
     QListWidgetItem* member = members_->item(row);
     member->setText(NameOf(chosen->rosterKey));
     member->setData(Qt::UserRole, chosen->rosterKey);
-    document_.MarkModified(design_.editPage);
 }
 
 void MembersPage::AddMember() {
-    if (!document_.IsOpen()) return;
-    MemberList& list = Members();
+    if (!document().IsOpen()) return;
     // a full list says nothing, so the limit is tested before the duplicate test
-    if (list.count >= design_.limit || IsDuplicate()) return;
+    if (Members().count >= design_.limit || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
     if (chosen == nullptr) return;
-    list.members.push_back(MemberOfRosterKey(chosen->rosterKey));
-    list.count = static_cast<int>(list.members.size());
+    holder_.Edit(design_.editPage, QStringLiteral("增加武将"),
+                 [list = design_.list,
+                  member = MemberOfRosterKey(chosen->rosterKey)](SaveDocument& document) {
+                     MemberList& members = document.*list;
+                     members.members.push_back(member);
+                     members.count = static_cast<int>(members.members.size());
+                 });
     members_->addItem(ItemOf(chosen->rosterKey));
     ShowCount();
-    document_.MarkModified(design_.editPage);
 }
 
 void MembersPage::Save() { saveFlow_.Save(design_.saveCommand); }

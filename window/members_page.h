@@ -3,23 +3,24 @@
 // generals, the replace, add and save commands and the member count. Both pages follow the same
 // rules, each on its own member list of the document and with its own limit.
 
-#include <QObject>
 #include <QRect>
 
 #include "document/save_commands.h"
+#include "page.h"
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QWidget;
 
 namespace tessaric {
 
+class DocumentHolder;
 class SaveFlow;
 class TabControl;
 class UserInterface;
 
-class MembersPage : public QObject {
+class MembersPage : public Page {
+    Q_OBJECT
   public:
     struct Label {
         const char* name;
@@ -49,12 +50,10 @@ class MembersPage : public QObject {
     static const Design kParty;   // 列表框9, 列表框10, 编辑框5; at most 7
     static const Design kOffice;  // 列表框1, 列表框2, 编辑框2; at most 60
 
-    MembersPage(TabControl* tabs, const Design& design, SaveDocument& document, SaveFlow& saveFlow,
-                UserInterface& userInterface, QWidget* window);
+    MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder, SaveFlow& saveFlow,
+                UserInterface& userInterface);
 
-    // Part of every load: the members and their count.
-    void Show();
-    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* saveButton() const override { return saveButton_; }
 
     // The pool's selected general takes the place of the selected member.
     void ReplaceMember();
@@ -63,17 +62,21 @@ class MembersPage : public QObject {
     // The page's array rebuilt from its members (for the party, with the battle members).
     void Save();
 
+  protected:
+    // The members and their count.
+    void ShowDocument() override;
+    // The members again, the selected row kept where it still exists.
+    void ShowEdits() override;
+
   private:
-    MemberList& Members() { return document_.*(design_.list); }
+    const MemberList& Members() const { return document().*(design_.list); }
     // True when the pool's selected general is already a member; says so.
     bool IsDuplicate();
     void ShowCount();
 
     const Design& design_;
-    SaveDocument& document_;
     SaveFlow& saveFlow_;
     UserInterface& userInterface_;
-    QWidget* window_;
     QListWidget* members_;
     QListWidget* pool_;
     QLineEdit* count_;

@@ -1,40 +1,49 @@
-#include "window/other_page.h"
+#include "other_page.h"
 
 #include <QSignalBlocker>
 
+#include "box_text.h"
+#include "document_holder.h"
 #include "edit/money_field.h"
+#include "fonts.h"
+#include "layout.h"
 #include "save/byte_text.h"
-#include "window/box_text.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/spin_edit.h"
+#include "save_flow.h"
+#include "spin_edit.h"
 
 namespace tessaric {
+namespace {
 
-OtherPage::OtherPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
-    : document_(document), saveFlow_(saveFlow) {
-    QGroupBox* page = MakePageBox(tabs, QStringLiteral("其他"), "分组框3");
+std::int64_t MoneyOf(const QString& text) {
+    return NumberFromText(ClampNumberText(text.toStdString(), 0, kMaxMoney));
+}
+
+}  // namespace
+
+OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
+    : Page(holder, EditPage::kOther), saveFlow_(saveFlow) {
+    QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("其他"), "分组框3");
     auto* unlock =
         Make<QPushButton>(page, "按钮5", {22, 22, 122, 24}, QStringLiteral("解锁剧情限定武将"));
     moneyBox_ = Make<QLineEdit>(page, "编辑框3", {24, 65, 90, 24});
     AcceptIntegersOnly(moneyBox_);
-    QFont moneyFont(QStringLiteral("新宋体"));
-    moneyFont.setPixelSize(14);
-    moneyBox_->setFont(moneyFont);
+    LeaveUndoToTheWindow(moneyBox_);
+    moneyBox_->setFont(DesignFont(14));
     Describe(MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true),
              moneyBox_);
     saveButton_ = Make<QPushButton>(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保  存"));
     saveButton_->setAccessibleName(QStringLiteral("保存金钱"));
 
-    connect(moneyBox_, &QLineEdit::textChanged, this, [this] { CorrectAndStoreMoney(); });
+    // a user's change is told before the text-changed rule runs
     connect(moneyBox_, &QLineEdit::textEdited, this,
-            [this] { document_.MarkModified(EditPage::kOther); });
+            [this](const QString& text) { EditMoney(text); });
+    connect(moneyBox_, &QLineEdit::textChanged, this, [this] { CorrectAndStoreMoney(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveMoney(); });
     connect(unlock, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
 }
 
-void OtherPage::Show() {
-    const std::optional<std::int64_t> money = document_.money;
+void OtherPage::ShowDocument() {
+    const std::optional<std::int64_t> money = document().money;
     if (money) {
         moneyBox_->setText(QString::number(*money));
         return;
@@ -44,10 +53,19 @@ void OtherPage::Show() {
     moneyBox_->clear();
 }
 
+void OtherPage::EditMoney(const QString& text) {
+    holder_.Edit(
+        EditPage::kOther, QStringLiteral("修改金钱"),
+        [money = MoneyOf(text)](SaveDocument& document) { document.money = money; }, 0);
+}
+
 void OtherPage::CorrectAndStoreMoney() {
     CorrectBoxText(moneyBox_,
                    [](std::string_view text) { return ClampNumberText(text, 0, kMaxMoney); });
-    if (document_.IsOpen()) document_.money = NumberFromText(moneyBox_->text().toStdString());
+    const std::int64_t money = NumberFromText(moneyBox_->text().toStdString());
+    // after the user's own edit the document holds the value already
+    if (!document().IsOpen() || document().money == money) return;
+    holder_.Adjust([money](SaveDocument& document) { document.money = money; });
 }
 
 void OtherPage::SaveMoney() { saveFlow_.Save(&tessaric::SaveMoney); }

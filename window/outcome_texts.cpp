@@ -1,4 +1,4 @@
-#include "window/outcome_texts.h"
+#include "outcome_texts.h"
 
 namespace tessaric {
 namespace {

@@ -1,18 +1,19 @@
-#include "window/save_flow.h"
+#include "save_flow.h"
 
+#include "document_holder.h"
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
-#include "window/outcome_texts.h"
-#include "window/save_loader.h"
-#include "window/status_line.h"
-#include "window/user_interface.h"
+#include "outcome_texts.h"
+#include "save_loader.h"
+#include "status_line.h"
+#include "user_interface.h"
 
 namespace tessaric {
 
-SaveFlow::SaveFlow(const SaveDocument& document, UserInterface& userInterface,
-                   SaveFileWriter& writer, SaveLoader& loader, StatusLine& statusLine,
-                   QWidget* window)
-    : document_(document),
+SaveFlow::SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
+                   SaveLoader& loader, StatusLine& statusLine, QWidget* window)
+    : holder_(holder),
+      document_(holder.document()),
       userInterface_(userInterface),
       writer_(writer),
       loader_(loader),
@@ -81,6 +82,7 @@ bool SaveFlow::Save(const Command& command) {
         written = true;
     }
     for (const StoryArrayLeft& note : change.notes) Tell(MessageKind::kInformation, NoteText(note));
+    if (written) holder_.AnnounceSaved();
     loader_.LoadSave();
     return written;
 }

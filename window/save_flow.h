@@ -14,6 +14,7 @@ class QWidget;
 
 namespace tessaric {
 
+class DocumentHolder;
 class SaveFileWriter;
 class SaveLoader;
 class StatusLine;
@@ -25,7 +26,7 @@ class SaveFlow {
     // A page's save command: the document's edits applied to a copy of the save's bytes.
     using Command = std::function<Change(const SaveDocument& document, SaveImage& image)>;
 
-    SaveFlow(const SaveDocument& document, UserInterface& userInterface, SaveFileWriter& writer,
+    SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
              SaveLoader& loader, StatusLine& statusLine, QWidget* window);
 
     // Nothing at all happens before a save has been chosen. Returns whether the file was
@@ -38,6 +39,8 @@ class SaveFlow {
     void Tell(MessageKind kind, const QString& text);
     void ReloadChangedFile();
 
+    DocumentHolder& holder_;
+    // the holder's document, which stays in place from load to load
     const SaveDocument& document_;
     UserInterface& userInterface_;
     SaveFileWriter& writer_;

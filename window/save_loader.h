@@ -1,8 +1,8 @@
 #pragma once
 // Opening a save and bringing the window in line with the file: the only way the document is
 // built. It runs after a file is chosen, on every page change once one is, and after every
-// save, so any reload discards what was not saved; the user is asked first when the document
-// holds edits not yet saved.
+// save, so any reload discards what was not saved; opening another file first asks whether edits
+// not yet saved may be dropped.
 
 #include <QString>
 #include <functional>
@@ -12,17 +12,17 @@ class QWidget;
 
 namespace tessaric {
 
-struct SaveDocument;
+class DocumentHolder;
 class StatusLine;
 class TextCodec;
 class UserInterface;
 
 class SaveLoader {
   public:
-    SaveLoader(SaveDocument& document, const TextCodec& codec, UserInterface& userInterface,
-               QLineEdit* pathBox, StatusLine& statusLine, QWidget* window);
-    // What shows the document on the pages once it is built.
-    void SetShowDocument(std::function<void()> showDocument);
+    // `mayDropEdits`: true when nothing is edited, or when the user agrees to drop the edits.
+    SaveLoader(DocumentHolder& holder, const TextCodec& codec, UserInterface& userInterface,
+               QLineEdit* pathBox, StatusLine& statusLine, QWidget* window,
+               std::function<bool()> mayDropEdits);
 
     // 按钮1 "打开存档": the dialog, then a load of the chosen file; cancelling changes nothing.
     void OpenSave();
@@ -33,19 +33,17 @@ class SaveLoader {
     void ReloadOnTabChange();
     void LoadSave();
 
-    // True when nothing is edited, or when the user agrees to drop the edits.
-    bool MayDropEdits();
-
   private:
+    void Load(const QString& path);
     void Warn(const QString& text);
 
-    SaveDocument& document_;
+    DocumentHolder& holder_;
     const TextCodec& codec_;
     UserInterface& userInterface_;
     QLineEdit* pathBox_;
     StatusLine& statusLine_;
     QWidget* window_;
-    std::function<void()> showDocument_;
+    std::function<bool()> mayDropEdits_;
 };
 
 }  // namespace tessaric

@@ -1,4 +1,6 @@
-#include "window/save_tree_model.h"
+#include "save_tree_model.h"
+
+#include "document_holder.h"
 
 #include <algorithm>
 
@@ -83,8 +85,8 @@ struct SaveTreeModel::Item {
     }
 };
 
-SaveTreeModel::SaveTreeModel(SaveDocument& document, QObject* parent)
-    : QAbstractItemModel(parent), document_(document) {}
+SaveTreeModel::SaveTreeModel(DocumentHolder& holder, QObject* parent)
+    : QAbstractItemModel(parent), holder_(holder), document_(holder.document()) {}
 
 SaveTreeModel::~SaveTreeModel() = default;
 
@@ -359,10 +361,12 @@ bool SaveTreeModel::setData(const QModelIndex& index, const QVariant& value, int
         emit EditRefused(Text(parsed.refusal));
         return false;
     }
-    std::vector<ValueEdit>& edits = document_.structureEdits;
-    std::erase_if(edits, [node](const ValueEdit& edit) { return edit.node == node; });
-    edits.push_back(std::move(*parsed.edit));
-    document_.MarkModified(EditPage::kStructure);
+    holder_.Edit(EditPage::kStructure, QStringLiteral("修改存档结构"),
+                 [node, edit = std::move(*parsed.edit)](SaveDocument& document) {
+                     std::vector<ValueEdit>& edits = document.structureEdits;
+                     std::erase_if(edits, [node](const ValueEdit& e) { return e.node == node; });
+                     edits.push_back(edit);
+                 });
     emit dataChanged(index, index);
     return true;
 }

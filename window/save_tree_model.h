@@ -3,7 +3,7 @@
 // read from the index only when the view asks for them, a batch at a time, so a large save opens
 // at once. Columns: 名称, 值, 类型, the game's names beside ids. A search shows its hits with
 // their ancestors. Integers, strings and booleans are edited in place: the edit goes to the
-// document's structure edits, and the value column shows it until the save.
+// document's structure edits as an undo step, and the value column shows it until the save.
 
 #include <QAbstractItemModel>
 #include <memory>
@@ -16,12 +16,14 @@
 
 namespace tessaric {
 
+class DocumentHolder;
+
 class SaveTreeModel : public QAbstractItemModel {
     Q_OBJECT
   public:
     enum Column { kName, kValue, kType, kColumnCount };
 
-    explicit SaveTreeModel(SaveDocument& document, QObject* parent = nullptr);
+    explicit SaveTreeModel(DocumentHolder& holder, QObject* parent = nullptr);
     ~SaveTreeModel() override;
 
     // The document's dumps, nothing read below them; empty for a save without an index.
@@ -77,7 +79,9 @@ class SaveTreeModel : public QAbstractItemModel {
     // character; the value column's text otherwise.
     QString EditableText(MarshalNode node) const;
 
-    SaveDocument& document_;
+    DocumentHolder& holder_;
+    // the holder's document, which stays in place from load to load
+    const SaveDocument& document_;
     std::vector<std::unique_ptr<Item>> tops_;
     bool searching_ = false;
 };

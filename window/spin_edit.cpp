@@ -1,4 +1,4 @@
-#include "window/spin_edit.h"
+#include "spin_edit.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -11,6 +11,26 @@ namespace tessaric {
 namespace {
 
 constexpr int kArrowWidth = 13;
+
+class UndoKeysPassOn : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool key =
+            event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (!key) return QObject::eventFilter(watched, event);
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const QKeyCombination combination = press->keyCombination();
+        const bool undoKey = press->matches(QKeySequence::Undo) ||
+                             press->matches(QKeySequence::Redo) ||
+                             combination == (Qt::CTRL | Qt::Key_Y) ||
+                             combination == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        // left unaccepted, the override lets the window's shortcut have the key
+        return undoKey;
+    }
+};
 
 QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow) {
     auto* button = new QToolButton(parent);
@@ -28,6 +48,8 @@ void AcceptIntegersOnly(QLineEdit* edit) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), edit));
 }
 
+void LeaveUndoToTheWindow(QLineEdit* edit) { edit->installEventFilter(new UndoKeysPassOn(edit)); }
+
 SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
     : QLineEdit(parent),
       minimum_(minimum),
@@ -35,6 +57,7 @@ SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
       up_(MakeArrow(this, Qt::UpArrow)),
       down_(MakeArrow(this, Qt::DownArrow)) {
     AcceptIntegersOnly(this);
+    LeaveUndoToTheWindow(this);
     setTextMargins(0, 0, kArrowWidth, 0);
     connect(up_, &QToolButton::clicked, this, [this] { StepBy(1); });
     connect(down_, &QToolButton::clicked, this, [this] { StepBy(-1); });
@@ -43,9 +66,9 @@ SpinEdit::SpinEdit(int minimum, int maximum, QWidget* parent)
 void SpinEdit::StepBy(int steps) {
     if (!isEnabled()) return;
     const std::int64_t value = NumberFromText(text().toStdString()) + steps;
-    setText(QString::number(std::clamp<std::int64_t>(value, minimum_, maximum_)));
-    // a step is the user's edit as much as typing is
-    emit textEdited(text());
+    // a step is the user's edit as much as typing is: it replaces the text as typed keys do
+    selectAll();
+    insert(QString::number(std::clamp<std::int64_t>(value, minimum_, maximum_)));
 }
 
 void SpinEdit::keyPressEvent(QKeyEvent* event) {

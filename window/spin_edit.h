@@ -32,4 +32,8 @@ class SpinEdit : public QLineEdit {
 // Accepts only an integer (an optional minus sign and digits) in a line edit.
 void AcceptIntegersOnly(QLineEdit* edit);
 
+// The undo and redo keys in a box whose every change is an edit of the document take back the
+// document's edits, not the box's own typing.
+void LeaveUndoToTheWindow(QLineEdit* edit);
+
 }  // namespace tessaric

@@ -1,4 +1,4 @@
-#include "window/status_line.h"
+#include "status_line.h"
 
 #include <QLabel>
 

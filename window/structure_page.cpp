@@ -1,27 +1,31 @@
-#include "window/structure_page.h"
+#include "structure_page.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
 
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
-#include "window/save_tree_model.h"
-#include "window/tree_value_delegate.h"
-#include "window/user_interface.h"
+#include "document_holder.h"
+#include "layout.h"
+#include "save_flow.h"
+#include "save_tree_model.h"
+#include "tree_value_delegate.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
 
+const QString kColumnWidthsKey = QStringLiteral("structureTree/columns");
 // A search starts once typing has paused this long.
 constexpr int kTypingPauseMs = 250;
 // A search runs this long at a time before the window's events are let through.
@@ -33,25 +37,37 @@ constexpr std::size_t kMaxHits = 2000;
 
 }  // namespace
 
-StructurePage::StructurePage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow,
-                             UserInterface& userInterface, QWidget* window)
-    : document_(document), saveFlow_(saveFlow), userInterface_(userInterface), window_(window) {
-    QGroupBox* page = MakePageBox(tabs, QStringLiteral("存档结构"), "分组框7");
-    searchBox_ = Make<QLineEdit>(page, "编辑框14", {8, 12, 432, 24});
+StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                             UserInterface& userInterface)
+    : Page(holder, EditPage::kStructure), saveFlow_(saveFlow), userInterface_(userInterface) {
+    tabs->addTab(this, QStringLiteral("存档结构"));
+    auto* page = new QGroupBox(this);
+    page->setObjectName(QStringLiteral("分组框7"));
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->addWidget(page);
+
+    searchBox_ = Make<QLineEdit>(page, "编辑框14", {});
     searchBox_->setPlaceholderText(
         QStringLiteral("搜索名称或值；=12345、>1000、<5、100..200 按数值；或粘贴路径"));
     searchBox_->setAccessibleName(QStringLiteral("搜索存档结构"));
-    tree_ = Make<QTreeView>(page, "树形框1", {8, 42, 432, 256});
+    tree_ = Make<QTreeView>(page, "树形框1", {});
     tree_->setAccessibleName(QStringLiteral("存档结构"));
-    model_ = new SaveTreeModel(document, this);
+    model_ = new SaveTreeModel(holder, this);
     tree_->setModel(model_);
     tree_->setUniformRowHeights(true);
     tree_->setItemDelegateForColumn(SaveTreeModel::kValue, new TreeValueDelegate(tree_));
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     tree_->header()->resizeSection(SaveTreeModel::kName, 150);
     tree_->header()->resizeSection(SaveTreeModel::kValue, 180);
-    saveButton_ = Make<QPushButton>(page, "按钮14", {350, 304, 90, 32}, QStringLiteral("保  存"));
+    tree_->header()->restoreState(QSettings().value(kColumnWidthsKey).toByteArray());
+    saveButton_ = Make<QPushButton>(page, "按钮14", {}, QStringLiteral("保  存"));
     saveButton_->setAccessibleName(QStringLiteral("保存存档结构"));
+    saveButton_->setMinimumSize(90, 32);
+
+    auto* boxLayout = new QVBoxLayout(page);
+    boxLayout->addWidget(searchBox_);
+    boxLayout->addWidget(tree_, 1);
+    boxLayout->addWidget(saveButton_, 0, Qt::AlignRight);
 
     typingPause_ = new QTimer(this);
     typingPause_->setSingleShot(true);
@@ -68,7 +84,7 @@ StructurePage::StructurePage(TabControl* tabs, SaveDocument& document, SaveFlow&
     connect(tree_, &QTreeView::customContextMenuRequested, this,
             [this](const QPoint& place) { ShowContextMenu(place); });
     connect(model_, &SaveTreeModel::EditRefused, this, [this](const QString& reason) {
-        userInterface_.ShowMessage(window_, MessageKind::kWarning, reason);
+        userInterface_.ShowMessage(window(), MessageKind::kWarning, reason);
     });
     connect(saveButton_, &QPushButton::clicked, this,
             [this] { saveFlow_.Save(&tessaric::SaveStructure); });
@@ -76,11 +92,17 @@ StructurePage::StructurePage(TabControl* tabs, SaveDocument& document, SaveFlow&
 
 StructurePage::~StructurePage() = default;
 
-void StructurePage::Show() {
+void StructurePage::ShowDocument() {
     // the search running reads the bytes that were replaced: it is dropped before anything else
     StopSearch();
     model_->ShowAll();
     Search();
+}
+
+void StructurePage::ShowEdits() { tree_->viewport()->update(); }
+
+void StructurePage::SaveColumnWidths(QSettings& settings) const {
+    settings.setValue(kColumnWidthsKey, tree_->header()->saveState());
 }
 
 void StructurePage::StopSearch() {
@@ -93,16 +115,16 @@ void StructurePage::StopSearch() {
 void StructurePage::Search() {
     StopSearch();
     const std::string text = searchBox_->text().toStdString();
-    if (!document_.index || text.empty()) {
+    if (!document().index || text.empty()) {
         if (model_->Searching()) model_->ShowAll();
         return;
     }
-    if (const std::optional<TreeHit> row = FindPath(*document_.index, text)) {
+    if (const std::optional<TreeHit> row = FindPath(*document().index, text)) {
         if (model_->Searching()) model_->ShowAll();
         GoTo(model_->IndexOfRow(*row));
         return;
     }
-    search_ = std::make_unique<TreeSearch>(*document_.index, text, kMaxHits);
+    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits);
     tree_->viewport()->setCursor(Qt::BusyCursor);
     nextSlice_->start();
 }
@@ -158,8 +180,8 @@ void StructurePage::ShowContextMenu(const QPoint& place) {
 }
 
 void StructurePage::ExportRow(const QModelIndex& row) {
-    const QString name = QFileInfo(document_.path).completeBaseName() + QStringLiteral(".json");
-    const std::optional<QString> chosen = userInterface_.ChooseExportFile(window_, name);
+    const QString name = QFileInfo(document().path).completeBaseName() + QStringLiteral(".json");
+    const std::optional<QString> chosen = userInterface_.ChooseExportFile(window(), name);
     if (!chosen || chosen->isEmpty()) return;
     QSaveFile file(*chosen);
     const bool written =
@@ -171,11 +193,11 @@ void StructurePage::ExportRow(const QModelIndex& row) {
                            }) &&
         file.commit();
     if (!written) {
-        userInterface_.ShowMessage(window_, MessageKind::kWarning,
+        userInterface_.ShowMessage(window(), MessageKind::kWarning,
                                    QStringLiteral("导出失败：") + file.errorString());
         return;
     }
-    userInterface_.ShowMessage(window_, MessageKind::kInformation,
+    userInterface_.ShowMessage(window(), MessageKind::kInformation,
                                QStringLiteral("已导出到 ") + *chosen);
 }
 

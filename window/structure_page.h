@@ -1,38 +1,47 @@
 #pragma once
 // The page 存档结构: the whole save as a tree (树形框1) under a search box (编辑框14), with a save
-// button (按钮14) that writes the values changed in the tree. A search starts when typing pauses
-// or on Enter and runs in short slices between the window's events, each new one replacing the
-// one running; a path typed or pasted goes to its row. A row's context menu copies its value or
-// its path and exports it as JSON.
+// button (按钮14) that writes the values changed in the tree. Unlike the design's pages it is laid
+// out to fill the page area, and its tree grows with the window. A search starts when typing
+// pauses or on Enter and runs in short slices between the window's events, each new one
+// replacing the one running; a path typed or pasted goes to its row. A row's context menu copies
+// its value or its path and exports it as JSON.
 
-#include <QObject>
 #include <memory>
 
-#include "document/save_document.h"
+#include "page.h"
 
 class QLineEdit;
 class QPushButton;
+class QSettings;
 class QTimer;
 class QTreeView;
 
 namespace tessaric {
 
+class DocumentHolder;
 class SaveFlow;
 class SaveTreeModel;
 class TabControl;
 class TreeSearch;
 class UserInterface;
 
-class StructurePage : public QObject {
+class StructurePage : public Page {
+    Q_OBJECT
   public:
-    StructurePage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow,
-                  UserInterface& userInterface, QWidget* window);
+    StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                  UserInterface& userInterface);
     ~StructurePage() override;
 
-    // Part of every load: the dumps of the save, or nothing for a save without an index; a
-    // search that was shown is run again.
-    void Show();
-    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* saveButton() const override { return saveButton_; }
+    // The tree's column widths, kept for the next run.
+    void SaveColumnWidths(QSettings& settings) const;
+
+  protected:
+    // The dumps of the save, or nothing for a save without an index; a search that was shown is
+    // run again.
+    void ShowDocument() override;
+    // The rows read so far show the values the undo or redo put back.
+    void ShowEdits() override;
 
   private:
     // Goes to the row of a path, or starts the search of the box's text.
@@ -47,10 +56,8 @@ class StructurePage : public QObject {
     void ShowContextMenu(const QPoint& place);
     void ExportRow(const QModelIndex& row);
 
-    SaveDocument& document_;
     SaveFlow& saveFlow_;
     UserInterface& userInterface_;
-    QWidget* window_;
     SaveTreeModel* model_;
     QLineEdit* searchBox_;
     QTreeView* tree_;

@@ -1,4 +1,4 @@
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 

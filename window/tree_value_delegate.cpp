@@ -1,4 +1,4 @@
-#include "window/tree_value_delegate.h"
+#include "tree_value_delegate.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "window/user_interface.h"
+#include "user_interface.h"
 
 #include <QDir>
 #include <QFileDialog>

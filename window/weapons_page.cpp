@@ -1,18 +1,19 @@
-#include "window/weapons_page.h"
+#include "weapons_page.h"
 
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "document_holder.h"
+#include "layout.h"
+#include "save_flow.h"
 #include "weapons/weapon_pool.h"
-#include "window/layout.h"
-#include "window/save_flow.h"
 
 namespace tessaric {
 
-WeaponsPage::WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow)
-    : document_(document), saveFlow_(saveFlow) {
-    QGroupBox* page = MakePageBox(tabs, QStringLiteral("武器"), "分组框4");
+WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
+    : Page(holder, EditPage::kWeapons), saveFlow_(saveFlow) {
+    QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("武器"), "分组框4");
     QLabel* stockLabel = MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
     MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
               true);
@@ -49,8 +50,8 @@ WeaponsPage::WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& sav
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveWeapons(); });
 }
 
-void WeaponsPage::Show() {
-    weaponKinds_->setText(QString::number(document_.weaponKinds));
+void WeaponsPage::ShowDocument() {
+    weaponKinds_->setText(QString::number(document().weaponKinds));
     ShowRows();
 }
 
@@ -60,25 +61,27 @@ void WeaponsPage::MaxWeapon() { ChangeRows(&tessaric::MaxWeapon); }
 
 void WeaponsPage::ChangeRows(RowChange change) {
     const int row = weaponPool_->currentRow();
-    if (!document_.IsOpen() || row < 0 || static_cast<std::size_t>(row) >= WeaponPool().size()) {
+    if (!document().IsOpen() || row < 0 || static_cast<std::size_t>(row) >= WeaponPool().size()) {
         return;
     }
     const WeaponPoolItem& chosen = WeaponPool()[static_cast<std::size_t>(row)];
-    const WeaponRowChange changed = change(document_.weapons, chosen.text, chosen.id);
+    std::vector<WeaponRow> rows = document().weapons;
+    const WeaponRowChange changed = change(rows, chosen.text, chosen.id);
     if (changed == WeaponRowChange::kNone) return;
-    document_.MarkModified(EditPage::kWeapons);
-    ShowRows();
-    if (changed == WeaponRowChange::kAppended) {
-        document_.weaponKinds = static_cast<int>(document_.weapons.size());
-        weaponKinds_->setText(QString::number(document_.weaponKinds));
-    }
+    const bool appended = changed == WeaponRowChange::kAppended;
+    holder_.Edit(EditPage::kWeapons, QStringLiteral("修改武器"),
+                 [rows = std::move(rows), appended](SaveDocument& document) {
+                     document.weapons = rows;
+                     if (appended) document.weaponKinds = static_cast<int>(rows.size());
+                 });
+    ShowDocument();
 }
 
 void WeaponsPage::SaveWeapons() { saveFlow_.Save(&tessaric::SaveWeapons); }
 
 void WeaponsPage::ShowRows() {
     weaponList_->clear();
-    for (const WeaponRow& row : document_.weapons) {
+    for (const WeaponRow& row : document().weapons) {
         auto* item = new QTreeWidgetItem(
             {QString::fromStdString(row.name), QString::fromStdString(row.quantity)});
         item->setData(0, Qt::UserRole, row.id);

@@ -3,9 +3,7 @@
 // (列表框4), and the add, maximise and save commands behind the buttons the page lays out
 // disabled.
 
-#include <QObject>
-
-#include "document/save_document.h"
+#include "page.h"
 
 class QLineEdit;
 class QListWidget;
@@ -14,16 +12,16 @@ class QTreeWidget;
 
 namespace tessaric {
 
+class DocumentHolder;
 class SaveFlow;
 class TabControl;
 
-class WeaponsPage : public QObject {
+class WeaponsPage : public Page {
+    Q_OBJECT
   public:
-    WeaponsPage(TabControl* tabs, SaveDocument& document, SaveFlow& saveFlow);
+    WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow);
 
-    // The last step of every load.
-    void Show();
-    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* saveButton() const override { return saveButton_; }
 
     // One more of the pool's selected weapon (up to 99), or a new row of one.
     void AddWeapon();
@@ -32,12 +30,15 @@ class WeaponsPage : public QObject {
     // The rows written back as the save's weapons hash.
     void SaveWeapons();
 
+  protected:
+    // The rows and the number of kinds.
+    void ShowDocument() override;
+
   private:
     using RowChange = WeaponRowChange (*)(std::vector<WeaponRow>&, std::string_view, int);
     void ChangeRows(RowChange change);
     void ShowRows();
 
-    SaveDocument& document_;
     SaveFlow& saveFlow_;
     QTreeWidget* weaponList_;
     QListWidget* weaponPool_;

@@ -86,7 +86,10 @@ struct SaveDocument {
 
     bool IsOpen() const { return !path.isEmpty(); }
     bool IsModified(EditPage page) const { return modified_[static_cast<std::size_t>(page)]; }
-    void MarkModified(EditPage page) { modified_[static_cast<std::size_t>(page)] = true; }
+    // Set by the window's undo steps: a page is modified while it holds edits not undone.
+    void SetModified(EditPage page, bool modified) {
+        modified_[static_cast<std::size_t>(page)] = modified;
+    }
     bool AnyModified() const {
         for (const bool modified : modified_) {
             if (modified) return true;

@@ -1,4 +1,4 @@
-#include "app/start_up.h"
+#include "start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
-#include "window/user_interface.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {

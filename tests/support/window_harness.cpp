@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
+#include "spin_edit.h"
+#include "tab_control.h"
 
 namespace tessaric::test {
 namespace {
@@ -84,6 +85,8 @@ bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
     restoreAnswers.pop_front();
     return restore;
 }
+
+WindowHarness::FreshSettings::FreshSettings() { QSettings().clear(); }
 
 WindowHarness::WindowHarness() : window_(ui_, writer_), controls_(window_) {
     window_.show();

@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
+#include "main_window.h"
 #include "save/save_file.h"
-#include "window/main_window.h"
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
-#include "window/user_interface.h"
+#include "spin_edit.h"
+#include "tab_control.h"
+#include "user_interface.h"
 
 namespace tessaric::test {
 
@@ -104,6 +104,10 @@ class WindowHarness {
     }
 
   private:
+    // Every harness is the first run: no size or column widths kept from an earlier window.
+    struct FreshSettings {
+        FreshSettings();
+    } freshSettings_;
     RecordingInterface ui_;
     SaveFileWriter writer_;
     MainWindow window_;

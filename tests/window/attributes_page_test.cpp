@@ -1,4 +1,4 @@
-#include "window/attributes_page.h"
+#include "attributes_page.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <QTest>
 #include <optional>
 
+#include "spin_edit.h"
 #include "support/generals_saves.h"
 #include "support/window_harness.h"
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 namespace {

@@ -2,7 +2,7 @@
 // current save, restoring one through the one save path, and comparing another save; every
 // restored file read back by Ruby.
 
-#include "window/history_page.h"
+#include "history_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,23 @@
-#include "window/main_window.h"
+#include "main_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 
+#include "spin_edit.h"
 #include "support/window_harness.h"
-#include "window/spin_edit.h"
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 namespace {
@@ -102,12 +106,19 @@ const Expected kControls[] = {
      {24, 40, 216, 128},
      "左慈/吕布/张角修改不成功是\r\n\r\n因为存档中没有对应武将角色\r\n\r\n数据，等有数据就可以了。",
      true},
-    // 存档结构
-    {"分组框7", "QGroupBox", {8, 24, 448, 343}, "", true},
-    {"编辑框14", "QLineEdit", {8, 12, 432, 24}, "", true},
-    {"树形框1", "QTreeView", {8, 42, 432, 256}, "", true},
-    {"按钮14", "QPushButton", {350, 304, 90, 32}, "保  存", true},
 };
+
+// The controls of the page the editor added, which fills the page area instead.
+const Expected kStructureControls[] = {
+    {"分组框7", "QGroupBox", {}, "", true},
+    {"编辑框14", "QLineEdit", {}, "", true},
+    {"树形框1", "QTreeView", {}, "", true},
+    {"按钮14", "QPushButton", {}, "保  存", true},
+};
+
+// Sizes the window is checked at: the design's, and larger than the offscreen screen.
+const QSize kSizes[] = {{469, 446}, {1000, 760}};
+const QSize kLargerSize = kSizes[1];
 
 QString CaptionOf(const QWidget* control) {
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
@@ -116,39 +127,118 @@ QString CaptionOf(const QWidget* control) {
     return {};
 }
 
-TEST(MainWindow, EveryControlAsDesigned) {
+// At the design's size and larger, every control of the design stands where the design puts it
+// (the bottom bar moved down and widened by what the window grew).
+TEST(MainWindow, EveryControlAsDesignedAtAnySize) {
     test::WindowHarness harness;
     MainWindow& window = harness.window();
-    EXPECT_EQ(window.windowTitle(), "Tessaric-存档修改器2.0");
+    EXPECT_EQ(window.windowHandle()->title(), "Tessaric-存档修改器2.0");
     EXPECT_EQ(window.size(), QSize(469, 446));
-    const TabControl* tabs = harness.controls().tabs;
+    EXPECT_EQ(window.minimumSize(), QSize(469, 446));
+    TabControl* tabs = harness.controls().tabs;
     EXPECT_EQ(tabs->objectName(), "选择夹1");
-    EXPECT_EQ(tabs->geometry(), QRect(0, 0, 464, 376));
     QStringList pages;
     for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
     EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "存档结构",
                                   "存档历史"}));
 
-    for (const Expected& e : kControls) {
+    for (const QSize size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        window.resize(size);
+        const QSize grown = size - QSize(469, 446);
+        EXPECT_EQ(tabs->geometry(),
+                  QRect(0, 0, 464, 376).adjusted(0, 0, grown.width(), grown.height()));
+        for (const Expected& e : kControls) {
+            SCOPED_TRACE(e.name);
+            const auto* control = window.findChild<QWidget*>(QString::fromUtf8(e.name));
+            ASSERT_NE(control, nullptr);
+            EXPECT_STREQ(control->metaObject()->className(), e.kind);
+            EXPECT_EQ(CaptionOf(control), QString::fromUtf8(e.caption));
+            EXPECT_EQ(control->isEnabled(), e.enabled);
+            // page contents stand where the design puts them, measured from the tab control
+            const bool onPage =
+                qobject_cast<const QGroupBox*>(control) && e.place.topLeft() == QPoint(8, 24);
+            const QString name = QString::fromUtf8(e.name);
+            if (onPage || name == "透明标签1") {
+                tabs->setCurrentIndex(tabs->indexOf(control->parentWidget()));
+                EXPECT_EQ(control->mapTo(tabs, QPoint(0, 0)), e.place.topLeft());
+                EXPECT_EQ(control->size(), e.place.size());
+            } else if (name == "分组框2") {
+                EXPECT_EQ(control->geometry(),
+                          e.place.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
+            } else if (name == "编辑框1") {
+                EXPECT_EQ(control->geometry(), e.place.adjusted(0, 0, grown.width(), 0));
+            } else if (name == "按钮1") {
+                EXPECT_EQ(control->geometry(), e.place.translated(grown.width(), 0));
+            } else {
+                EXPECT_EQ(control->geometry(), e.place);
+            }
+        }
+        const QRect status = window.findChild<QLabel*>("状态栏")->geometry();
+        EXPECT_EQ(status, QRect(8, 424 + grown.height(), 456 + grown.width(), 20));
+    }
+}
+
+// The page the editor added fills the page area, and its tree takes what the window grows by.
+TEST(MainWindow, TheStructurePageGrowsWithTheWindow) {
+    test::WindowHarness harness;
+    MainWindow& window = harness.window();
+    TabControl* tabs = harness.controls().tabs;
+    for (const Expected& e : kStructureControls) {
         SCOPED_TRACE(e.name);
         const auto* control = window.findChild<QWidget*>(QString::fromUtf8(e.name));
         ASSERT_NE(control, nullptr);
         EXPECT_STREQ(control->metaObject()->className(), e.kind);
         EXPECT_EQ(CaptionOf(control), QString::fromUtf8(e.caption));
-        EXPECT_EQ(control->isEnabled(), e.enabled);
-        // page contents stand where the design puts them, measured from the tab control
-        const bool onPage =
-            qobject_cast<const QGroupBox*>(control) && e.place.topLeft() == QPoint(8, 24);
-        const bool isNote = QString::fromUtf8(e.name) == "透明标签1";
-        if (onPage || isNote) {
-            const int page = tabs->indexOf(control->parentWidget());
-            const_cast<TabControl*>(tabs)->setCurrentIndex(page);
-            EXPECT_EQ(control->mapTo(tabs, QPoint(0, 0)), e.place.topLeft());
-            EXPECT_EQ(control->size(), e.place.size());
-        } else {
-            EXPECT_EQ(control->geometry(), e.place);
-        }
     }
+    auto* box = harness.Find<QGroupBox>("分组框7");
+    auto* tree = harness.Find<QTreeView>("树形框1");
+    tabs->setCurrentIndex(tabs->indexOf(box->parentWidget()));
+    const QRect pageArea = box->parentWidget()->rect();
+    const QSize tree0 = tree->size();
+    const QSize box0 = box->size();
+    EXPECT_GE(tree0.width(), 400);
+    EXPECT_GE(tree0.height(), 200);
+    EXPECT_TRUE(pageArea.contains(box->geometry()));
+    EXPECT_LE(pageArea.width() - box0.width(), 24);
+
+    window.resize(kLargerSize);
+    const QSize grown = kLargerSize - QSize(469, 446);
+    EXPECT_EQ(box->size(), box0 + grown);
+    EXPECT_EQ(tree->size(), tree0 + grown);
+    auto* save = harness.Find<QPushButton>("按钮14");
+    EXPECT_EQ(save->mapTo(box, QPoint(save->width(), save->height())).x(),
+              tree->mapTo(box, QPoint(tree->width(), 0)).x());
+    EXPECT_GT(save->mapTo(box, QPoint(0, 0)).y(), tree->mapTo(box, QPoint(0, tree->height())).y());
+}
+
+// The size, place and column widths a window closed with are those the next one opens with.
+TEST(MainWindow, SizeAndColumnWidthsAreKeptForTheNextRun) {
+    test::WindowHarness harness;
+    const QSize size(700, 560);
+    harness.window().resize(size);
+    QHeaderView* columns = harness.Find<QTreeView>("树形框1")->header();
+    columns->resizeSection(0, 222);
+    columns->resizeSection(1, 111);
+    ASSERT_TRUE(harness.window().close());
+    // written to the disk, not only kept in this program
+    QFile kept(QSettings().fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray written = kept.readAll();
+    EXPECT_TRUE(written.contains("geometry=") && written.contains("columns=")) << written.data();
+
+    test::RecordingInterface ui;
+    SaveFileWriter writer;
+    MainWindow next(ui, writer);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.size(), size);
+    const QHeaderView* nextColumns = next.findChild<QTreeView*>("树形框1")->header();
+    EXPECT_EQ(nextColumns->sectionSize(0), 222);
+    EXPECT_EQ(nextColumns->sectionSize(1), 111);
+    // never smaller than the design
+    next.resize(300, 200);
+    EXPECT_EQ(next.size(), QSize(469, 446));
 }
 
 TEST(MainWindow, FixedContentsAndKinds) {
@@ -168,7 +258,9 @@ TEST(MainWindow, FixedContentsAndKinds) {
         EXPECT_TRUE(harness.Find<QLabel>(red)->styleSheet().contains("255, 0, 0")) << red;
     }
     EXPECT_EQ(c.moneyBox->font().pixelSize(), 14);
+    // the design's font by name; Qt falls back to the system's Song face where it is missing
     EXPECT_EQ(c.moneyBox->font().family(), "新宋体");
+    EXPECT_EQ(c.moneyBox->font().styleHint(), QFont::Serif);
     for (int column = 0; column < 6; ++column) {
         EXPECT_EQ(c.valueBoxes[column]->minimum(), 0);
         EXPECT_EQ(c.valueBoxes[column]->maximum(), 100);

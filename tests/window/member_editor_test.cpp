@@ -4,9 +4,9 @@
 
 #include <QFile>
 
+#include "members_page.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
-#include "window/members_page.h"
 
 namespace tessaric {
 namespace {

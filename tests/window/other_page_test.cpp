@@ -36,23 +36,22 @@ TEST(MoneyBox, KeepsItsTextBetweenZeroAnd999999) {
     }
 }
 
-// The typed money is written in the three-byte form, whatever form the save held it in.
+// The typed money is written in the form Ruby writes it, whatever form the save held it in: the
+// file is byte for byte the save Ruby dumps with that money.
 TEST(MoneyBox, SaveWritesTheTypedMoney) {
     const struct {
         int stored;
         const char* typed;
         int saved;
-        int growth;
     } cases[] = {
-        {500, "12345", 12345, 1},  // 02 f4 01
-        {100, "100", 100, 3},      // the single byte 69: saved, not kept
-        {0, "999999", 999999, 3},
+        {500, "12345", 12345},  // 02 f4 01 becomes 02 39 30
+        {100, "100", 100},      // the single byte 69 stays
+        {0, "999999", 999999},  // 00 becomes 03 3f 42 0f
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         const QString path =
             test::BuildSaveFile(SaveWithGold(c.stored), QString("%1.sav").arg(c.stored));
-        const Bytes before = test::ReadBytes(path);
         test::WindowHarness harness;
         harness.Open(path);
         test::ShowPage(harness, test::kOtherTab);
@@ -64,7 +63,7 @@ TEST(MoneyBox, SaveWritesTheTypedMoney) {
         EXPECT_TRUE(harness.ui().messages.isEmpty())
             << harness.ui().messages.join('|').toStdString();
         test::ExpectFileReadsAs(path, SaveWithGold(c.saved));
-        EXPECT_EQ(test::ReadBytes(path).size(), before.size() + c.growth);
+        EXPECT_EQ(test::ReadBytes(path), test::BuildSave(SaveWithGold(c.saved)));
         EXPECT_EQ(box->text(), QString::number(c.saved));
     }
 }

@@ -1,6 +1,6 @@
 // Every outcome of the save commands reads as the user has always been told it.
 
-#include "window/outcome_texts.h"
+#include "outcome_texts.h"
 
 #include <gtest/gtest.h>
 

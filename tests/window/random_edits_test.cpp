@@ -406,8 +406,11 @@ class Sequence {
         test::TypeInto(box, text);
         const int kept = std::min(value, kMaxAttribute);
         EXPECT_EQ(box->text(), QString::number(kept));
-        if (int* shown = ShownValue(column)) *shown = kept;
-        edited_ = true;
+        // boxes that show no general's values hold nothing to save
+        if (int* shown = ShownValue(column)) {
+            *shown = kept;
+            edited_ = true;
+        }
     }
 
     void StepAttribute() {

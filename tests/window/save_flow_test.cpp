@@ -1,7 +1,7 @@
 // The one save path every command takes: its refusals, the backup and the status line, in the
 // real window.
 
-#include "window/save_flow.h"
+#include "save_flow.h"
 
 #include <gtest/gtest.h>
 

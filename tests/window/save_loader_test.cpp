@@ -1,4 +1,4 @@
-#include "window/save_loader.h"
+#include "save_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 namespace {

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "save_tree_model.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
-#include "window/save_tree_model.h"
 
 namespace tessaric {
 namespace {

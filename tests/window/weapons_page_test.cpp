@@ -1,4 +1,4 @@
-#include "window/weapons_page.h"
+#include "weapons_page.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
-#include "window/tab_control.h"
+#include "tab_control.h"
 
 namespace tessaric {
 namespace {

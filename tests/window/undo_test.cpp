@@ -1,0 +1,292 @@
+// Every kind of edit on every page is one step that Ctrl+Z takes back and Ctrl+Shift+Z or
+// Ctrl+Y makes again; the page shows the values as they were, its unsaved-edit state follows,
+// and a save or a reload starts the steps anew. The holder of the document tells the window.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QWindow>
+#include <functional>
+
+#include "document_holder.h"
+#include "page.h"
+#include "save_tree_model.h"
+#include "support/edit_saves.h"
+#include "support/generals_saves.h"
+#include "support/window_harness.h"
+#include "weapons_page.h"
+
+namespace tessaric {
+namespace {
+
+constexpr int kStructureTab = 6;
+
+const std::string kSave =
+    "require '" FIXTURES_DIR
+    "/generals_samples.rb'; "
+    "[Game_Party.new(actors: [1, 2], actors2: [1, 2, 3], gold: 500, weapons: {14 => 1}), " +
+    test::ActorsDump({test::Actor("关羽", {1, 2, 50, 60, 70, 80, 90, 99})}) + "]";
+
+class UndoTest : public ::testing::Test {
+  public:
+    void Open(int tab) {
+        path_ = test::BuildSaveFile(kSave);
+        harness_.Open(path_);
+        test::ShowPage(harness_, tab);  // reloads the file
+        ASSERT_EQ(c().tabs->currentIndex(), tab);
+    }
+
+    // A key as the user presses it: to the control that has the focus.
+    void Press(QKeyCombination key) {
+        QWidget* focus = window().focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &window(), key.key(), key.keyboardModifiers());
+    }
+    void Undo() { Press(Qt::CTRL | Qt::Key_Z); }
+
+    const test::Controls& c() { return harness_.controls(); }
+    MainWindow& window() { return harness_.window(); }
+    Page* CurrentPage() { return qobject_cast<Page*>(c().tabs->currentWidget()); }
+
+    // The row of the structure page reached by names from the top.
+    QModelIndex StructureRow(const QStringList& names) {
+        auto* model = static_cast<SaveTreeModel*>(harness_.Find<QTreeView>("树形框1")->model());
+        QModelIndex row;
+        for (const QString& name : names) {
+            while (model->canFetchMore(row)) model->fetchMore(row);
+            const QModelIndexList found =
+                model->match(model->index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            if (found.isEmpty()) return {};
+            row = found.front();
+        }
+        return row.siblingAtColumn(SaveTreeModel::kValue);
+    }
+
+    test::WindowHarness harness_;
+    QString path_;
+};
+
+struct EditCase {
+    const char* name;
+    int tab;
+    EditPage page;
+    std::function<void(UndoTest&)> edit;
+    // What the page shows of the values the edit changes.
+    std::function<QString(UndoTest&)> shown;
+};
+
+QString ShownBoxes(const test::Controls& c) {
+    QStringList texts;
+    for (const SpinEdit* box : c.valueBoxes) texts << box->text();
+    return texts.join(' ');
+}
+
+QString ShownWeapons(const test::Controls& c) {
+    QStringList rows;
+    for (int i = 0; i < c.weaponList->topLevelItemCount(); ++i) {
+        rows << c.weaponList->topLevelItem(i)->text(0) + " " +
+                    c.weaponList->topLevelItem(i)->text(1);
+    }
+    return rows.join(',') + " / " + c.weaponKinds->text();
+}
+
+const EditCase kEdits[] = {
+    {"party member replaced", test::kPartyTab, EditPage::kParty,
+     [](UndoTest& t) {
+         t.harness_.ClickRow(t.c().partyList, 0);
+         t.harness_.ClickRowNamed(t.c().partyPool, "张飞");
+         t.harness_.Click("按钮9");
+     },
+     [](UndoTest& t) {
+         return test::ItemsOf(t.c().partyList).join(',') + " / " + t.c().partyCount->text();
+     }},
+    {"office member added", test::kOfficeTab, EditPage::kOffice,
+     [](UndoTest& t) {
+         t.harness_.ClickRowNamed(t.c().officePool, "赵云");
+         t.harness_.Click("按钮4");
+     },
+     [](UndoTest& t) {
+         return test::ItemsOf(t.c().officeList).join(',') + " / " + t.c().officeCount->text();
+     }},
+    {"attribute typed", test::kAttributesTab, EditPage::kAttributes,
+     [](UndoTest& t) { test::TypeInto(t.c().valueBoxes[0], "77"); },
+     [](UndoTest& t) { return ShownBoxes(t.c()); }},
+    {"attribute stepped twice, one step", test::kAttributesTab, EditPage::kAttributes,
+     [](UndoTest& t) {
+         t.c().valueBoxes[2]->setFocus();
+         t.Press(Qt::Key_Up);
+         t.Press(Qt::Key_Up);
+     },
+     [](UndoTest& t) { return ShownBoxes(t.c()); }},
+    {"money typed", test::kOtherTab, EditPage::kOther,
+     [](UndoTest& t) { test::TypeInto(t.c().moneyBox, "4321"); },
+     [](UndoTest& t) { return t.c().moneyBox->text(); }},
+    {"weapon added", test::kWeaponsTab, EditPage::kWeapons,
+     [](UndoTest& t) {
+         t.harness_.ClickRowNamed(t.c().weaponPool, "短剑·真");
+         t.window().weaponsPage().AddWeapon();
+     },
+     [](UndoTest& t) { return ShownWeapons(t.c()); }},
+    {"structure value changed", kStructureTab, EditPage::kStructure,
+     [](UndoTest& t) {
+         const QModelIndex gold = t.StructureRow({"Game_Party", "@gold"});
+         ASSERT_TRUE(gold.isValid());
+         ASSERT_TRUE(const_cast<QAbstractItemModel*>(gold.model())
+                         ->setData(gold, QStringLiteral("654321"), Qt::EditRole));
+     },
+     [](UndoTest& t) {
+         return t.StructureRow({"Game_Party", "@gold"}).data().toString();
+     }},
+};
+
+TEST_F(UndoTest, EveryKindOfEditIsOneStepBackAndForth) {
+    for (const EditCase& k : kEdits) {
+        SCOPED_TRACE(k.name);
+        Open(k.tab);
+        Page* page = CurrentPage();
+        ASSERT_NE(page, nullptr);
+        const QString before = k.shown(*this);
+        k.edit(*this);
+        const QString after = k.shown(*this);
+        ASSERT_NE(before, after);
+        EXPECT_TRUE(page->HasUnsavedEdits());
+        EXPECT_TRUE(window().document().IsModified(k.page));
+        EXPECT_TRUE(window().isWindowModified());
+
+        Undo();
+        EXPECT_EQ(k.shown(*this), before);
+        EXPECT_FALSE(page->HasUnsavedEdits());
+        EXPECT_FALSE(window().isWindowModified());
+        Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        EXPECT_EQ(k.shown(*this), after);
+        EXPECT_TRUE(page->HasUnsavedEdits());
+        Undo();
+        Press(Qt::CTRL | Qt::Key_Y);
+        EXPECT_EQ(k.shown(*this), after);
+
+        // all undone, the document is the file again: a save keeps every value as it was
+        Undo();
+        EXPECT_EQ(k.shown(*this), before);
+        page->Save();
+        test::ExpectFileReadsAs(path_, kSave);
+        EXPECT_EQ(harness_.ui().questions, 0);
+        EXPECT_TRUE(harness_.ui().messages.isEmpty())
+            << harness_.ui().messages.join('\n').toStdString();
+    }
+}
+
+// A save writes what the redone edit made, and the steps start anew: Ctrl+Z then changes
+// nothing.
+TEST_F(UndoTest, ASaveStartsTheStepsAnew) {
+    Open(test::kOtherTab);
+    test::TypeInto(c().moneyBox, "4321");
+    Undo();
+    Press(Qt::CTRL | Qt::Key_Y);
+    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window().document().counters.money, 4321);
+    EXPECT_FALSE(window().holder().UndoSteps(EditPage::kOther)->canUndo());
+    Undo();
+    EXPECT_EQ(c().moneyBox->text(), "4321");
+    EXPECT_FALSE(window().isWindowModified());
+
+    // a reload does the same
+    test::TypeInto(c().moneyBox, "5");
+    harness_.ui().discardAnswers = {true};
+    test::ShowPage(harness_, test::kAttributesTab);
+    EXPECT_FALSE(window().holder().UndoSteps(EditPage::kOther)->canUndo());
+    EXPECT_EQ(window().document().money, 4321);
+}
+
+// Keys typed into one box are one step; an edit of another general's value is another.
+TEST_F(UndoTest, StepsFollowTheBoxAndTheGeneral) {
+    const std::string save =
+        "require '" FIXTURES_DIR "/generals_samples.rb'; [Game_Party.new, " +
+        test::ActorsDump({test::Actor("刘备", {1, 2, 11, 12, 13, 14, 15, 16}),
+                          test::Actor("关羽", {1, 2, 21, 22, 23, 24, 25, 26})}) +
+        "]";
+    path_ = test::BuildSaveFile(save);
+    harness_.Open(path_);
+    test::ShowPage(harness_, test::kAttributesTab);
+    test::TypeInto(c().valueBoxes[0], "40");
+    test::TypeInto(c().valueBoxes[1], "41");
+    harness_.ClickRow(c().generalList, 1);
+    test::TypeInto(c().valueBoxes[0], "50");
+    EXPECT_EQ(window().holder().UndoSteps(EditPage::kAttributes)->count(), 3);
+
+    // the page shows the general it shows; the undone value is his or another's
+    Undo();
+    EXPECT_EQ(c().valueBoxes[0]->text(), "21");
+    Undo();
+    harness_.ClickRow(c().generalList, 0);
+    EXPECT_EQ(ShownBoxes(c()), "40 12 13 14 15 16 1");
+    EXPECT_TRUE(window().isWindowModified());
+    Undo();
+    EXPECT_EQ(ShownBoxes(c()), "11 12 13 14 15 16 1");
+    EXPECT_FALSE(window().isWindowModified());
+}
+
+// Loads, a page's unsaved-edit state and saves reach whoever listens through the holder.
+TEST_F(UndoTest, TheDocumentTellsLoadsEditsAndSaves) {
+    DocumentHolder& holder = window().holder();
+    QSignalSpy loaded(&holder, &DocumentHolder::Loaded);
+    QSignalSpy modified(&holder, &DocumentHolder::ModifiedChanged);
+    QSignalSpy saved(&holder, &DocumentHolder::Saved);
+    Open(test::kOtherTab);
+    EXPECT_EQ(loaded.count(), 2);  // the open and the page change
+
+    test::TypeInto(c().moneyBox, "4321");
+    ASSERT_EQ(modified.count(), 1);
+    EXPECT_EQ(modified.at(0).at(0).value<EditPage>(), EditPage::kOther);
+    EXPECT_TRUE(modified.at(0).at(1).toBool());
+    EXPECT_TRUE(window().isWindowModified());
+    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0*");
+
+    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toString(), path_);
+    ASSERT_EQ(modified.count(), 2);
+    EXPECT_FALSE(modified.at(1).at(1).toBool());
+    EXPECT_EQ(loaded.count(), 3);
+    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0");
+
+    // a save that writes nothing tells no save
+    QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved.count(), 1);
+}
+
+// Ctrl+S is what the current page's save button does, through the page interface; a page
+// whose button is disabled, or a page without one, saves nothing.
+TEST_F(UndoTest, CtrlSClicksTheCurrentPagesSaveButton) {
+    Open(test::kPartyTab);
+    const struct {
+        int tab;
+        const char* button;  // none: the page has no save button
+        bool clicked;
+    } pages[] = {
+        {test::kPartyTab, "按钮2", true},       {test::kOfficeTab, "按钮8", true},
+        {test::kAttributesTab, "按钮13", true}, {test::kWeaponsTab, "按钮12", false},
+        {test::kOtherTab, "按钮11", true},      {5, nullptr, false},
+        {kStructureTab, "按钮14", true},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.tab);
+        test::ShowPage(harness_, p.tab);
+        const Page* page = CurrentPage();
+        ASSERT_EQ(page != nullptr, p.button != nullptr);
+        if (page == nullptr) {
+            QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+            continue;
+        }
+        QPushButton* button = page->saveButton();
+        ASSERT_EQ(button, harness_.Find<QPushButton>(p.button));
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(clicks.count(), p.clicked ? 1 : 0);
+    }
+    EXPECT_TRUE(harness_.ui().messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace tessaric
