@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "difference_model.h"
 #include "document/save_document.h"
 #include "save/save_backups.h"
 #include "save/save_file.h"
-#include "difference_model.h"
 #include "save_flow.h"
 #include "user_interface.h"
 

@@ -9,13 +9,13 @@
 
 #include <QDateTime>
 #include <QThreadPool>
-#include "page.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "diff/save_diff.h"
+#include "page.h"
 #include "save/save_image.h"
 
 class QLabel;

@@ -10,11 +10,11 @@
 
 #include "attributes_page.h"
 #include "document_holder.h"
+#include "history_page.h"
 #include "layout.h"
 #include "members_page.h"
 #include "other_page.h"
 #include "save/save_file.h"
-#include "history_page.h"
 #include "save_flow.h"
 #include "save_loader.h"
 #include "status_line.h"

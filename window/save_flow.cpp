@@ -1,9 +1,9 @@
 #include "save_flow.h"
 
 #include "document_holder.h"
+#include "outcome_texts.h"
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
-#include "outcome_texts.h"
 #include "save_loader.h"
 #include "status_line.h"
 #include "user_interface.h"

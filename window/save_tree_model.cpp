@@ -1,12 +1,11 @@
 #include "save_tree_model.h"
 
-#include "document_holder.h"
-
 #include <algorithm>
 
 #include "document/json_export.h"
 #include "document/tree_paths.h"
 #include "document/value_names.h"
+#include "document_holder.h"
 
 namespace tessaric {
 namespace {

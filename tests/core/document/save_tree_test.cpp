@@ -1,10 +1,10 @@
 // The texts of the structure tree and the writing of changed values, on dumps Ruby wrote.
 
 #include "document/save_tree.h"
-#include "document/tree_search.h"
 
 #include <gtest/gtest.h>
 
+#include "document/tree_search.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
