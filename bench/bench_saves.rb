@@ -71,14 +71,6 @@ module BenchSaves
     SaveBuilder.write(path, [Game_System.new, bulk, generals, party, Game_System.new("end")])
   end
 
-  def self.load_all(path)
-    File.open(path, "rb") do |file|
-      dumps = []
-      dumps << Marshal.load(file) until file.eof?
-      dumps
-    end
-  end
-
   # The money, one general's level, one value of the bulk, and a weapon more.
   def self.vary_few(dumps)
     _, bulk, generals, party, = dumps
@@ -119,7 +111,7 @@ module BenchSaves
   end
 
   def self.vary(how, path, changed)
-    dumps = load_all(path)
+    dumps = SaveBuilder.load_all(path)
     dumps = how == "few" ? vary_few(dumps) : dumps.map { |dump| vary_all(dump) }
     SaveBuilder.write(changed, dumps)
   end

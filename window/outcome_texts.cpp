@@ -33,6 +33,8 @@ template <typename... Texts>
 struct Overloaded : Texts... {
     using Texts::operator()...;
 };
+template <typename... Texts>
+Overloaded(Texts...) -> Overloaded<Texts...>;
 
 }  // namespace
 

@@ -284,8 +284,8 @@ class Differ {
                 }
             }
             ++position;
-            childA = std::move(nextA);
-            childB = std::move(nextB);
+            childA = nextA;
+            childB = nextB;
         }
         if (childA || childB) {
             inSync_ = false;

@@ -202,7 +202,7 @@ class JsonWriter {
             Append(tag);
             Append("\":");
         };
-        const auto open = [&](std::string_view opening, List list, std::string listClose) {
+        const auto open = [&](std::string_view opening, List list, const std::string& listClose) {
             Append(opening);
             Children children{index_.Children(node), list, listClose + close};
             if (list == List::kHash)

@@ -52,6 +52,7 @@ std::vector<GeneralEntry> ReadGenerals(ByteView image, const MarshalIndex* index
         names.emplace_back(searched.begin(), searched.end());
     }
     std::vector<ByteView> searched;
+    searched.reserve(names.size());
     for (const std::string& name : names) searched.push_back(AsBytes(name));
 
     std::vector<GeneralEntry> generals;
