@@ -1,41 +1,53 @@
 #include "save/save_backups.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <filesystem>
 #include <tuple>
 #include <vector>
 
+#include "save/file_system.h"
+
 namespace tessaric {
 
-QStringList ListBackups(const QString& savePath) {
+QStringList ListStampedBackups(const QString& savePath, std::error_code& error) {
     const QFileInfo save(savePath);
-    const QString name = save.fileName();
     const QRegularExpression stamped(QStringLiteral("^%1\\.(\\d{8}-\\d{6})(?:-(\\d+))?\\.bak$")
-                                         .arg(QRegularExpression::escape(name)));
+                                         .arg(QRegularExpression::escape(save.fileName())));
     struct Backup {
         QString stamp;
         int n;
         QString path;
     };
     std::vector<Backup> backups;
-    const QDir folder = save.absoluteDir();
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = stamped.match(entry);
-        if (match.hasMatch()) {
-            const QString n = match.captured(2);
-            backups.push_back(
-                {match.captured(1), n.isEmpty() ? 1 : n.toInt(), folder.absoluteFilePath(entry)});
-        }
+    error.clear();
+    for (std::filesystem::directory_iterator entry(NativePath(save.absolutePath()), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const QString name = QString::fromStdU16String(entry->path().filename().u16string());
+        const QRegularExpressionMatch match = stamped.match(name);
+        if (!match.hasMatch()) continue;
+        const QString n = match.captured(2);
+        backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(),
+                           QString::fromStdU16String(entry->path().u16string())});
     }
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);
     });
     QStringList paths;
     for (const Backup& backup : backups) paths << backup.path;
-    const QString first = folder.absoluteFilePath(name + QStringLiteral(".bak"));
-    if (QFileInfo::exists(first)) paths << first;
+    return paths;
+}
+
+QStringList ListBackups(const QString& savePath) {
+    // the writer keeps the backups next to the file a link points to
+    const QString canonical = QFileInfo(savePath).canonicalFilePath();
+    const QString save = canonical.isEmpty() ? savePath : canonical;
+    std::error_code error;
+    QStringList paths = ListStampedBackups(save, error);
+    if (error) return {};
+    const QString first = save + QStringLiteral(".bak");
+    if (QFileInfo::exists(first)) paths << QFileInfo(first).absoluteFilePath();
     return paths;
 }
 

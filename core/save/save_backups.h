@@ -4,11 +4,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <system_error>
 
 namespace tessaric {
 
-// The backups of the save that stand next to it, newest first: the time-stamped ones by their
-// stamp (and "-n" after it), then "<save>.bak". Empty when the folder cannot be listed.
+// The time-stamped backups next to the save, newest first by their stamp (and "-n" after it).
+// The error is set when the folder cannot be listed.
+QStringList ListStampedBackups(const QString& savePath, std::error_code& error);
+
+// Every backup next to the save, newest first: the time-stamped ones, then "<save>.bak". A save
+// opened through a link has its backups next to the file the link points to. Empty when the
+// folder cannot be listed.
 QStringList ListBackups(const QString& savePath);
 
 }  // namespace tessaric

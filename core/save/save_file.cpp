@@ -7,9 +7,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
-#include <tuple>
 #include <utility>
 #include <vector>
+
+#include "save/save_backups.h"
 
 namespace tessaric {
 namespace {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 // The largest save the game writes is a few MiB. The cap keeps a huge file chosen by mistake
 // from taking the editor's memory, since a read holds the whole file.
 constexpr qint64 kLargestSave = qint64{256} << 20;
-constexpr std::size_t kStampedBackupsKept = 10;
+constexpr qsizetype kStampedBackupsKept = 10;
 
 FileReadResult Refused(ReadFailure failure, QString reason) {
     FileReadResult result;
@@ -131,32 +132,14 @@ QString NewBackupPath(const QString& path) {
 
 // Removes the time-stamped backups of `path` but the newest ten; says which it could not.
 QStringList PruneStampedBackups(const QString& path) {
-    const QFileInfo save(path);
-    const QRegularExpression stamped(QStringLiteral("^%1\\.(\\d{8}-\\d{6})(?:-(\\d+))?\\.bak$")
-                                         .arg(QRegularExpression::escape(save.fileName())));
-    std::vector<std::pair<fs::path, QRegularExpressionMatch>> files;
-    std::error_code error = FilesMatching(save.absolutePath(), stamped, files);
+    std::error_code error;
+    const QStringList backups = ListStampedBackups(path, error);
     if (error) return {QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))};
-    struct Backup {
-        QString stamp;
-        int n;
-        fs::path path;
-    };
-    std::vector<Backup> backups;
-    for (const auto& [path, match] : files) {
-        const QString n = match.captured(2);
-        backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(), path});
-    }
-    if (backups.size() <= kStampedBackupsKept) return {};
-    std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
-        return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);
-    });
     QStringList warnings;
-    for (auto old = backups.begin() + kStampedBackupsKept; old != backups.end(); ++old) {
-        if (!fs::remove(old->path, error) && error) {
-            warnings << QStringLiteral("未能删除旧备份 %1（%2）")
-                            .arg(QString::fromStdU16String(old->path.u16string()),
-                                 ReasonFor(error));
+    for (qsizetype old = kStampedBackupsKept; old < backups.size(); ++old) {
+        if (!fs::remove(NativePath(backups[old]), error) && error) {
+            warnings
+                << QStringLiteral("未能删除旧备份 %1（%2）").arg(backups[old], ReasonFor(error));
         }
     }
     return warnings;
