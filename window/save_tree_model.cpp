@@ -150,7 +150,7 @@ void SaveTreeModel::ReadChildren(Item& item, std::size_t count) {
 }
 
 const ValueEdit* SaveTreeModel::EditOf(MarshalNode node) const {
-    for (const ValueEdit& edit : document_.structureEdits) {
+    for (const ValueEdit& edit : document_.structureEdits.values) {
         if (edit.node == node) return &edit;
     }
     return nullptr;
@@ -250,7 +250,7 @@ bool SaveTreeModel::setData(const QModelIndex& index, const QVariant& value, int
         emit EditRefused(Text(parsed.refusal));
         return false;
     }
-    std::vector<ValueEdit>& edits = document_.structureEdits;
+    std::vector<ValueEdit>& edits = document_.structureEdits.values;
     std::erase_if(edits, [node](const ValueEdit& edit) { return edit.node == node; });
     edits.push_back(std::move(*parsed.edit));
     document_.MarkModified(EditPage::kStructure);

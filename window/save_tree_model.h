@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/save_document.h"
+#include "document/save_tree.h"
 
 namespace tessaric {
 

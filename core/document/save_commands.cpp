@@ -88,7 +88,8 @@ Change SaveMoney(const SaveDocument& document, SaveImage& image) {
 
 Change SaveStructure(const SaveDocument& document, SaveImage& image) {
     if (!document.index) return Change{QStringLiteral("存档结构无效，未写入"), {}};
-    const std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
+    const std::string refusal =
+        ApplyStructureEdits(*document.index, document.structureEdits, image);
     return Change{QString::fromStdString(refusal), {}};
 }
 
