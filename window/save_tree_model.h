@@ -2,8 +2,10 @@
 // The open save as a tree model over its structure index: one top row per dump, a row's children
 // read from the index only when the view asks for them, a batch at a time, so a large save opens
 // at once. Columns: 名称, 值, 类型. A search shows the rows whose name or value contains the text,
-// with their ancestors. Integers, strings and booleans are edited in place: the edit goes to the
-// document's structure edits, and the value column shows it until the save.
+// with their ancestors. Integers, floats, strings and booleans are edited in place, elements and
+// entries added to arrays and hashes and removed from them: each edit goes to the document's
+// structure edits, and the tree shows it until the save (an added row in its place, a removed
+// one struck through).
 
 #include <QAbstractItemModel>
 #include <memory>
@@ -37,6 +39,24 @@ class SaveTreeModel : public QAbstractItemModel {
     // has no row (or a search is shown).
     QModelIndex IndexOf(MarshalNode node);
 
+    // Where a value is added: in front of the row, an array's element (beside the row for a
+    // hash's entry: a hash's entries are added at its end); or at the end of the array or hash
+    // the row shows.
+    enum class Placement { kBeside, kInside };
+    // Whether a value can be added there, or the row's element or entry removed (a search shows
+    // neither).
+    bool CanAdd(const QModelIndex& index, Placement placement) const;
+    bool CanRemove(const QModelIndex& index) const;
+    // Adds a value (with a free key of the type the hash's keys have, for a hash). Returns the
+    // new row's value cell, or an invalid index when refused (EditRefused tells why).
+    QModelIndex AddValue(const QModelIndex& at, Placement placement, const StructureValue& value);
+    // A value of the type the row holds, or of its collection's elements, for the key Insert.
+    StructureValue LikeValue(const QModelIndex& at) const;
+    // Removes an element or entry, or takes back its removal or its add. False when refused.
+    bool Remove(const QModelIndex& index);
+    // Whether the row's element or entry waits to be removed.
+    bool IsRemoved(const QModelIndex& index) const;
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -63,9 +83,17 @@ class SaveTreeModel : public QAbstractItemModel {
     void StartReading(Item& item) const;
     void ReadChildren(Item& item, std::size_t count);
     const ValueEdit* EditOf(MarshalNode node) const;
+    ElementAdd* AddOf(const Item& item) const;
+    // The collection an element row belongs to, when its elements can be added and removed.
+    Item* ResizableParent(const Item& item) const;
+    void InsertRow(Item& parent, int row, std::unique_ptr<Item> child);
+    void RemoveRows(Item& parent, int first, int count);
+    // Drops the edits waiting inside a removed value and the rows read below it.
+    void DropEditsInside(Item& item);
 
     SaveDocument& document_;
     std::vector<std::unique_ptr<Item>> tops_;
+    std::uint32_t nextAdd_ = 1;
     bool searching_ = false;
 };
 

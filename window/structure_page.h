@@ -1,10 +1,12 @@
 #pragma once
 // The page 存档结构: the whole save as a tree (树形框1) under a search box (编辑框14), with a save
-// button (按钮14) that writes the values changed in the tree.
+// button (按钮14) that writes the values changed in the tree and the elements and entries added
+// and removed (from the row's context menu, or by the keys Insert and Delete).
 
 #include <QObject>
 
 #include "document/save_document.h"
+#include "window/save_tree_model.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,7 +15,6 @@ class QTreeView;
 namespace tessaric {
 
 class SaveFlow;
-class SaveTreeModel;
 class TabControl;
 class UserInterface;
 
@@ -27,8 +28,18 @@ class StructurePage : public QObject {
     void Show();
     QPushButton* saveButton() const { return saveButton_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void Search();
+    // The row's menu: add an element (at the end, or in front of the row) of each type the
+    // editor writes, remove or restore the row.
+    void ShowMenu(const QPoint& position);
+    // Adds the value, selects the new row and opens it for typing.
+    void Add(const QModelIndex& at, SaveTreeModel::Placement placement,
+             const StructureValue& value);
+    void Remove(const QModelIndex& row);
     // A click on a link's row goes to its target.
     void FollowLink(const QModelIndex& index);
 
