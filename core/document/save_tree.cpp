@@ -47,6 +47,13 @@ std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
 
 }  // namespace
 
+const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        if (dump.begin <= offset && offset < dump.end) return &dump;
+    }
+    return nullptr;
+}
+
 bool IsUtf8(ByteView bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t length = Utf8SequenceAt(bytes, at);
@@ -170,13 +177,6 @@ bool OnlyInBytes(std::string_view text) {
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return !ascii && std::none_of(std::begin(kAddedCharacters), std::end(kAddedCharacters),
                                   [text](std::string_view added) { return Contains(text, added); });
-}
-
-const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
-    for (const MarshalIndex::Dump& dump : index.Dumps()) {
-        if (dump.begin <= offset && offset < dump.end) return &dump;
-    }
-    return nullptr;
 }
 
 }  // namespace

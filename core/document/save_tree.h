@@ -34,6 +34,9 @@ std::string ValueText(const MarshalIndex& index, MarshalNode node);
 // The type column.
 std::string TypeText(const MarshalIndex& index, MarshalNode node);
 
+// The dump the byte at `offset` belongs to; none past the last.
+const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset);
+
 // Whether the bytes are UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 bool IsUtf8(ByteView bytes);
 

@@ -61,8 +61,9 @@ std::optional<double> TypedFloat(std::string_view typed) {
     return value;
 }
 
-Bytes LinkBytes(std::uint8_t type, std::uint32_t number) {
-    Bytes bytes = MarshalIntegerBytes(static_cast<std::int32_t>(number));
+// A type byte and an integer in the form Ruby writes it: an integer, an object or symbol link.
+Bytes TypedInteger(std::uint8_t type, std::int64_t value) {
+    Bytes bytes = MarshalIntegerBytes(static_cast<std::int32_t>(value));
     bytes.insert(bytes.begin(), type);
     return bytes;
 }
@@ -148,15 +149,6 @@ std::string PlaceText(const MarshalIndex& index, MarshalNode node) {
     std::string text = DumpName(index, index.Dumps()[hit->dump]);
     for (const TreeEntry& entry : hit->path) text += "/" + EntryName(index, entry);
     return text;
-}
-
-const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
-    const std::span<const MarshalIndex::Dump> dumps = index.Dumps();
-    const auto after = std::upper_bound(
-        dumps.begin(), dumps.end(), offset,
-        [](std::size_t value, const MarshalIndex::Dump& dump) { return value < dump.begin; });
-    if (after == dumps.begin() || offset >= (after - 1)->end) return nullptr;
-    return &*(after - 1);
 }
 
 // The bytes an element or an entry takes: [begin, end).
@@ -439,7 +431,7 @@ class DumpRewriter {
     void RenumberLinks() {
         for (const LinkSlot& slot : linkSlots_) {
             work_.splices.push_back(
-                {slot.begin, slot.end, LinkBytes(kObjectLink, NumberOf(slot.target))});
+                {slot.begin, slot.end, TypedInteger(kObjectLink, NumberOf(slot.target))});
         }
         for (const std::uint32_t link : links_) {
             if (InsideRemoval(link, false) ||
@@ -451,7 +443,8 @@ class DumpRewriter {
             const std::uint32_t renumbered =
                 NumberOf(Target{static_cast<std::uint32_t>(number), std::nullopt});
             if (renumbered != number) {
-                work_.splices.push_back({link, LinkEnd(link), LinkBytes(kObjectLink, renumbered)});
+                work_.splices.push_back(
+                    {link, LinkEnd(link), TypedInteger(kObjectLink, renumbered)});
             }
         }
         // the floats that stay written in full take their new text
@@ -497,7 +490,7 @@ class DumpRewriter {
             for (const Insertion& insertion : work_.insertions) {
                 const std::vector<Bytes> links(
                     static_cast<std::size_t>(StringsOf(*insertion.add)),
-                    encoding ? LinkBytes(kSymbolLink, *encoding) : Bytes{});
+                    encoding ? TypedInteger(kSymbolLink, *encoding) : Bytes{});
                 Render(insertion, links);
             }
             return {};
@@ -553,14 +546,14 @@ class DumpRewriter {
                     work_.splices.push_back(
                         {use.offset,
                          static_cast<std::uint32_t>(name.data() - bytes_.data() + name.size()),
-                         LinkBytes(kSymbolLink, *number)});
+                         TypedInteger(kSymbolLink, *number)});
                 } else if (use.kind == 2) {
                     if (*number != use.symbol) {
                         work_.splices.push_back(
-                            {use.offset, LinkEnd(use.offset), LinkBytes(kSymbolLink, *number)});
+                            {use.offset, LinkEnd(use.offset), TypedInteger(kSymbolLink, *number)});
                     }
                 } else {
-                    encodingsOf[use.insertion].push_back(LinkBytes(kSymbolLink, *number));
+                    encodingsOf[use.insertion].push_back(TypedInteger(kSymbolLink, *number));
                 }
                 continue;
             }
@@ -587,7 +580,7 @@ class DumpRewriter {
         Bytes bytes;
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-                const Bytes integerBytes = LinkBytes(kFixnum, static_cast<std::uint32_t>(*integer));
+                const Bytes integerBytes = TypedInteger(kFixnum, *integer);
                 bytes.insert(bytes.end(), integerBytes.begin(), integerBytes.end());
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
