@@ -472,7 +472,8 @@ TEST_F(StructurePage, AddsAndRemovesElementsAndEntries) {
     const std::string edited =
         "[Game_System.new, Game_Actors.new([Game_Actor.new(\"刘备\", [1, 2, 30, 40, 50, 60, 70, "
         "80]), Game_Actor.new(\"关羽\", [1, 2, 31, 40, 51, 61, 71, 81], hp: 50)]), "
-        "Game_Party.new(gold: 1000, items: {1 => true, 2 => true}, weapons: {14 => 1}), [s = "
+        "Game_Party.new(gold: 1000, items: {1 => true, 2 => true}, weapons: {14 => 1, 9 => 2}), [s "
+        "= "
         "\"shared\", \"新\", s, nil]]";
     const QString path = test::BuildSaveFile(Save());
     Open(path);
@@ -523,11 +524,12 @@ TEST_F(StructurePage, TakesBackAddsAndRemovesAndRefusesWhatCannotBeWritten) {
     // the add is taken back by Delete on its row, a removal by Delete again
     QTest::keyClick(tree(), Qt::Key_Delete);
     EXPECT_FALSE(Row({"Game_Party", "@weapons", "15"}).isValid());
-    Select({"Game_Party", "@weapons", "14"});
+    const QStringList sword = {"Game_Party", "@weapons", "14 短剑·真"};
+    Select(sword);
     QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_TRUE(model().IsRemoved(Row({"Game_Party", "@weapons", "14"})));
+    EXPECT_TRUE(model().IsRemoved(Row(sword)));
     QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_FALSE(model().IsRemoved(Row({"Game_Party", "@weapons", "14"})));
+    EXPECT_FALSE(model().IsRemoved(Row(sword)));
 
     harness.Click("按钮14");
     EXPECT_EQ(test::ReadBytes(path), before);
@@ -555,7 +557,9 @@ TEST_F(StructurePage, UndoesAndRedoesAnAddedElement) {
         QWidget* focus = harness.window().focusWidget();
         QTest::keyClick(focus != nullptr ? focus : tree(), key.key(), key.keyboardModifiers());
     };
+    ASSERT_TRUE(Row({"Array", "[1]"}).isValid());  // the elements read
     const int before = model().rowCount(Row({"Array"}));
+    ASSERT_EQ(before, 2);
     ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/nil"));
     EXPECT_EQ(model().rowCount(Row({"Array"})), before + 1);
     EXPECT_EQ(Current(), "nil");
