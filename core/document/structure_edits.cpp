@@ -263,7 +263,7 @@ class DumpRewriter {
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            objectShifts_.push_back({insertion.at, StringsOf(*insertion.add)});
+            objectShifts_.emplace_back(insertion.at, StringsOf(*insertion.add));
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;
@@ -283,8 +283,8 @@ class DumpRewriter {
                 }
                 floatsMove = true;
             }
-            objectShifts_.push_back(
-                {removal.end, -static_cast<std::int64_t>(Rank(removal.end) - Rank(removal.begin))});
+            objectShifts_.emplace_back(
+                removal.end, -static_cast<std::int64_t>(Rank(removal.end) - Rank(removal.begin)));
         }
         if (floatsMove) PlaceFloats();
         std::sort(objectShifts_.begin(), objectShifts_.end());
@@ -405,7 +405,7 @@ class DumpRewriter {
             const auto seen = first.find(identity);
             if (seen != first.end()) {
                 // a link to the first; a float that becomes one no longer counts as an object
-                if (!slot.linkTo) objectShifts_.push_back({slot.offset + 1, -1});
+                if (!slot.linkTo) objectShifts_.emplace_back(slot.offset + 1, -1);
                 const std::uint32_t end =
                     slot.linkTo ? LinkEnd(slot.offset)
                                 : static_cast<std::uint32_t>(index_.End({slot.offset}));
@@ -415,7 +415,7 @@ class DumpRewriter {
             }
             if (slot.linkTo) {
                 // the first use of the object left: its value in full
-                objectShifts_.push_back({slot.offset + 1, 1});
+                objectShifts_.emplace_back(slot.offset + 1, 1);
                 first.emplace(identity, Target{0, slot.offset});
                 work_.splices.push_back(
                     {slot.offset, LinkEnd(slot.offset), CountedBytes(kFloat, FloatText(value))});
