@@ -1,7 +1,8 @@
 // Times the page 存档结构 on the saves load_bench reads (bench_saves.rb): building its model and
 // showing the top level, expanding the dump that holds the bulk, searches (a name that occurs
 // once, an ASCII text, a number) each shown by a real tree view (offscreen), and the JSON export
-// of the whole save written to a file; each as a ratio to the floor of one read of the file and
+// of the whole save written to a file; and the writing of 1,000 scattered edits (adds, removes,
+// value changes) into the dense save. Each is a ratio to the floor of one read of the file and
 // one scan of it (bench_files.h), measured in the same run. Then a save holding one 100 MB
 // string: its load, the page on it, and the memory the process took.
 
@@ -15,10 +16,12 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "bench_files.h"
 #include "document/json_export.h"
 #include "document/save_document.h"
+#include "document/structure_edits.h"
 #include "document/tree_search.h"
 #include "document_holder.h"
 #include "save/save_file.h"
@@ -96,6 +99,44 @@ double ResidentMiB() {
                 : 0;
 }
 
+// 1,000 edits scattered over the bulk array of the values save: a third of its integers and
+// strings changed, a third of new integers and strings put in front of elements, a third of
+// elements removed; none twice.
+StructureEdits ScatteredEdits(const MarshalIndex& index) {
+    const MarshalNode bulk = index.Dumps()[1].Root();
+    std::vector<MarshalNode> elements;
+    MarshalIndex::ChildReader reader = index.Children(bulk);
+    while (const std::optional<MarshalChild> child = reader.Next())
+        elements.push_back(child->value);
+    std::mt19937 random(1000);
+    std::vector<std::size_t> picked;
+    while (picked.size() < 1000) {
+        const std::size_t at =
+            std::uniform_int_distribution<std::size_t>(1, elements.size() - 1)(random);
+        if (std::find(picked.begin(), picked.end(), at) == picked.end()) picked.push_back(at);
+    }
+    StructureEdits edits;
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        const MarshalNode element = elements[picked[i]];
+        const bool string = index.Type(element) == '"';
+        switch (i % 3) {
+            case 0:
+                edits.values.push_back(
+                    {element, string ? StructureValue(std::string("新的文字"))
+                                     : StructureValue(static_cast<std::int32_t>(i * 1000))});
+                break;
+            case 1:
+                edits.adds.push_back({static_cast<std::uint32_t>(i), bulk, element, std::nullopt,
+                                      string ? StructureValue(std::string("加"))
+                                             : StructureValue(static_cast<std::int32_t>(i))});
+                break;
+            default:
+                edits.removes.push_back({bulk, element});
+        }
+    }
+    return edits;
+}
+
 }  // namespace
 }  // namespace tessaric
 
@@ -110,6 +151,7 @@ int main(int argc, char** argv) {
                 "expand", "search", "ascii", "number", "export", "rows");
     std::printf("%-9s %9s %7s | %7s %7s %7s %7s %7s %7s |\n", "", "", "ms", "/floor", "/floor",
                 "/floor", "/floor", "/floor", "/floor");
+    QString editsLine;
     for (const SaveSpec& spec : kSaveSpecs) {
         const QString path = folder.filePath(QString(spec.name) + ".sav");
         bench::RunRuby({"build", spec.kind, QString::number(spec.bytes), path});
@@ -123,10 +165,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not a well-formed save\n", spec.name);
             return 1;
         }
-        const MarshalIndex& index = *document.index;
-
         DocumentHolder holder;
         holder.Load(std::move(document));
+        const MarshalIndex& index = *holder.document().index;
         SaveTreeModel model(holder);
         QTreeView view;
         view.resize(432, 256);
@@ -162,10 +203,27 @@ int main(int argc, char** argv) {
             BestMs([] {}, [&] { exported = exported && ExportTo(index, json); });
         if (floorBytes == 0 || !exported) return 1;
         std::printf("%-9s %9zu %7.3f | %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f | %d/%d/%d\n", spec.name,
-                    document.bytes.size(), floor, top / floor, expand / floor, searches[0] / floor,
-                    searches[1] / floor, searches[2] / floor, exportMs / floor, rows[0], rows[1],
-                    rows[2]);
+                    holder.document().bytes.size(), floor, top / floor, expand / floor,
+                    searches[0] / floor, searches[1] / floor, searches[2] / floor, exportMs / floor,
+                    rows[0], rows[1], rows[2]);
+        if (std::string_view(spec.kind) == "values") {
+            const StructureEdits edits = ScatteredEdits(index);
+            SaveImage edited;
+            std::string refusal;
+            const double apply =
+                BestMs([&] { edited = holder.document().bytes; },
+                       [&] { refusal = ApplyStructureEdits(index, edits, edited); });
+            if (!refusal.empty() || !IndexMarshalStructure(edited).check.ok) {
+                std::fprintf(stderr, "the edits were not written: %s\n", refusal.c_str());
+                return 1;
+            }
+            editsLine = QString::asprintf(
+                "1,000 scattered edits written into %s: %.3f ms, %.2f "
+                "x floor (%zu bytes after)",
+                spec.name, apply, apply / floor, edited.size());
+        }
     }
+    std::printf("%s\n", editsLine.toUtf8().constData());
     std::printf(
         "(search: \"%s\"; ascii: \"%s\"; number: \"%s\"; rows: the rows each expanded to reach its "
         "hits; export: the whole save as JSON into a file)\n\n",

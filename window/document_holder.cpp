@@ -13,7 +13,7 @@ struct WeaponsState {
     int kinds = 0;
 };
 using PageState = std::variant<MemberList, std::vector<AttributeRow>, std::optional<std::int64_t>,
-                               WeaponsState, std::vector<ValueEdit>>;
+                               WeaponsState, StructureEdits>;
 
 PageState Capture(const SaveDocument& document, EditPage page) {
     switch (page) {
@@ -60,7 +60,7 @@ void Put(SaveDocument& document, EditPage page, const PageState& state) {
             document.money = std::get<std::optional<std::int64_t>>(state);
             return;
         case EditPage::kStructure:
-            document.structureEdits = std::get<std::vector<ValueEdit>>(state);
+            document.structureEdits = std::get<StructureEdits>(state);
             return;
     }
 }

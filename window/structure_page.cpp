@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
 #include <QSettings>
@@ -83,6 +84,7 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& i) { FollowLink(i); });
     connect(tree_, &QTreeView::customContextMenuRequested, this,
             [this](const QPoint& place) { ShowContextMenu(place); });
+    tree_->installEventFilter(this);
     connect(model_, &SaveTreeModel::EditRefused, this, [this](const QString& reason) {
         userInterface_.ShowMessage(window(), MessageKind::kWarning, reason);
     });
@@ -99,7 +101,10 @@ void StructurePage::ShowDocument() {
     Search();
 }
 
-void StructurePage::ShowEdits() { tree_->viewport()->update(); }
+void StructurePage::ShowEdits() {
+    model_->ShowEdits();
+    tree_->viewport()->update();
+}
 
 void StructurePage::SaveColumnWidths(QSettings& settings) const {
     settings.setValue(kColumnWidthsKey, tree_->header()->saveState());
@@ -165,18 +170,88 @@ void StructurePage::FollowLink(const QModelIndex& index) {
     GoTo(model_->IndexOf(*target));
 }
 
+bool StructurePage::eventFilter(QObject* watched, QEvent* event) {
+    // while a value is typed the keys go to its editor, not to the tree
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        using Placement = SaveTreeModel::Placement;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex row = tree_->currentIndex().siblingAtColumn(SaveTreeModel::kName);
+        if (key == Qt::Key_Insert) {
+            // in front of an element; else at the end of the array or hash
+            const Placement placement =
+                model_->CanAdd(row, Placement::kBeside) ? Placement::kBeside : Placement::kInside;
+            if (model_->CanAdd(row, placement)) Add(row, placement, model_->LikeValue(row));
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            if (model_->CanRemove(row)) model_->Remove(row);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void StructurePage::ShowContextMenu(const QPoint& place) {
+    using Placement = SaveTreeModel::Placement;
     const QModelIndex row = tree_->indexAt(place).siblingAtColumn(SaveTreeModel::kName);
     if (!row.isValid()) return;
-    QMenu menu(tree_);
-    menu.setObjectName(QStringLiteral("存档结构菜单"));
-    connect(menu.addAction(QStringLiteral("复制值")), &QAction::triggered, this,
-            [this, row] { QApplication::clipboard()->setText(model_->WholeValueText(row)); });
-    connect(menu.addAction(QStringLiteral("复制路径")), &QAction::triggered, this,
-            [this, row] { QApplication::clipboard()->setText(model_->PathOf(row)); });
-    connect(menu.addAction(QStringLiteral("导出为 JSON…")), &QAction::triggered, this,
-            [this, row] { ExportRow(row); });
-    menu.exec(tree_->viewport()->mapToGlobal(place));
+    auto* menu = new QMenu(tree_);
+    menu->setObjectName(QStringLiteral("存档结构菜单"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPersistentModelIndex at(row);
+    connect(menu->addAction(QStringLiteral("复制值")), &QAction::triggered, this,
+            [this, at] { QApplication::clipboard()->setText(model_->WholeValueText(at)); });
+    if (model_->RowOf(row)) {
+        connect(menu->addAction(QStringLiteral("复制路径")), &QAction::triggered, this,
+                [this, at] { QApplication::clipboard()->setText(model_->PathOf(at)); });
+        connect(menu->addAction(QStringLiteral("导出为 JSON…")), &QAction::triggered, this,
+                [this, at] { ExportRow(at); });
+    }
+
+    const struct {
+        const char* name;
+        StructureValue value;
+    } kinds[] = {{"整数", std::int32_t{0}},
+                 {"文字", std::string()},
+                 {"true", true},
+                 {"false", false},
+                 {"nil", Nil{}}};
+    const auto addMenu = [&](const QString& title, Placement placement) {
+        QMenu* types = menu->addMenu(title);
+        for (const auto& kind : kinds) {
+            types->addAction(
+                QString::fromUtf8(kind.name), this,
+                [this, at, placement, value = kind.value] { Add(at, placement, value); });
+        }
+    };
+    const bool beside = model_->CanAdd(row, Placement::kBeside);
+    const bool inside = model_->CanAdd(row, Placement::kInside);
+    const bool removable = model_->CanRemove(row);
+    if (beside || inside || removable) menu->addSeparator();
+    if (beside) {
+        addMenu(model_->IsHash(row.parent()) ? QStringLiteral("添加同级条目")
+                                             : QStringLiteral("在前面添加元素"),
+                Placement::kBeside);
+    }
+    if (inside) {
+        addMenu(model_->IsHash(row) ? QStringLiteral("添加条目") : QStringLiteral("在末尾添加元素"),
+                Placement::kInside);
+    }
+    if (removable) {
+        menu->addAction(model_->IsRemoved(row) ? QStringLiteral("恢复") : QStringLiteral("删除"),
+                        this, [this, at] { model_->Remove(at); });
+    }
+    menu->popup(tree_->viewport()->mapToGlobal(place));
+}
+
+void StructurePage::Add(const QModelIndex& at, SaveTreeModel::Placement placement,
+                        const StructureValue& value) {
+    const QModelIndex added = model_->AddValue(at, placement, value);
+    if (!added.isValid()) return;
+    tree_->expand(added.parent());
+    tree_->setCurrentIndex(added);
+    tree_->scrollTo(added);
+    if (added.flags() & Qt::ItemIsEditable) tree_->edit(added);
 }
 
 void StructurePage::ExportRow(const QModelIndex& row) {

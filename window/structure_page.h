@@ -1,14 +1,16 @@
 #pragma once
 // The page 存档结构: the whole save as a tree (树形框1) under a search box (编辑框14), with a save
-// button (按钮14) that writes the values changed in the tree. Unlike the design's pages it is laid
-// out to fill the page area, and its tree grows with the window. A search starts when typing
-// pauses or on Enter and runs in short slices between the window's events, each new one
-// replacing the one running; a path typed or pasted goes to its row. A row's context menu copies
-// its value or its path and exports it as JSON.
+// button (按钮14) that writes the values changed in the tree and the elements and entries added
+// and removed (from the row's context menu, or by the keys Insert and Delete). Unlike the design's
+// pages it is laid out to fill the page area, and its tree grows with the window. A search starts
+// when typing pauses or on Enter and runs in short slices between the window's events, each new
+// one replacing the one running; a path typed or pasted goes to its row. A row's context menu
+// also copies its value or its path and exports it as JSON.
 
 #include <memory>
 
 #include "page.h"
+#include "save_tree_model.h"
 
 class QLineEdit;
 class QPushButton;
@@ -20,7 +22,6 @@ namespace tessaric {
 
 class DocumentHolder;
 class SaveFlow;
-class SaveTreeModel;
 class TabControl;
 class TreeSearch;
 class UserInterface;
@@ -40,8 +41,10 @@ class StructurePage : public Page {
     // The dumps of the save, or nothing for a save without an index; a search that was shown is
     // run again.
     void ShowDocument() override;
-    // The rows read so far show the values the undo or redo put back.
+    // The rows read so far show the values, elements and entries the undo or redo put back.
     void ShowEdits() override;
+    // Insert adds an element or entry, Delete removes one (or takes back its add or removal).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // Goes to the row of a path, or starts the search of the box's text.
@@ -51,8 +54,13 @@ class StructurePage : public Page {
     // Runs the search for a slice of time, then lets the window's events through.
     void SearchSlice();
     void GoTo(const QModelIndex& row);
+    // Adds the value, selects the new row and opens it for typing.
+    void Add(const QModelIndex& at, SaveTreeModel::Placement placement,
+             const StructureValue& value);
     // A click on a link's row goes to its target.
     void FollowLink(const QModelIndex& index);
+    // The row's menu: copy its value or path, export it; add an element (at the end, or in front
+    // of the row) of each type the editor writes, remove or restore the row.
     void ShowContextMenu(const QPoint& place);
     void ExportRow(const QModelIndex& row);
 

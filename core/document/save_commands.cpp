@@ -139,7 +139,7 @@ Change SaveMoney(const SaveDocument& document, SaveImage& image) {
 
 Change SaveStructure(const SaveDocument& document, SaveImage& image) {
     if (!document.index) return Refuse(BrokenStructure{});
-    std::string refusal = ApplyValueEdits(*document.index, document.structureEdits, image);
+    std::string refusal = ApplyStructureEdits(*document.index, document.structureEdits, image);
     return refusal.empty() ? Change{} : Refuse(ValueEditRefused{std::move(refusal)});
 }
 

@@ -82,7 +82,7 @@ Change SaveAttributes(const SaveDocument& document, SaveImage& image);
 Change SaveWeapons(const SaveDocument& document, SaveImage& image);
 // The money, brought into 0..999999.
 Change SaveMoney(const SaveDocument& document, SaveImage& image);
-// The values changed on the structure page, each at its own bytes.
+// The values, elements and entries changed on the structure page, written in one pass.
 Change SaveStructure(const SaveDocument& document, SaveImage& image);
 // Lifts the story's restrictions on who may join or leave the party.
 Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image);

@@ -84,7 +84,7 @@ void ReadFields(SaveDocument& document, const TextCodec& codec) {
     // The markers also tell whether the file looks like a save at all.
     document.anchors = FindAnchors(image);
     document.generals = ReadGenerals(image, index, codec);
-    document.structureEdits.clear();
+    document.structureEdits = {};
     document.weaponsBlock = LocateWeaponsBlock(document.anchors);
     if (index != nullptr) {
         ReadByStructure(*index, document);

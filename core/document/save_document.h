@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/save_tree.h"
+#include "document/structure_edits.h"
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
 #include "load/member_array.h"
@@ -81,8 +81,8 @@ struct SaveDocument {
     // False when the weapons hash holds a pair the rows cannot show: it cannot be written back.
     bool weaponsReadable = true;
     int weaponKinds = 0;
-    // The values changed on the structure page, one per value.
-    std::vector<ValueEdit> structureEdits;
+    // What the structure page changed: values (one edit per value), added and removed elements.
+    StructureEdits structureEdits;
 
     bool IsOpen() const { return !path.isEmpty(); }
     bool IsModified(EditPage page) const { return modified_[static_cast<std::size_t>(page)]; }

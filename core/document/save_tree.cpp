@@ -1,7 +1,6 @@
 #include "document/save_tree.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "save/marshal_fixnum.h"
 #include "save/marshal_walk.h"
@@ -93,14 +92,14 @@ std::string ObjectPlace(const MarshalIndex& index, MarshalNode node) {
     return name + " @" + std::to_string(node.offset + 1);
 }
 
+}  // namespace
+
 const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
     for (const MarshalIndex::Dump& dump : index.Dumps()) {
         if (dump.begin <= offset && offset < dump.end) return &dump;
     }
     return nullptr;
 }
-
-}  // namespace
 
 bool IsUtf8(ByteView bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -288,113 +287,6 @@ ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
         default:  // nil; the walk lets no other byte through
             return ValueKind::kNil;
     }
-}
-
-bool IsEditable(const MarshalIndex& index, MarshalNode node) {
-    switch (index.Type(node)) {
-        case kFixnum:
-        case kTrue:
-        case kFalse:
-            return true;
-        case kString: {
-            const ByteView payload = index.Payload(node);
-            return payload.size() <= kLongestEditedString && IsUtf8(payload);
-        }
-        default:
-            return false;
-    }
-}
-
-ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed) {
-    if (!IsEditable(index, node)) return {std::nullopt, "这个值不能修改"};
-    switch (index.Type(node)) {
-        case kFixnum: {
-            std::int64_t value = 0;
-            const char* const end = typed.data() + typed.size();
-            const auto [stop, error] = std::from_chars(typed.data(), end, value);
-            if (typed.empty() || error != std::errc() || stop != end) {
-                return {std::nullopt, "请输入整数"};
-            }
-            if (value < kMarshalIntegerMin || value > kMarshalIntegerMax) {
-                return {std::nullopt, "整数须在 " + std::to_string(kMarshalIntegerMin) + " 到 " +
-                                          std::to_string(kMarshalIntegerMax) + " 之间"};
-            }
-            return {ValueEdit{node, static_cast<std::int32_t>(value)}, {}};
-        }
-        case kTrue:
-        case kFalse:
-            if (typed == "true" || typed == "false") return {ValueEdit{node, typed == "true"}, {}};
-            return {std::nullopt, "请输入 true 或 false"};
-        default:
-            if (!IsUtf8(AsBytes(typed))) return {std::nullopt, "文字不是 UTF-8"};
-            if (typed.size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
-                return {std::nullopt, "文字太长"};
-            }
-            return {ValueEdit{node, std::string(typed)}, {}};
-    }
-}
-
-std::string EditText(const ValueEdit& edit) {
-    if (const auto* integer = std::get_if<std::int32_t>(&edit.value)) {
-        return std::to_string(*integer);
-    }
-    if (const auto* text = std::get_if<std::string>(&edit.value)) return *text;
-    return std::get<bool>(edit.value) ? "true" : "false";
-}
-
-std::string ApplyValueEdits(const MarshalIndex& index, const std::vector<ValueEdit>& edits,
-                            SaveImage& bytes) {
-    const ByteView loaded = index.Bytes();
-    if (loaded.size() != bytes.size() || !std::equal(loaded.begin(), loaded.end(), bytes.begin())) {
-        return "存档已改变，未写入";
-    }
-    std::vector<const ValueEdit*> ordered;
-    ordered.reserve(edits.size());
-    for (const ValueEdit& edit : edits) ordered.push_back(&edit);
-    std::sort(ordered.begin(), ordered.end(), [](const ValueEdit* a, const ValueEdit* b) {
-        return a->node.offset < b->node.offset;
-    });
-
-    // The changed bytes in one pass: what stands between two values is copied as it was.
-    Bytes result;
-    result.reserve(loaded.size());
-    std::size_t copied = 0;
-    for (const ValueEdit* edit : ordered) {
-        const std::size_t at = index.TypeOffset(edit->node);
-        const std::uint8_t type = index.Type(edit->node);
-        std::size_t begin = at + 1;
-        std::size_t end = 0;
-        Bytes replacement;
-        if (const auto* integer = std::get_if<std::int32_t>(&edit->value)) {
-            if (type != kFixnum || *integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax) {
-                return "修改的值与存档不符，未写入";
-            }
-            end = begin + static_cast<std::size_t>(index.IntegerLength(edit->node));
-            replacement = MarshalIntegerBytes(*integer);
-        } else if (const auto* text = std::get_if<std::string>(&edit->value)) {
-            const ByteView payload = index.Payload(edit->node);
-            if (type != kString || payload.data() == nullptr ||
-                text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
-                return "修改的值与存档不符，未写入";
-            }
-            end = static_cast<std::size_t>(payload.data() - loaded.data()) + payload.size();
-            replacement = MarshalIntegerBytes(static_cast<std::int32_t>(text->size()));
-            replacement.insert(replacement.end(), text->begin(), text->end());
-        } else {
-            if (type != kTrue && type != kFalse) return "修改的值与存档不符，未写入";
-            begin = at;
-            end = at + 1;
-            replacement = {std::get<bool>(edit->value) ? kTrue : kFalse};
-        }
-        if (begin < copied || end > loaded.size()) return "修改的值与存档不符，未写入";
-        result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied),
-                      loaded.begin() + static_cast<std::ptrdiff_t>(begin));
-        result.insert(result.end(), replacement.begin(), replacement.end());
-        copied = end;
-    }
-    result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied), loaded.end());
-    bytes = std::move(result);
-    return {};
 }
 
 std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {

@@ -1,14 +1,12 @@
 #pragma once
-// The whole save as a tree over its structure index: the texts a tree row shows for a value,
-// which values can be changed in place, the search over every value, and the writing of changed
-// values. Texts are UTF-8.
+// The whole save as a tree over its structure index: the texts a tree row shows for a value and
+// the kind of each value. Texts are UTF-8.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "save/marshal_index.h"
@@ -74,32 +72,8 @@ ValueKind KindOf(const MarshalIndex& index, MarshalNode node);
 // character of them.
 inline constexpr std::size_t kLongestEditedString = 1 << 20;
 
-// Integers, UTF-8 strings up to kLongestEditedString bytes, true and false can be changed in
-// place; nothing else.
-bool IsEditable(const MarshalIndex& index, MarshalNode node);
-
-// A changed value waiting to be saved: the node keeps the offset it had in the loaded bytes.
-struct ValueEdit {
-    MarshalNode node;
-    std::variant<std::int32_t, std::string, bool> value;
-};
-
-// The edit the typed text makes of an editable node, or why it cannot be made.
-struct ParsedEdit {
-    std::optional<ValueEdit> edit;
-    std::string refusal;  // UTF-8, set when there is no edit
-};
-ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed);
-
-// The text an edit shows, as ValueText shows the value it replaces.
-std::string EditText(const ValueEdit& edit);
-
-// Writes every edit into `bytes`, which must be the bytes the index was made from: only the
-// changed values' own bytes change (an integer in the form Ruby writes it, a string's length
-// and bytes, a boolean's type byte), so a dump may grow or shrink. Returns why nothing was
-// written, or an empty text.
-std::string ApplyValueEdits(const MarshalIndex& index, const std::vector<ValueEdit>& edits,
-                            SaveImage& bytes);
+// The dump the byte at `offset` belongs to; none past the last.
+const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset);
 
 // A row of the tree: the entries from its dump's root down to it (empty for the root itself).
 struct TreeHit {

@@ -19,6 +19,7 @@ class MarshalIndexBuilder {
         dump.begin = Offset(offset);
         dump.firstSymbol = Offset(index_.symbols_.size());
         dump.firstObject = Offset(index_.objects_.size());
+        dump.firstLink = Offset(index_.links_.size());
         index_.dumps_.push_back(dump);
     }
     void DumpEnds(std::size_t end) {
@@ -26,9 +27,12 @@ class MarshalIndexBuilder {
         dump.end = Offset(end);
         dump.symbolCount = Offset(index_.symbols_.size()) - dump.firstSymbol;
         dump.objectCount = Offset(index_.objects_.size()) - dump.firstObject;
+        dump.linkCount = Offset(index_.links_.size()) - dump.firstLink;
     }
     void SymbolRead(std::size_t offset) { index_.symbols_.push_back(Offset(offset)); }
     void ObjectRead(std::size_t start) { index_.objects_.push_back({Offset(start)}); }
+    void ObjectLinkRead(std::size_t offset) { index_.links_.push_back(Offset(offset)); }
+    void SymbolLinkRead(std::size_t) {}
     std::size_t ValueBegins(std::size_t start) {
         index_.spans_.push_back({Offset(start), 0});
         return index_.spans_.size() - 1;
@@ -75,6 +79,38 @@ std::span<const MarshalNode> MarshalIndex::Objects(const Dump& dump) const {
 
 std::span<const std::uint32_t> MarshalIndex::Symbols(const Dump& dump) const {
     return std::span(symbols_).subspan(dump.firstSymbol, dump.symbolCount);
+}
+
+std::span<const std::uint32_t> MarshalIndex::ObjectLinks(const Dump& dump) const {
+    return std::span(links_).subspan(dump.firstLink, dump.linkCount);
+}
+
+MarshalIndex::SymbolUses MarshalIndex::SymbolUsesOf(const Dump& dump) const {
+    struct Recorder : marshal::NoRecorder {
+        ByteView bytes;
+        std::uint32_t begin = 0;
+        std::size_t lastValue = 0;  // where the last value that holds others began
+        SymbolUses uses;
+
+        std::size_t ValueBegins(std::size_t start) {
+            lastValue = start + 1;
+            return 0;
+        }
+        void SymbolRead(std::size_t at) {
+            // an 'I' in front begins a value just before the ':'
+            if (lastValue == at && bytes[at - 1] == marshal::kInstanceVariables) {
+                uses.withVariables.push_back(begin + static_cast<std::uint32_t>(at));
+            }
+        }
+        void SymbolLinkRead(std::size_t at) {
+            uses.links.push_back(begin + static_cast<std::uint32_t>(at));
+        }
+    } recorder;
+    recorder.bytes = bytes_.subspan(dump.begin, dump.end - dump.begin);
+    recorder.begin = dump.begin;
+    // the dump passed this walk when the index was made
+    marshal::DumpWalker(recorder.bytes, recorder).Run();
+    return std::move(recorder.uses);
 }
 
 std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {
@@ -171,7 +207,8 @@ std::optional<MarshalNode> MarshalIndex::LinkTarget(MarshalNode node) const {
 
 std::size_t MarshalIndex::MemoryBytes() const {
     return dumps_.capacity() * sizeof(Dump) + symbols_.capacity() * sizeof(std::uint32_t) +
-           objects_.capacity() * sizeof(MarshalNode) + spans_.capacity() * sizeof(Span);
+           objects_.capacity() * sizeof(MarshalNode) + links_.capacity() * sizeof(std::uint32_t) +
+           spans_.capacity() * sizeof(Span);
 }
 
 const MarshalIndex::Dump& MarshalIndex::DumpOf(std::size_t offset) const {

@@ -2,10 +2,11 @@
 // An index of a sequence of Ruby Marshal 4.8 dumps, made by the same walk that checks their
 // structure (marshal_structure.h). It keeps only what cannot be read from the bytes at once:
 // where each dump, symbol and object starts, and where each value that holds further values
-// ends, for those longer than a few dozen bytes. Everything else (types, integers, names,
-// strings, links, the ends of short values) is read from the bytes when asked for, so the index
-// stays small next to the bytes: four bytes per object and eight per long value that holds
-// others; nothing for integers, nil, true, false, symbols and links.
+// ends, for those longer than a few dozen bytes, and where each object link stands, so that the
+// links can be renumbered when objects are added or removed. Everything else (types, integers,
+// names, strings, symbol links, the ends of short values) is read from the bytes when asked for,
+// so the index stays small next to the bytes: four bytes per object and per object link, eight
+// per long value that holds others; nothing for integers, nil, true, false and symbols.
 //
 // Offsets are 0-based byte offsets into the bytes the index was made from, and ranges are
 // half-open, as in StructureCheck. The index refers to those bytes without copying them: they
@@ -49,6 +50,8 @@ class MarshalIndex {
         std::uint32_t symbolCount = 0;
         std::uint32_t firstObject = 0;
         std::uint32_t objectCount = 0;
+        std::uint32_t firstLink = 0;
+        std::uint32_t linkCount = 0;
 
         MarshalNode Root() const { return {begin + 2}; }
     };
@@ -82,8 +85,16 @@ class MarshalIndex {
     // index n names the n-th. That is the order they stand in, except that a 'u', 'c' or 'm'
     // value comes after the objects among its instance variables.
     std::span<const MarshalNode> Objects(const Dump& dump) const;
-    // The symbols of a dump, each named by its ':' byte, in the order they are registered.
+    // The ':' byte of each symbol of a dump, in the order a symbol link ';' counts them.
     std::span<const std::uint32_t> Symbols(const Dump& dump) const;
+    // The '@' byte of each object link of a dump, in the order of the bytes.
+    std::span<const std::uint32_t> ObjectLinks(const Dump& dump) const;
+    // How a dump uses its symbols, in the order of the bytes: not kept, the dump is walked again.
+    struct SymbolUses {
+        std::vector<std::uint32_t> links;          // each symbol link's ';' byte
+        std::vector<std::uint32_t> withVariables;  // the ':' byte of each symbol behind an 'I'
+    };
+    SymbolUses SymbolUsesOf(const Dump& dump) const;
 
     // The value's own type byte, after any 'I', 'e' and 'C' in front of it ('"' for a string
     // with an encoding), and where that byte stands.
@@ -152,6 +163,7 @@ class MarshalIndex {
     std::vector<Dump> dumps_;
     std::vector<std::uint32_t> symbols_;  // each symbol's ':' byte, dump after dump
     std::vector<MarshalNode> objects_;    // each object's node, dump after dump
+    std::vector<std::uint32_t> links_;    // each object link's '@' byte, dump after dump
     std::vector<Span> spans_;             // long values that hold others, in the order they begin
 };
 

@@ -90,6 +90,8 @@ inline bool ReadLong(ByteView bytes, std::size_t& pos, std::int64_t& out) {
 //   SymbolRead(offset)                    a new symbol, at its ':' byte, as it is registered
 //   ObjectRead(start)                     a new object, as it is registered; `start` is the first
 //                                         byte of its value, wrappers in front included
+//   ObjectLinkRead(offset)                an object link, at its '@' byte
+//   SymbolLinkRead(offset)                a symbol link, at its ';' byte
 //   ValueBegins(start) -> token           a value that HoldsValues(), or a name behind 'I' (a
 //   ValueEnds(token, end)                 class's, a variable's or a member's), before anything
 //   NameEnds(token, end)                  inside it is reported, and after it;
@@ -100,6 +102,8 @@ struct NoRecorder {
     void DumpEnds(std::size_t) {}
     void SymbolRead(std::size_t) {}
     void ObjectRead(std::size_t) {}
+    void ObjectLinkRead(std::size_t) {}
+    void SymbolLinkRead(std::size_t) {}
     std::size_t ValueBegins(std::size_t) { return 0; }
     void ValueEnds(std::size_t, std::size_t) {}
     void NameEnds(std::size_t, std::size_t) {}
@@ -368,6 +372,7 @@ class DumpWalker {
         if (index < 0 || static_cast<std::uint64_t>(index) >= symbols_) {
             return Fail(at, "symbol link to a symbol not yet read");
         }
+        recorder_.SymbolLinkRead(at);
         return true;
     }
 
@@ -421,6 +426,7 @@ class DumpWalker {
         const int link = static_cast<std::int8_t>(bytes_[pos_ + 2]);
         const int index = link == 0 ? 0 : link - 5;
         if ((link != 0 && link < 5) || static_cast<std::uint64_t>(index) >= symbols_) return false;
+        recorder_.SymbolLinkRead(pos_ + 1);
         pos_ += 4;
         return true;
     }
@@ -465,6 +471,7 @@ class DumpWalker {
                 if (index < 0 || static_cast<std::uint64_t>(index) >= objects_) {
                     return Fail(at, "object link to an object not yet read");
                 }
+                recorder_.ObjectLinkRead(at);
                 return true;
             }
             case kInstanceVariables:  // behind a 'C'

@@ -1,5 +1,6 @@
-// The page 存档结构 in the real window: the save as a tree, read as Ruby reads it, searched, and
-// its integers, strings and booleans changed by keys in the tree and saved.
+// The page 存档结构 in the real window: the save as a tree, read as Ruby reads it, searched, its
+// integers, floats, strings and booleans changed by keys in the tree, elements and entries added
+// and removed from the row's menu or by the keys Insert and Delete, and saved.
 
 #include <gtest/gtest.h>
 
@@ -98,27 +99,7 @@ class StructurePage : public ::testing::Test {
     // Opens the row's context menu by a right click's event and chooses the action.
     void ChooseFromMenu(const QModelIndex& row, const QString& action) {
         ASSERT_TRUE(row.isValid());
-        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
-        tree()->scrollTo(row);
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr) return;
-            for (QAction* item : menu->actions()) {
-                if (item->text() == action) {
-                    menu->setActiveAction(item);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    chosen = true;
-                    return;
-                }
-            }
-            menu->close();
-        });
-        const QPoint place = tree()->visualRect(row).center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, place,
-                                tree()->viewport()->mapToGlobal(place));
-        QCoreApplication::sendEvent(tree()->viewport(), &click);
-        EXPECT_TRUE(chosen) << action.toStdString();
+        EXPECT_TRUE(ChooseFromMenuAt(row, action)) << action.toStdString();
     }
 
     QLineEdit* searchBox() { return harness.Find<QLineEdit>("编辑框14"); }
@@ -142,6 +123,59 @@ class StructurePage : public ::testing::Test {
             }
         }
         return leaves;
+    }
+
+    // Selects the row by a click on its name.
+    void Select(const QStringList& names) {
+        const QModelIndex row = Row(names);
+        ASSERT_TRUE(row.isValid()) << names.join('/').toStdString();
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
+        tree()->scrollTo(row);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(row).center());
+    }
+
+    // The row's menu, opened as a right click opens it, and an entry of it chosen
+    // ("添加条目/文字"). False when the menu lacks the entry.
+    bool ChooseFromMenu(const QStringList& names, const QString& entry) {
+        return ChooseFromMenuAt(Row(names), entry);
+    }
+    bool ChooseFromMenuAt(const QModelIndex& row, const QString& entry) {
+        if (!row.isValid()) return false;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
+        tree()->scrollTo(row);
+        const QPoint at = tree()->visualRect(row).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree()->viewport(), &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return false;
+        QAction* chosen = nullptr;
+        QMenu* level = menu;
+        for (const QString& part : entry.split('/')) {
+            chosen = nullptr;
+            for (QAction* action : level->actions()) {
+                if (action->text() == part) chosen = action;
+            }
+            if (chosen == nullptr) break;
+            if (chosen->menu() != nullptr) level = chosen->menu();
+        }
+        menu->close();
+        if (chosen == nullptr) return false;
+        chosen->trigger();
+        return true;
+    }
+
+    // Types into the editor the page opened for a new row, and commits it with Enter.
+    void TypeIntoOpenEditor(const QString& text) {
+        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        CommitText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString Current() {
+        return tree()->currentIndex().siblingAtColumn(SaveTreeModel::kValue).data().toString();
     }
 
     QTreeView* tree() { return harness.Find<QTreeView>("树形框1"); }
@@ -430,6 +464,122 @@ TEST_F(StructurePage, AnswersKeysWhileASearchRuns) {
     // the first key may come before the first slice; the others came between slices
     EXPECT_GE(answeredWhileRunning, 2);
     EXPECT_EQ(model().rowCount(), 0);  // no value is -1
+}
+
+// A new @items key by the key Insert, a removed @weapons entry and a string in front of a link
+// from the row's menu: saved, the file holds the very bytes Ruby writes for the edited objects.
+TEST_F(StructurePage, AddsAndRemovesElementsAndEntries) {
+    const std::string edited =
+        "[Game_System.new, Game_Actors.new([Game_Actor.new(\"刘备\", [1, 2, 30, 40, 50, 60, 70, "
+        "80]), Game_Actor.new(\"关羽\", [1, 2, 31, 40, 51, 61, 71, 81], hp: 50)]), "
+        "Game_Party.new(gold: 1000, items: {1 => true, 2 => true}, weapons: {14 => 1, 9 => 2}), [s "
+        "= "
+        "\"shared\", \"新\", s, nil]]";
+    const QString path = test::BuildSaveFile(Save());
+    Open(path);
+
+    Select({"Game_Party", "@items"});
+    QTest::keyClick(tree(), Qt::Key_Insert);
+    // the new entry's key is free, its value of the entries' type, and open for typing
+    EXPECT_EQ(tree()->currentIndex().siblingAtColumn(0).data().toString(), "2");
+    TypeIntoOpenEditor("true");
+    EXPECT_EQ(Value({"Game_Party", "@items", "2"}), "true");
+
+    ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons", "剑"}, "删除"));
+    ASSERT_TRUE(ChooseFromMenu({"Array", "[1]"}, "在前面添加元素/文字"));
+    TypeIntoOpenEditor("新");
+    ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/nil"));
+    EXPECT_EQ(Current(), "nil");
+    EXPECT_FALSE(EditorOpen());
+    EXPECT_TRUE(Modified());
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+
+    harness.Click("按钮14");
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(edited));
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(StructurePage, TakesBackAddsAndRemovesAndRefusesWhatCannotBeWritten) {
+    const QString path = test::BuildSaveFile(Save());
+    const Bytes before = test::ReadBytes(path);
+    Open(path);
+
+    // a link refers to the first element: it stays, and the message says where
+    Select({"Array", "[0]"});
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    ASSERT_EQ(harness.ui().messages.size(), 1);
+    EXPECT_EQ(harness.ui().messages[0], QStringLiteral("这个值在 Array/[1] 处被引用，不能删除"));
+    EXPECT_FALSE(Modified());
+
+    // a key the hash holds is refused
+    ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons"}, "添加条目/整数"));
+    TypeIntoOpenEditor("9");
+    const QModelIndex added = tree()->currentIndex();
+    tree()->edit(added.siblingAtColumn(SaveTreeModel::kName));
+    TypeIntoOpenEditor("14");
+    ASSERT_EQ(harness.ui().messages.size(), 2);
+    EXPECT_EQ(harness.ui().messages[1], QStringLiteral("键 14 已经存在"));
+
+    // the add is taken back by Delete on its row, a removal by Delete again
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    EXPECT_FALSE(Row({"Game_Party", "@weapons", "15"}).isValid());
+    const QStringList sword = {"Game_Party", "@weapons", "14 短剑·真"};
+    Select(sword);
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    EXPECT_TRUE(model().IsRemoved(Row(sword)));
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    EXPECT_FALSE(model().IsRemoved(Row(sword)));
+
+    harness.Click("按钮14");
+    EXPECT_EQ(test::ReadBytes(path), before);
+}
+
+// A float typed as Ruby writes it, saved in Ruby's own form.
+TEST_F(StructurePage, SavesAFloat) {
+    const QString path = test::BuildSaveFile("[[1.5, 2.5], Game_System.new]");
+    Open(path);
+    harness.ui().messages.clear();  // the save lacks the game's own markers: it was told so
+    TypeIntoCell({"Array", "[0]"}, "-0.25");
+    TypeIntoCell({"Array", "[1]"}, "1e300");
+    TypeIntoCell({"Game_System", "@timer"}, "inf");  // an integer cell takes no float
+    EXPECT_EQ(harness.ui().messages, QStringList{QStringLiteral("请输入整数")});
+    harness.Click("按钮14");
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave("[[-0.25, 1e300], Game_System.new]"));
+}
+
+// An added element is one step: Ctrl+Z takes its row away and the page is not modified, and
+// Ctrl+Y brings the row back; saved, the file holds Ruby's bytes for the added element.
+TEST_F(StructurePage, UndoesAndRedoesAnAddedElement) {
+    const QString path = test::BuildSaveFile(Save());
+    Open(path);
+    const auto press = [this](QKeyCombination key) {
+        QWidget* focus = harness.window().focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : tree(), key.key(), key.keyboardModifiers());
+    };
+    ASSERT_TRUE(Row({"Array", "[1]"}).isValid());  // the elements read
+    const int before = model().rowCount(Row({"Array"}));
+    ASSERT_EQ(before, 2);
+    ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/nil"));
+    EXPECT_EQ(model().rowCount(Row({"Array"})), before + 1);
+    EXPECT_EQ(Current(), "nil");
+    EXPECT_TRUE(Modified());
+
+    tree()->setFocus();
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(model().rowCount(Row({"Array"})), before);
+    EXPECT_FALSE(Modified());
+
+    press(Qt::CTRL | Qt::Key_Y);
+    EXPECT_EQ(model().rowCount(Row({"Array"})), before + 1);
+    EXPECT_EQ(model().index(before, SaveTreeModel::kValue, Row({"Array"})).data().toString(),
+              "nil");
+    EXPECT_TRUE(Modified());
+    harness.Click("按钮14");
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    std::string added = Save();
+    added.replace(added.rfind("s]]"), 3, "s, nil]]");
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(added));
 }
 
 TEST_F(StructurePage, ACutSaveShowsAnEmptyPage) {

@@ -1,9 +1,10 @@
-// The texts of the structure tree and the writing of changed values, on dumps Ruby wrote.
+// The texts of the structure tree, on dumps Ruby wrote.
 
 #include "document/save_tree.h"
 
 #include <gtest/gtest.h>
 
+#include "document/structure_edits.h"
 #include "document/tree_search.h"
 #include "support/ruby_save.h"
 
@@ -43,7 +44,7 @@ TEST(SaveTree, ShowsEachValueAsRubyWritesIt) {
         {"2**70", "1180591620717411303424", false},
         {"-2**40", "-1099511627776", false},
         {"2**4095", "Bignum (512 字节)", false},  // decimal digits would take long to make
-        {"1.5", "1.5", false},
+        {"1.5", "1.5", true},
         {":abc", ":abc", false},
         {"\"文字\"", "文字", true},
         {"\"a\\xFFb\".b", "a\\xFFb", false},  // not UTF-8: shown escaped, kept as it is
@@ -104,46 +105,6 @@ TEST(SaveTree, ShowsTheBeginningOfALongText) {
     }
 }
 
-// Several values of one dump changed at once, growing and shrinking: the very bytes Ruby writes
-// for the changed values.
-TEST(SaveTree, WritesEveryEditInTheFormRubyWrites) {
-    const Bytes bytes = test::BuildSave("[[5, \"旧\", true, -3, 1000000], \"after\"]");
-    const MarshalIndex index = IndexOf(bytes);
-    const std::vector<MarshalNode> values = Elements(index, index.Dumps()[0].Root());
-    ASSERT_EQ(values.size(), 5u);
-    const char* typed[] = {"1000000", "新的名字", "false", "-200", "7"};
-    std::vector<ValueEdit> edits;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        ParsedEdit parsed = ParseEdit(index, values[i], typed[i]);
-        ASSERT_TRUE(parsed.edit) << parsed.refusal;
-        edits.push_back(*parsed.edit);
-    }
-    SaveImage image = bytes;
-    EXPECT_EQ(ApplyValueEdits(index, edits, image), "");
-    EXPECT_EQ(image, test::BuildSave("[[1000000, \"新的名字\", false, -200, 7], \"after\"]"));
-}
-
-TEST(SaveTree, RefusesWhatRubyWouldNotReadBack) {
-    const Bytes bytes = test::BuildSave("[[5, true, :name]]");
-    const MarshalIndex index = IndexOf(bytes);
-    const std::vector<MarshalNode> values = Elements(index, index.Dumps()[0].Root());
-    const struct {
-        std::size_t value;
-        const char* typed;
-        bool accepted;
-    } cases[] = {
-        {0, "1073741823", true},   {0, "-1073741824", true}, {0, "1073741824", false},
-        {0, "-1073741825", false}, {0, "12a", false},        {0, "", false},
-        {1, "false", true},        {1, "1", false},          {2, "other", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const ParsedEdit parsed = ParseEdit(index, values[c.value], c.typed);
-        EXPECT_EQ(parsed.edit.has_value(), c.accepted);
-        EXPECT_EQ(parsed.refusal.empty(), c.accepted);
-    }
-}
-
 // A string 10,000 levels deep in arrays and hashes is found, reached and changed, and the save
 // written is the one Ruby writes with the same change.
 TEST(SaveTree, ReachesAndChangesAValueTenThousandLevelsDeep) {
@@ -164,8 +125,10 @@ TEST(SaveTree, ReachesAndChangesAValueTenThousandLevelsDeep) {
 
     const ParsedEdit parsed = ParseEdit(index, deepest, "changed");
     ASSERT_TRUE(parsed.edit) << parsed.refusal;
+    StructureEdits edits;
+    edits.values.push_back(*parsed.edit);
     SaveImage image = bytes;
-    EXPECT_EQ(ApplyValueEdits(index, {*parsed.edit}, image), "");
+    EXPECT_EQ(ApplyStructureEdits(index, edits, image), "");
     EXPECT_EQ(image, test::BuildSave(nesting("changed")));
 }
 

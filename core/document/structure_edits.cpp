@@ -1,0 +1,888 @@
+#include "document/structure_edits.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "document/save_tree.h"
+#include "save/marshal_fixnum.h"
+#include "save/marshal_walk.h"
+
+namespace tessaric {
+namespace {
+
+using namespace marshal;  // the type bytes
+
+constexpr char kMismatch[] = "修改的值与存档不符，未写入";
+constexpr char kSymbolRefusal[] = "存档中带编码的符号无法改写，未写入";
+
+std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Ruby keeps a float of moderate exponent, and +0.0, in the value itself (a flonum): equal
+// flonums are one object, so Marshal.dump writes every one after the first as a link to it.
+bool IsFlonum(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if (bits == 0) return true;
+    const auto top = (bits >> 60) & 7;
+    return bits != 0x3000000000000000ULL && (top == 3 || top == 4);
+}
+
+// A float as Marshal.load reads its text ("nan", "inf", "-inf" or a decimal number; older
+// writers put mantissa bytes after a zero byte, which a double read back from the text does not
+// need).
+double StoredFloat(ByteView payload) {
+    std::string_view text = AsText(payload);
+    text = text.substr(0, text.find('\0'));
+    if (text == "nan") return std::nan("");
+    if (text == "inf") return HUGE_VAL;
+    if (text == "-inf") return -HUGE_VAL;
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::optional<double> TypedFloat(std::string_view typed) {
+    if (typed == "nan") return std::nan("");
+    if (typed == "inf") return HUGE_VAL;
+    if (typed == "-inf") return -HUGE_VAL;
+    if (typed.empty() || typed.find_first_not_of("0123456789.-+eE") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const char* const end = typed.data() + typed.size();
+    const auto [stop, error] = std::from_chars(typed.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+// A type byte and an integer in the form Ruby writes it: an integer, an object or symbol link.
+Bytes TypedInteger(std::uint8_t type, std::int64_t value) {
+    Bytes bytes = MarshalIntegerBytes(static_cast<std::int32_t>(value));
+    bytes.insert(bytes.begin(), type);
+    return bytes;
+}
+
+Bytes CountedBytes(std::uint8_t type, std::string_view text) {
+    Bytes bytes{type};
+    const Bytes length = MarshalIntegerBytes(static_cast<std::int32_t>(text.size()));
+    bytes.insert(bytes.end(), length.begin(), length.end());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+// The integer after the type byte at `at`, and one past it.
+std::int64_t LongAfter(ByteView bytes, std::size_t at, std::size_t* end = nullptr) {
+    std::size_t pos = at + 1;
+    std::int64_t value = 0;
+    ReadLong(bytes, pos, value);
+    if (end != nullptr) *end = pos;
+    return value;
+}
+
+// The float a link names, when it names one written without wrappers.
+std::optional<MarshalNode> LinkedFloat(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<MarshalNode> target = index.LinkTarget(node);
+    if (!target || index.Bytes()[target->offset] != kFloat) return std::nullopt;
+    return target;
+}
+
+StructureValue CurrentValue(const MarshalIndex& index, MarshalNode node) {
+    switch (index.Type(node)) {
+        case kObjectLink:
+            if (const std::optional<MarshalNode> target = LinkedFloat(index, node)) {
+                return StoredFloat(index.Payload(*target));
+            }
+            return Nil{};
+        case kFixnum:
+            return static_cast<std::int32_t>(index.IntegerValue(node));
+        case kTrue:
+            return true;
+        case kFalse:
+            return false;
+        case kFloat:
+            return StoredFloat(index.Payload(node));
+        case kString: {
+            const std::string_view text = AsText(index.Payload(node));
+            return std::string(text);
+        }
+        default:
+            return Nil{};
+    }
+}
+
+// The value's type as a key of a hash: an integer, a string, or anything else.
+enum class KeyKind { kInteger, kString, kOther };
+KeyKind KeyKindOf(const MarshalIndex& index, MarshalNode key) {
+    switch (index.Type(key)) {
+        case kFixnum:
+            return KeyKind::kInteger;
+        case kString:
+            return KeyKind::kString;
+        default:
+            return KeyKind::kOther;
+    }
+}
+KeyKind KeyKindOf(const StructureValue& key) {
+    if (std::holds_alternative<std::int32_t>(key)) return KeyKind::kInteger;
+    if (std::holds_alternative<std::string>(key)) return KeyKind::kString;
+    return KeyKind::kOther;
+}
+
+bool SameKey(const MarshalIndex& index, MarshalNode key, const StructureValue& added) {
+    if (const auto* integer = std::get_if<std::int32_t>(&added)) {
+        return index.Type(key) == kFixnum && index.IntegerValue(key) == *integer;
+    }
+    const auto* text = std::get_if<std::string>(&added);
+    return text != nullptr && index.Type(key) == kString && AsText(index.Payload(key)) == *text;
+}
+
+// Where the value at `node` stands, as the tree names it ("Game_Party/@items/3").
+std::string PlaceText(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<TreeHit> hit = PathTo(index, node);
+    if (!hit) return "@" + std::to_string(node.offset + 1);
+    std::string text = DumpName(index, index.Dumps()[hit->dump]);
+    for (const TreeEntry& entry : hit->path) text += "/" + EntryName(index, entry);
+    return text;
+}
+
+// The bytes an element or an entry takes: [begin, end).
+struct Range {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    bool Holds(std::uint32_t offset) const { return begin <= offset && offset < end; }
+};
+
+Range ElementRange(const MarshalIndex& index, const ElementRemove& remove) {
+    const std::uint32_t begin = remove.element.offset;
+    std::size_t end = index.End(remove.element);
+    if (index.Type(remove.collection) != kArray) {
+        end = index.End(MarshalNode{static_cast<std::uint32_t>(end)});  // past the entry's value
+    }
+    return {begin, static_cast<std::uint32_t>(end)};
+}
+
+// Where an added element or entry goes when it goes at the end: after the last element, before
+// a hash's default value and the variables of an 'I' in front.
+std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
+    const ByteView bytes = index.Bytes();
+    const std::size_t at = index.TypeOffset(collection);
+    if (bytes[collection.offset] != kInstanceVariables && bytes[at] != kHashWithDefault) {
+        return static_cast<std::uint32_t>(index.End(collection));
+    }
+    std::size_t end = 0;
+    std::int64_t count = LongAfter(bytes, at, &end);
+    MarshalIndex::ChildReader reader = index.Children(collection);
+    for (; count > 0; --count) {
+        const std::optional<MarshalChild> child = reader.Next();
+        if (!child) break;
+        end = index.End(child->value);
+    }
+    return static_cast<std::uint32_t>(end);
+}
+
+// The first object link at or after `from` (past `range`) that refers to a value inside the
+// range, floats left out when asked (a float is a value, not a place: the link can take the
+// float's bytes instead).
+std::optional<std::uint32_t> LinkInto(const MarshalIndex& index, const MarshalIndex::Dump& dump,
+                                      Range range, bool floats, std::uint32_t from) {
+    const ByteView bytes = index.Bytes();
+    const std::span<const std::uint32_t> links = index.ObjectLinks(dump);
+    const std::span<const MarshalNode> objects = index.Objects(dump);
+    for (auto link = std::lower_bound(links.begin(), links.end(), std::max(from, range.end));
+         link != links.end(); ++link) {
+        const std::int64_t number = LongAfter(bytes, *link);
+        if (number < 0 || static_cast<std::uint64_t>(number) >= objects.size()) continue;
+        const MarshalNode target = objects[static_cast<std::size_t>(number)];
+        if (range.Holds(target.offset) && (floats || bytes[target.offset] != kFloat)) {
+            return *link;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string RemovalText(const MarshalIndex& index, std::uint32_t link) {
+    return "这个值在 " + PlaceText(index, MarshalNode{link}) + " 处被引用，不能删除";
+}
+
+// One change of the loaded bytes: [begin, end) is replaced by `bytes`.
+struct Splice {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    Bytes bytes;
+};
+
+// Elements and entries added at one place, in the order they were added.
+struct Insertion {
+    std::uint32_t at = 0;
+    std::size_t order = 0;
+    const ElementAdd* add = nullptr;
+};
+
+// Everything one dump's edits do before its bytes are written.
+struct DumpWork {
+    std::vector<Splice> splices;
+    std::vector<Insertion> insertions;
+    std::vector<Range> removals;
+    std::map<std::uint32_t, double> floats;        // a float's node, its new value
+    std::map<std::uint32_t, std::int64_t> counts;  // a collection's node, its elements' change
+};
+
+// Renumbers one dump's links around its adds, removals and floats, and renders what they write.
+class DumpRewriter {
+  public:
+    DumpRewriter(const MarshalIndex& index, const MarshalIndex::Dump& dump, DumpWork& work)
+        : index_(index),
+          bytes_(index.Bytes()),
+          dump_(dump),
+          work_(work),
+          objects_(index.Objects(dump)),
+          links_(index.ObjectLinks(dump)) {}
+
+    std::string Run(std::vector<Splice>& out) {
+        std::sort(work_.removals.begin(), work_.removals.end(),
+                  [](Range a, Range b) { return a.begin < b.begin; });
+        // At one place: what goes at the end of a collection that ends there comes first, the
+        // innermost collection first; then what goes in front of the element that begins there.
+        std::sort(work_.insertions.begin(), work_.insertions.end(),
+                  [](const Insertion& a, const Insertion& b) {
+                      const auto key = [](const Insertion& i) {
+                          const bool atEnd = !i.add->before.has_value();
+                          return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u,
+                                            i.order);
+                      };
+                      return key(a) < key(b);
+                  });
+        for (std::size_t i = 1; i < work_.removals.size(); ++i) {
+            if (work_.removals[i].begin < work_.removals[i - 1].end) return kMismatch;
+        }
+        for (const Insertion& insertion : work_.insertions) {
+            if (InsideRemoval(insertion.at, true)) return kMismatch;
+            objectShifts_.emplace_back(insertion.at, StringsOf(*insertion.add));
+        }
+        for (const auto& [node, value] : work_.floats) {
+            if (InsideRemoval(node, false)) return kMismatch;
+        }
+        for (const auto& [node, change] : work_.counts) {
+            if (InsideRemoval(node, false)) return kMismatch;
+        }
+        bool floatsMove = !work_.floats.empty();
+        for (const Range& removal : work_.removals) {
+            // links that go with another removed value do not count
+            for (auto link = LinkInto(index_, dump_, removal, true, 0); link;
+                 link = LinkInto(index_, dump_, removal, true, *link + 1)) {
+                if (InsideRemoval(*link, false)) continue;
+                if (bytes_[objects_[static_cast<std::size_t>(LongAfter(bytes_, *link))].offset] !=
+                    kFloat) {
+                    return RemovalText(index_, *link);
+                }
+                floatsMove = true;
+            }
+            objectShifts_.emplace_back(
+                removal.end, -static_cast<std::int64_t>(Rank(removal.end) - Rank(removal.begin)));
+        }
+        if (floatsMove) PlaceFloats();
+        std::sort(objectShifts_.begin(), objectShifts_.end());
+        for (std::size_t i = 1; i < objectShifts_.size(); ++i) {
+            objectShifts_[i].second += objectShifts_[i - 1].second;
+        }
+        RenumberLinks();
+        if (std::string refusal = PlaceSymbols(); !refusal.empty()) return refusal;
+        for (Splice& splice : work_.splices) out.push_back(std::move(splice));
+        return {};
+    }
+
+  private:
+    // What a link renders to: an object the loaded bytes hold, or a float that a link became.
+    struct Target {
+        std::uint32_t rank = 0;
+        std::optional<std::uint32_t> newDefinition;  // the offset of the link that became it
+    };
+
+    bool InsideRemoval(std::uint32_t offset, bool atBeginIsOutside) const {
+        const auto after =
+            std::upper_bound(work_.removals.begin(), work_.removals.end(), offset,
+                             [](std::uint32_t value, Range range) { return value < range.begin; });
+        if (after == work_.removals.begin()) return false;
+        const Range& range = *(after - 1);
+        return range.Holds(offset) && !(atBeginIsOutside && offset == range.begin);
+    }
+
+    static std::int64_t StringsOf(const ElementAdd& add) {
+        const auto isString = [](const StructureValue& v) {
+            return std::holds_alternative<std::string>(v);
+        };
+        return (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
+    }
+
+    // How many of the dump's objects begin before `offset`: the objects an added value at
+    // `offset` comes after (outside a 'u' value, objects register in the order they begin).
+    std::uint32_t Rank(std::uint32_t offset) const {
+        return static_cast<std::uint32_t>(
+            std::partition_point(objects_.begin(), objects_.end(),
+                                 [offset](MarshalNode node) { return node.offset < offset; }) -
+            objects_.begin());
+    }
+
+    // How far the objects that begin at `offset` move in the numbering.
+    std::int64_t Shift(std::uint32_t offset) const {
+        const auto after = std::upper_bound(
+            objectShifts_.begin(), objectShifts_.end(), offset,
+            [](std::uint32_t value, const std::pair<std::uint32_t, std::int64_t>& shift) {
+                return value < shift.first;
+            });
+        return after == objectShifts_.begin() ? 0 : (after - 1)->second;
+    }
+
+    std::uint32_t NumberOf(const Target& target) const {
+        if (target.newDefinition) {
+            return static_cast<std::uint32_t>(Rank(*target.newDefinition) +
+                                              Shift(*target.newDefinition));
+        }
+        return static_cast<std::uint32_t>(target.rank + Shift(objects_[target.rank].offset));
+    }
+
+    std::uint32_t LinkEnd(std::uint32_t link) const {
+        std::size_t end = 0;
+        LongAfter(bytes_, link, &end);
+        return static_cast<std::uint32_t>(end);
+    }
+
+    // The floats of the dump written as Ruby writes the edited objects: the first of equal
+    // flonums (or of the uses of one other float object) in full, every later one as a link to it.
+    void PlaceFloats() {
+        struct Identity {
+            bool flonum;
+            std::uint64_t key;  // the value's bits, or the object's rank (+2^32 when edited)
+            bool operator<(const Identity& other) const {
+                return flonum != other.flonum ? flonum : key < other.key;
+            }
+        };
+        const auto identityOf = [](double value, std::uint64_t object) {
+            return IsFlonum(value) ? Identity{true, std::bit_cast<std::uint64_t>(value)}
+                                   : Identity{false, object};
+        };
+        // every float and every link to one, in the order of the bytes
+        struct Slot {
+            std::uint32_t offset;
+            std::optional<std::uint32_t> linkTo;  // the rank a link names
+        };
+        std::vector<Slot> slots;
+        std::uint32_t rank = 0;
+        for (const MarshalNode node : objects_) {
+            if (bytes_[node.offset] == kFloat) slots.push_back({node.offset, std::nullopt});
+            ++rank;
+        }
+        const std::size_t definitions = slots.size();
+        for (const std::uint32_t link : links_) {
+            const std::int64_t number = LongAfter(bytes_, link);
+            if (number < 0 || static_cast<std::uint64_t>(number) >= objects_.size()) continue;
+            if (bytes_[objects_[static_cast<std::size_t>(number)].offset] == kFloat) {
+                slots.push_back({link, static_cast<std::uint32_t>(number)});
+            }
+        }
+        std::inplace_merge(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(definitions),
+                           slots.end(),
+                           [](const Slot& a, const Slot& b) { return a.offset < b.offset; });
+
+        std::map<Identity, Target> first;
+        for (const Slot& slot : slots) {
+            if (InsideRemoval(slot.offset, false)) continue;
+            const std::uint32_t object = slot.linkTo ? *slot.linkTo : Rank(slot.offset);
+            const double loaded = StoredFloat(index_.Payload(objects_[object]));
+            const auto edited = work_.floats.find(slot.offset);
+            const bool changed = edited != work_.floats.end();
+            const double value = changed ? edited->second : loaded;
+            // a changed float is an object of its own
+            const Identity identity =
+                identityOf(value, changed ? (std::uint64_t{1} << 32) + slot.offset : object);
+            if (changed && slot.linkTo) work_.floats.erase(edited);
+            const auto seen = first.find(identity);
+            if (seen != first.end()) {
+                // a link to the first; a float that becomes one no longer counts as an object
+                if (!slot.linkTo) objectShifts_.emplace_back(slot.offset + 1, -1);
+                const std::uint32_t end =
+                    slot.linkTo ? LinkEnd(slot.offset)
+                                : static_cast<std::uint32_t>(index_.End({slot.offset}));
+                linkSlots_.push_back({slot.offset, end, seen->second});
+                if (changed && !slot.linkTo) work_.floats.erase(edited);
+                continue;
+            }
+            if (slot.linkTo) {
+                // the first use of the object left: its value in full
+                objectShifts_.emplace_back(slot.offset + 1, 1);
+                first.emplace(identity, Target{0, slot.offset});
+                work_.splices.push_back(
+                    {slot.offset, LinkEnd(slot.offset), CountedBytes(kFloat, FloatText(value))});
+            } else {
+                first.emplace(identity, Target{object, std::nullopt});
+            }
+        }
+        for (const Slot& slot : slots) {
+            if (slot.linkTo) floatLinks_.push_back(slot.offset);
+        }
+    }
+
+    void RenumberLinks() {
+        for (const LinkSlot& slot : linkSlots_) {
+            work_.splices.push_back(
+                {slot.begin, slot.end, TypedInteger(kObjectLink, NumberOf(slot.target))});
+        }
+        for (const std::uint32_t link : links_) {
+            if (InsideRemoval(link, false) ||
+                std::binary_search(floatLinks_.begin(), floatLinks_.end(), link)) {
+                continue;
+            }
+            const std::int64_t number = LongAfter(bytes_, link);
+            if (number < 0 || static_cast<std::uint64_t>(number) >= objects_.size()) continue;
+            const std::uint32_t renumbered =
+                NumberOf(Target{static_cast<std::uint32_t>(number), std::nullopt});
+            if (renumbered != number) {
+                work_.splices.push_back(
+                    {link, LinkEnd(link), TypedInteger(kObjectLink, renumbered)});
+            }
+        }
+        // the floats that stay written in full take their new text
+        for (const auto& [node, value] : work_.floats) {
+            const ByteView payload = index_.Payload({node});
+            work_.splices.push_back(
+                {node, static_cast<std::uint32_t>(payload.data() - bytes_.data() + payload.size()),
+                 CountedBytes(kFloat, FloatText(value))});
+        }
+    }
+
+    // The symbol E, which names a string's encoding: added strings refer to it. Where it is not
+    // yet written before an added string, or where a removed value held a symbol's first
+    // writing, the symbols that follow are written as Ruby writes them: the first use of each in
+    // full, every later one as a link, numbered in order.
+    std::string PlaceSymbols() {
+        const std::span<const std::uint32_t> symbols = index_.Symbols(dump_);
+        std::optional<std::uint32_t> encoding;
+        for (std::uint32_t number = 0; number < symbols.size(); ++number) {
+            if (AsText(index_.Payload({symbols[number]})) == "E") {
+                encoding = number;
+                break;
+            }
+        }
+        // the first place from which the symbols change
+        std::optional<std::uint32_t> from;
+        for (const Range& removal : work_.removals) {
+            if (std::lower_bound(symbols.begin(), symbols.end(), removal.begin) !=
+                    std::lower_bound(symbols.begin(), symbols.end(), removal.end) &&
+                (!from || removal.begin < *from)) {
+                from = removal.begin;
+            }
+        }
+        for (const Insertion& insertion : work_.insertions) {
+            if (StringsOf(*insertion.add) > 0 &&
+                (!encoding || symbols[*encoding] >= insertion.at) &&
+                (!from || insertion.at < *from)) {
+                from = insertion.at;
+            }
+        }
+        if (!from) {
+            // every added string comes after the dump's E
+            for (const Insertion& insertion : work_.insertions) {
+                const std::vector<Bytes> links(
+                    static_cast<std::size_t>(StringsOf(*insertion.add)),
+                    encoding ? TypedInteger(kSymbolLink, *encoding) : Bytes{});
+                Render(insertion, links);
+            }
+            return {};
+        }
+
+        // every use of a symbol from there on, an added string's E before what stands there
+        struct Use {
+            std::uint32_t offset;
+            int kind;             // 0 an added string's, 1 a symbol written in full, 2 a link
+            std::int64_t symbol;  // the loaded number; -1 for an E the dump lacked
+            const Insertion* insertion;
+        };
+        std::vector<Use> uses;
+        const auto firstAfter = std::lower_bound(symbols.begin(), symbols.end(), *from);
+        for (auto at = firstAfter; at != symbols.end(); ++at) {
+            uses.push_back({*at, 1, at - symbols.begin(), nullptr});
+        }
+        const MarshalIndex::SymbolUses loaded = index_.SymbolUsesOf(dump_);
+        for (const std::uint32_t link : loaded.links) {
+            if (link >= *from) uses.push_back({link, 2, LongAfter(bytes_, link), nullptr});
+        }
+        for (const Insertion& insertion : work_.insertions) {
+            for (std::int64_t n = StringsOf(*insertion.add); n > 0; --n) {
+                uses.push_back({insertion.at, 0, encoding ? *encoding : -1, &insertion});
+            }
+        }
+        std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+            return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
+        });
+
+        const auto written = static_cast<std::uint32_t>(firstAfter - symbols.begin());
+        std::uint32_t count = written;
+        std::unordered_map<std::int64_t, std::uint32_t> renumbered;
+        const auto numberOf = [&](std::int64_t symbol) -> std::optional<std::uint32_t> {
+            if (symbol >= 0 && symbol < written) return static_cast<std::uint32_t>(symbol);
+            const auto found = renumbered.find(symbol);
+            if (found == renumbered.end()) return std::nullopt;
+            return found->second;
+        };
+        const auto wrapped = [&](std::int64_t symbol) {
+            return symbol >= 0 &&
+                   std::binary_search(loaded.withVariables.begin(), loaded.withVariables.end(),
+                                      symbols[static_cast<std::size_t>(symbol)]);
+        };
+        std::map<const Insertion*, std::vector<Bytes>> encodingsOf;
+        for (const Use& use : uses) {
+            if (use.kind != 0 && InsideRemoval(use.offset, false)) continue;
+            if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
+                if (use.kind == 1) {
+                    // written in full after an earlier use: a link (one with variables cannot)
+                    if (wrapped(use.symbol)) return kSymbolRefusal;
+                    const ByteView name = index_.Payload({use.offset});
+                    work_.splices.push_back(
+                        {use.offset,
+                         static_cast<std::uint32_t>(name.data() - bytes_.data() + name.size()),
+                         TypedInteger(kSymbolLink, *number)});
+                } else if (use.kind == 2) {
+                    if (*number != use.symbol) {
+                        work_.splices.push_back(
+                            {use.offset, LinkEnd(use.offset), TypedInteger(kSymbolLink, *number)});
+                    }
+                } else {
+                    encodingsOf[use.insertion].push_back(TypedInteger(kSymbolLink, *number));
+                }
+                continue;
+            }
+            renumbered[use.symbol] = count++;
+            if (use.kind == 2) {
+                // the first use left: the name in full
+                if (wrapped(use.symbol)) return kSymbolRefusal;
+                const std::uint32_t name = symbols[static_cast<std::size_t>(use.symbol)];
+                work_.splices.push_back({use.offset, LinkEnd(use.offset),
+                                         CountedBytes(kSymbol, AsText(index_.Payload({name})))});
+            } else if (use.kind == 0) {
+                encodingsOf[use.insertion].push_back(CountedBytes(kSymbol, "E"));
+            }
+        }
+        for (const Insertion& insertion : work_.insertions) {
+            Render(insertion, encodingsOf[&insertion]);
+        }
+        return {};
+    }
+
+    // The added key and value at their place; `encodings` holds the E of each string, in order.
+    void Render(const Insertion& insertion, const std::vector<Bytes>& encodings) {
+        std::size_t next = 0;
+        Bytes bytes;
+        const auto write = [&](const StructureValue& value) {
+            if (const auto* integer = std::get_if<std::int32_t>(&value)) {
+                const Bytes integerBytes = TypedInteger(kFixnum, *integer);
+                bytes.insert(bytes.end(), integerBytes.begin(), integerBytes.end());
+            } else if (const auto* text = std::get_if<std::string>(&value)) {
+                bytes.push_back(kInstanceVariables);
+                const Bytes string = CountedBytes(kString, *text);
+                bytes.insert(bytes.end(), string.begin(), string.end());
+                bytes.push_back(6);  // one variable: E true, the string is UTF-8
+                const Bytes& symbol = encodings[next++];
+                bytes.insert(bytes.end(), symbol.begin(), symbol.end());
+                bytes.push_back(kTrue);
+            } else if (const auto* flag = std::get_if<bool>(&value)) {
+                bytes.push_back(*flag ? kTrue : kFalse);
+            } else {
+                bytes.push_back(kNil);
+            }
+        };
+        if (insertion.add->key) write(*insertion.add->key);
+        write(insertion.add->value);
+        work_.splices.push_back({insertion.at, insertion.at, std::move(bytes)});
+    }
+
+    struct LinkSlot {
+        std::uint32_t begin;
+        std::uint32_t end;
+        Target target;
+    };
+
+    const MarshalIndex& index_;
+    ByteView bytes_;
+    const MarshalIndex::Dump& dump_;
+    DumpWork& work_;
+    std::span<const MarshalNode> objects_;
+    std::span<const std::uint32_t> links_;
+    // Where the numbering moves: the objects from `first` on move by `second` (summed up).
+    std::vector<std::pair<std::uint32_t, std::int64_t>> objectShifts_;
+    std::vector<LinkSlot> linkSlots_;        // the floats' links, rendered with the others
+    std::vector<std::uint32_t> floatLinks_;  // the links PlaceFloats took, in order
+};
+
+}  // namespace
+
+std::string FloatText(double value) {
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value)) return "nan";
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    // the shortest digits that read back as the value, placed as Ruby places them
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e = scientific.find('e');
+    std::string digits;
+    for (const char c : scientific.substr(0, e)) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    int exponent = 0;
+    std::string_view power = scientific.substr(e + 1);
+    const bool negativePower = power.front() == '-';
+    power.remove_prefix(1);
+    std::from_chars(power.data(), power.data() + power.size(), exponent);
+    const int point = (negativePower ? -exponent : exponent) + 1;
+    const int count = static_cast<int>(digits.size());
+    std::string text = value < 0 ? "-" : "";
+    if (point < -3 || point > count) {
+        text += digits[0];
+        if (count > 1) text += "." + digits.substr(1);
+        text += "e" + std::to_string(point - 1);
+    } else if (point > 0) {
+        text += digits.substr(0, static_cast<std::size_t>(point));
+        if (count > point) text += "." + digits.substr(static_cast<std::size_t>(point));
+    } else {
+        text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    }
+    return text;
+}
+
+std::string StructureValueText(const StructureValue& value) {
+    if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+    if (const auto* number = std::get_if<double>(&value)) return FloatText(*number);
+    return "nil";
+}
+
+bool IsEditable(const MarshalIndex& index, MarshalNode node) {
+    switch (index.Type(node)) {
+        case kFixnum:
+        case kTrue:
+        case kFalse:
+            return true;
+        case kFloat:
+            return index.Bytes()[node.offset] == kFloat;
+        case kObjectLink:
+            // a float is a value: a link to one is changed like the float
+            return LinkedFloat(index, node).has_value();
+        case kString: {
+            const ByteView payload = index.Payload(node);
+            return payload.size() <= kLongestEditedString && IsUtf8(payload);
+        }
+        default:
+            return false;
+    }
+}
+
+bool IsResizable(const MarshalIndex& index, MarshalNode node) {
+    const std::uint8_t type = index.Type(node);
+    return type == kArray || type == kHash || type == kHashWithDefault;
+}
+
+ParsedValue ParseValue(const StructureValue& current, std::string_view typed) {
+    if (std::holds_alternative<std::int32_t>(current)) {
+        std::int64_t value = 0;
+        const char* const end = typed.data() + typed.size();
+        const auto [stop, error] = std::from_chars(typed.data(), end, value);
+        if (typed.empty() || error != std::errc() || stop != end) {
+            return {std::nullopt, "请输入整数"};
+        }
+        if (value < kMarshalIntegerMin || value > kMarshalIntegerMax) {
+            return {std::nullopt, "整数须在 " + std::to_string(kMarshalIntegerMin) + " 到 " +
+                                      std::to_string(kMarshalIntegerMax) + " 之间"};
+        }
+        return {static_cast<std::int32_t>(value), {}};
+    }
+    if (std::holds_alternative<bool>(current)) {
+        if (typed == "true" || typed == "false") return {typed == "true", {}};
+        return {std::nullopt, "请输入 true 或 false"};
+    }
+    if (std::holds_alternative<double>(current)) {
+        if (const std::optional<double> value = TypedFloat(typed)) return {*value, {}};
+        return {std::nullopt, "请输入浮点数，如 1.5、-0.25、inf、-inf 或 nan"};
+    }
+    if (std::holds_alternative<std::string>(current)) {
+        if (!IsUtf8(AsBytes(typed))) return {std::nullopt, "文字不是 UTF-8"};
+        if (typed.size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
+            return {std::nullopt, "文字太长"};
+        }
+        return {std::string(typed), {}};
+    }
+    if (typed == "nil") return {Nil{}, {}};
+    return {std::nullopt, "这个值只能是 nil"};
+}
+
+ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed) {
+    if (!IsEditable(index, node)) return {std::nullopt, "这个值不能修改"};
+    ParsedValue parsed = ParseValue(CurrentValue(index, node), typed);
+    if (!parsed.value) return {std::nullopt, std::move(parsed.refusal)};
+    return {ValueEdit{node, std::move(*parsed.value)}, {}};
+}
+
+std::string EditText(const ValueEdit& edit) { return StructureValueText(edit.value); }
+
+std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
+                       const ElementAdd& add) {
+    if (!IsResizable(index, add.collection)) return "这里不能添加元素";
+    if (std::holds_alternative<double>(add.value)) return "新的值不能是浮点数";
+    const bool hash = index.Type(add.collection) != kArray;
+    if (!hash) return add.key ? "数组的元素没有键" : "";
+    if (!add.key) return "哈希的条目须有键";
+    const KeyKind kind = KeyKindOf(*add.key);
+    if (kind == KeyKind::kOther) return "新的键须是整数或文字";
+    MarshalIndex::ChildReader reader = index.Children(add.collection);
+    const ByteView bytes = index.Bytes();
+    std::int64_t count = LongAfter(bytes, index.TypeOffset(add.collection));
+    bool kindPresent = count <= 0;
+    for (; count > 0; --count) {
+        const std::optional<MarshalChild> child = reader.Next();
+        if (!child || !child->key) break;
+        kindPresent = kindPresent || KeyKindOf(index, *child->key) == kind;
+        const bool removed =
+            std::find(edits.removes.begin(), edits.removes.end(),
+                      ElementRemove{add.collection, *child->key}) != edits.removes.end();
+        if (!removed && SameKey(index, *child->key, *add.key)) {
+            return "键 " + StructureValueText(*add.key) + " 已经存在";
+        }
+    }
+    if (!kindPresent) {
+        return kind == KeyKind::kInteger ? "这个哈希的键不是整数" : "这个哈希的键不是文字";
+    }
+    for (const ElementAdd& other : edits.adds) {
+        if (other.id != add.id && other.collection == add.collection && other.key == add.key) {
+            return "键 " + StructureValueText(*add.key) + " 已经存在";
+        }
+    }
+    return {};
+}
+
+std::string RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
+    const MarshalIndex::Dump* dump = DumpHolding(index, remove.element.offset);
+    if (dump == nullptr || !IsResizable(index, remove.collection)) return "这里不能删除元素";
+    const std::optional<std::uint32_t> link =
+        LinkInto(index, *dump, ElementRange(index, remove), false, 0);
+    return link ? RemovalText(index, *link) : std::string();
+}
+
+std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
+                                SaveImage& bytes) {
+    const ByteView loaded = index.Bytes();
+    if (loaded.size() != bytes.size() || !std::equal(loaded.begin(), loaded.end(), bytes.begin())) {
+        return "存档已改变，未写入";
+    }
+    std::map<const MarshalIndex::Dump*, DumpWork> work;
+    const auto workAt = [&](MarshalNode node) -> DumpWork* {
+        const MarshalIndex::Dump* dump = DumpHolding(index, node.offset);
+        return dump == nullptr ? nullptr : &work[dump];
+    };
+
+    for (const ValueEdit& edit : edits.values) {
+        DumpWork* dumpWork = workAt(edit.node);
+        if (dumpWork == nullptr || !IsEditable(index, edit.node) ||
+            CurrentValue(index, edit.node).index() != edit.value.index()) {
+            return kMismatch;
+        }
+        const std::uint32_t at = static_cast<std::uint32_t>(index.TypeOffset(edit.node));
+        if (const auto* number = std::get_if<double>(&edit.value)) {
+            dumpWork->floats[edit.node.offset] = *number;
+        } else if (const auto* integer = std::get_if<std::int32_t>(&edit.value)) {
+            if (*integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax) return kMismatch;
+            const auto length = static_cast<std::uint32_t>(index.IntegerLength(edit.node));
+            dumpWork->splices.push_back({at + 1, at + 1 + length, MarshalIntegerBytes(*integer)});
+        } else if (const auto* text = std::get_if<std::string>(&edit.value)) {
+            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) return kMismatch;
+            const ByteView payload = index.Payload(edit.node);
+            Bytes replacement = CountedBytes(kString, *text);
+            replacement.erase(replacement.begin());
+            dumpWork->splices.push_back(
+                {at + 1,
+                 static_cast<std::uint32_t>(payload.data() - loaded.data() + payload.size()),
+                 std::move(replacement)});
+        } else {
+            dumpWork->splices.push_back(
+                {at, at + 1, {std::get<bool>(edit.value) ? kTrue : kFalse}});
+        }
+    }
+    for (std::size_t i = 0; i < edits.adds.size(); ++i) {
+        const ElementAdd& add = edits.adds[i];
+        DumpWork* dumpWork = workAt(add.collection);
+        if (dumpWork == nullptr) return kMismatch;
+        // the hash's keys are read only for hashes: an array's adds cost no walk of it
+        if (std::string refusal = AddRefusal(index, edits, add); !refusal.empty()) {
+            return refusal;
+        }
+        if (const auto* text = std::get_if<std::string>(&add.value);
+            (text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) ||
+            (add.before && (add.before->offset <= add.collection.offset ||
+                            add.before->offset >= index.End(add.collection)))) {
+            return kMismatch;
+        }
+        const std::uint32_t at =
+            add.before ? add.before->offset : ElementsEnd(index, add.collection);
+        dumpWork->insertions.push_back({at, i, &add});
+        ++dumpWork->counts[add.collection.offset];
+    }
+    for (const ElementRemove& remove : edits.removes) {
+        DumpWork* dumpWork = workAt(remove.collection);
+        if (dumpWork == nullptr || !IsResizable(index, remove.collection) ||
+            remove.element.offset <= remove.collection.offset ||
+            remove.element.offset >= index.End(remove.collection)) {
+            return kMismatch;
+        }
+        dumpWork->removals.push_back(ElementRange(index, remove));
+        --dumpWork->counts[remove.collection.offset];
+    }
+
+    std::vector<Splice> splices;
+    for (auto& [dump, dumpWork] : work) {
+        for (const auto& [collection, change] : dumpWork.counts) {
+            const std::size_t at = index.TypeOffset({collection});
+            std::size_t end = 0;
+            const std::int64_t count = LongAfter(loaded, at, &end) + change;
+            if (count < 0 || count > kMarshalIntegerMax) return kMismatch;
+            dumpWork.splices.push_back({static_cast<std::uint32_t>(at + 1),
+                                        static_cast<std::uint32_t>(end),
+                                        MarshalIntegerBytes(static_cast<std::int32_t>(count))});
+        }
+        for (const Range& removal : dumpWork.removals) {
+            dumpWork.splices.push_back({removal.begin, removal.end, {}});
+        }
+        if (std::string refusal = DumpRewriter(index, *dump, dumpWork).Run(splices);
+            !refusal.empty()) {
+            return refusal;
+        }
+    }
+
+    // One pass: what stands between two changes is copied as it was. Places where something is
+    // added come before what is removed or replaced at the same place.
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+    });
+    std::size_t grown = 0;
+    for (const Splice& splice : splices) grown += splice.bytes.size();
+    Bytes result;
+    result.reserve(loaded.size() + grown);
+    std::size_t copied = 0;
+    for (const Splice& splice : splices) {
+        if (splice.begin < copied || splice.end > loaded.size()) return kMismatch;
+        result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied),
+                      loaded.begin() + static_cast<std::ptrdiff_t>(splice.begin));
+        result.insert(result.end(), splice.bytes.begin(), splice.bytes.end());
+        copied = splice.end;
+    }
+    result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied), loaded.end());
+    bytes = std::move(result);
+    return {};
+}
+
+}  // namespace tessaric
