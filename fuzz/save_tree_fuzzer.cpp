@@ -12,6 +12,7 @@
 
 #include "document/json_export.h"
 #include "document/save_tree.h"
+#include "document/structure_edits.h"
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
 #include "document/value_names.h"
@@ -115,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(exported > 0);
 
     SaveImage edited = bytes;
-    if (!edits.empty() && ApplyValueEdits(*index, edits, edited).empty()) {
+    if (!edits.empty() &&
+        ApplyStructureEdits(*index, StructureEdits{.values = edits}, edited).empty()) {
         Require(IndexMarshalStructure(edited).check.ok);
     }
     return 0;
