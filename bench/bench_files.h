@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,18 @@
 #include "save/save_image.h"
 
 namespace tessaric::bench {
+
+// A save bench_saves.rb builds: its kind ("map" or "values") and about how many bytes.
+struct SaveSpec {
+    const char* name;
+    const char* kind;
+    std::size_t bytes;
+};
+// The saves of the load and diff benchmarks, from a small map to the dense save of values.
+inline constexpr SaveSpec kSaveSpecs[] = {
+    {"map64k", "map", 64 << 10}, {"map1m", "map", 1 << 20},       {"map4m", "map", 4 << 20},
+    {"map16m", "map", 16 << 20}, {"values8m", "values", 8 << 20},
+};
 
 // Runs bench_saves.rb with the arguments and returns what it prints; ends the program when Ruby
 // fails.

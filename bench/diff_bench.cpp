@@ -21,15 +21,8 @@
 namespace tessaric {
 namespace {
 
-struct SaveSpec {
-    const char* name;
-    const char* kind;
-    std::size_t bytes;
-};
-constexpr SaveSpec kSaveSpecs[] = {
-    {"map64k", "map", 64 << 10}, {"map1m", "map", 1 << 20},       {"map4m", "map", 4 << 20},
-    {"map16m", "map", 16 << 20}, {"values8m", "values", 8 << 20},
-};
+using bench::kSaveSpecs;
+using bench::SaveSpec;
 constexpr int kRuns = 9;
 
 // Wall-clock and CPU milliseconds of one run.

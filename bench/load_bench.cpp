@@ -60,16 +60,8 @@ namespace {
 using bench::Floor;
 using bench::RunRuby;
 
-// The saves bench_saves.rb builds: their kind ("map" or "values") and about how many bytes.
-struct SaveSpec {
-    const char* name;
-    const char* kind;
-    std::size_t bytes;
-};
-constexpr SaveSpec kSaveSpecs[] = {
-    {"map64k", "map", 64 << 10}, {"map1m", "map", 1 << 20},       {"map4m", "map", 4 << 20},
-    {"map16m", "map", 16 << 20}, {"values8m", "values", 8 << 20},
-};
+using bench::kSaveSpecs;
+using bench::SaveSpec;
 
 struct SaveFile {
     std::string name;

@@ -31,11 +31,7 @@
 namespace tessaric {
 namespace {
 
-struct SaveSpec {
-    const char* name;
-    const char* kind;
-    std::size_t bytes;
-};
+using bench::SaveSpec;
 constexpr SaveSpec kSaveSpecs[] = {{"map16m", "map", 16 << 20}, {"values8m", "values", 8 << 20}};
 constexpr int kRuns = 10;
 // One general's name in bench_saves.rb: a string that occurs once.
