@@ -42,22 +42,18 @@ std::optional<int> StoredValue(ByteView image, Offset at) {
     return stored ? std::optional(ShownValue(stored->value)) : std::nullopt;
 }
 
-// The splices of an entry found by structure: each value of the row in the form Ruby writes it,
-// where its bytes differ from those stored (the byte 05 Ruby reads as 0 becomes 00, as the byte
-// search writes it).
+// The splices of an entry found by structure: each value of the row that differs from the one
+// shown for the stored value, in the form Ruby writes it. A value left as shown keeps its stored
+// bytes, whatever their form: a longer form than Ruby's, or a value beyond int shown as the
+// nearest int.
 void AddAttributeSplices(ByteView image, const RecordEntry& entry, const AttributeRow& row,
                          std::vector<Splice>& splices) {
     for (std::size_t k = 0; k < kAttributeCount; ++k) {
         const Offset at = (*entry.attributeValues)[k];
         const std::optional<StoredInteger> stored = IntegerValueAt(image, at);
-        if (!row[k] || !stored) continue;
+        if (!row[k] || !stored || *row[k] == ShownValue(stored->value)) continue;
         const Offset end = at + 1 + static_cast<Offset>(stored->length);
-        Bytes value = IntegerValueBytes(*row[k]);
-        if (std::equal(value.begin(), value.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
-                       image.begin() + static_cast<std::ptrdiff_t>(end))) {
-            continue;
-        }
-        splices.push_back({at, end, std::move(value)});
+        splices.push_back({at, end, IntegerValueBytes(*row[k])});
     }
 }
 

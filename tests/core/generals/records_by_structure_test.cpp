@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
@@ -292,6 +294,56 @@ TEST(LocateAllRecords, ARosterNameInFrontOfTheAttributesIsNotTheRecordsName) {
     };
     EXPECT_TRUE(FindBoth(dumps(false)).byStructure[RosterIndex("刘备")].empty());
     ExpectOwnValuesAndEdits(generals, dumps);
+}
+
+// 刘备's first two attributes in forms Ruby reads but does not write: 50 in the one-byte long
+// form 69 01 32, and in place of his 60 the value 4294967295 (69 04 FF FF FF FF), shown as the
+// nearest int.
+Bytes WithLongerForms(const Bytes& image) {
+    const IndexedStructure indexed = IndexMarshalStructure(image);
+    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    if (!indexed.index) return image;
+    const std::vector<RecordEntry> own =
+        LocateAllRecords(image, &*indexed.index, RosterNames())[RosterIndex("刘备")];
+    EXPECT_EQ(own.size(), 1u);
+    if (own.size() != 1) return image;
+    const auto& at = *own[0].attributeValues;
+    Bytes longer = image;
+    const auto replace = [&](Offset offset, std::initializer_list<std::uint8_t> bytes) {
+        const auto begin = longer.begin() + static_cast<std::ptrdiff_t>(offset);
+        longer.insert(longer.erase(begin, begin + 2), bytes);
+    };
+    replace(at[1], {0x69, 0x04, 0xFF, 0xFF, 0xFF, 0xFF});
+    replace(at[0], {0x69, 0x01, 0x32});
+    return longer;
+}
+
+// Only the values the player changed are written: an untouched general keeps his stored bytes,
+// whatever their form, even a value beyond what the page shows.
+TEST(PatchAttributes, ValuesLeftAsShownKeepTheirStoredBytes) {
+    const Params edited = {3, 4, 11, 12, 99, 14, 15, 16};
+    const auto save = [&](bool edit) {
+        return WithLongerForms(BuildGeneralsSave(
+            {ActorsDump({Actor("刘备", kA, 10), Actor("关羽", edit ? edited : kB, 20)})}));
+    };
+    const Bytes image = save(false);
+    const IndexedStructure indexed = IndexMarshalStructure(image);
+    ASSERT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    const auto found = LocateAllRecords(image, &*indexed.index, RosterNames());
+    std::vector<RecordEntry> entries;
+    std::vector<AttributeRow> rows;
+    for (const std::string_view name : {"刘备", "关羽"}) {
+        ASSERT_EQ(found[RosterIndex(name)].size(), 1u) << name;
+        entries.push_back(found[RosterIndex(name)][0]);
+        rows.push_back(ReadAttributes(image, entries.back()));
+    }
+    EXPECT_EQ(rows[0][0], 50);
+    EXPECT_EQ(rows[0][1], std::numeric_limits<int>::max());
+    for (int k = 0; k < kAttributeCount; ++k) rows[1][k] = edited[k + 2];
+
+    const Bytes patched = PatchAttributes(image, entries, rows);
+    EXPECT_EQ(patched, save(true));
+    EXPECT_NE(DescribeSave(patched).find("4294967295"), std::string::npos);
 }
 
 // A save that fails the structure check has no index; its records are the byte search's.
