@@ -1,11 +1,57 @@
 #include "save/marshal_index.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "save/marshal_walk.h"
 
 namespace tessaric {
+namespace {
+
+using namespace marshal;  // the type bytes
+
+// What the readers of ends below answer when they cannot tell: no value ends at offset 0.
+constexpr std::size_t kNoEnd = 0;
+
+// One past the value at `offset` when it holds no values and names no class, as most values do;
+// kNoEnd for the others.
+inline std::size_t PlainEnd(ByteView bytes, std::size_t offset) {
+    if (offset >= bytes.size()) return kNoEnd;
+    std::size_t at = offset + 1;
+    std::int64_t length = 0;
+    switch (bytes[offset]) {
+        case kFixnum:
+        case kObjectLink:
+        case kSymbolLink:
+            ReadLong(bytes, at, length);
+            return at;
+        case kString:  // a length, then that many bytes
+        case kFloat:
+        case kSymbol:
+        case kOldModule:
+        case kClass:
+        case kModule:
+            break;
+        case kRegexp:  // the source, then the options byte
+            ReadLong(bytes, at, length);
+            return std::min(at + static_cast<std::size_t>(length) + 1, bytes.size());
+        case kBignum:  // the sign, then a count of 16-bit words
+            ++at;
+            ReadLong(bytes, at, length);
+            return std::min(at + 2 * static_cast<std::size_t>(length), bytes.size());
+        case kNil:
+        case kTrue:
+        case kFalse:
+            return at;
+        default:
+            return kNoEnd;
+    }
+    ReadLong(bytes, at, length);
+    return std::min(at + static_cast<std::size_t>(length), bytes.size());
+}
+
+}  // namespace
 
 // Fills an index from what the walk reports (see marshal::NoRecorder).
 class MarshalIndexBuilder {
@@ -244,49 +290,83 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
 }
 
 std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
+    if (const std::size_t end = PlainEnd(bytes_, offset); end != kNoEnd) return end;
     if (offset >= bytes_.size()) return bytes_.size();
-    const std::uint8_t type = bytes_[offset];
-    if (marshal::HoldsValues(type)) {
-        if (const std::optional<std::size_t> end = RecordedEnd(offset, hint)) return *end;
-        ChildReader reader(*this, MarshalNode{static_cast<std::uint32_t>(offset)}, hint);
-        while (reader.Next()) {
-        }
-        hint = reader.hint_;
-        return reader.pos_;
+    if (bytes_[offset] == marshal::kUserDefined) {
+        std::size_t at = EndOf(offset + 1, hint);  // past the class name
+        std::int64_t length = 0;
+        marshal::ReadLong(bytes_, at, length);
+        return std::min(at + static_cast<std::size_t>(length), bytes_.size());
     }
-    std::size_t at = offset + 1;
-    std::int64_t length = 0;
-    switch (type) {
-        case marshal::kFixnum:
-        case marshal::kObjectLink:
-        case marshal::kSymbolLink:
-            marshal::ReadLong(bytes_, at, length);
-            return at;
-        case marshal::kString:
-        case marshal::kFloat:
-        case marshal::kSymbol:
-        case marshal::kOldModule:
-        case marshal::kClass:
-        case marshal::kModule:
-            break;
-        case marshal::kRegexp:
-            marshal::ReadLong(bytes_, at, length);
-            return std::min(at + static_cast<std::size_t>(length) + 1, bytes_.size());
-        case marshal::kBignum:
-            ++at;  // the sign
-            marshal::ReadLong(bytes_, at, length);
-            return std::min(at + 2 * static_cast<std::size_t>(length), bytes_.size());
-        case marshal::kUserDefined:
-            at = EndOf(at, hint);  // past the class name
-            break;
-        default:  // nil, true, false
-            return at;
+    if (const std::size_t end = RecordedEnd(offset, hint); end != kNoEnd) return end;
+    if (const std::size_t end = ShortEnd(offset, hint); end != kNoEnd) return end;
+    // not the start of a value the walk saw: read child by child
+    ChildReader reader(*this, MarshalNode{static_cast<std::uint32_t>(offset)}, hint);
+    while (reader.Next()) {
     }
-    marshal::ReadLong(bytes_, at, length);
-    return std::min(at + static_cast<std::size_t>(length), bytes_.size());
+    hint = reader.hint_;
+    return reader.pos_;
 }
 
-std::optional<std::size_t> MarshalIndex::RecordedEnd(std::size_t offset, std::size_t& hint) const {
+std::size_t MarshalIndex::ShortEnd(std::size_t offset, std::size_t& hint) const {
+    // `pending` counts the values still to read; each 'I' waits for the count at which the value
+    // behind it is read, then reads its variables.
+    std::array<std::uint64_t, kShortValue> waiting;
+    std::size_t waitingCount = 0;
+    std::uint64_t pending = 1;
+    std::size_t at = offset;
+    const auto count = [&] {
+        std::int64_t value = 0;
+        marshal::ReadLong(bytes_, at, value);
+        return value > 0 ? static_cast<std::uint64_t>(value) : 0;
+    };
+    while (pending > 0) {
+        if (at >= bytes_.size()) return bytes_.size();
+        switch (bytes_[at]) {
+            case marshal::kInstanceVariables:
+                if (waitingCount == waiting.size()) return kNoEnd;
+                waiting[waitingCount++] = pending - 1;
+                ++at;
+                continue;
+            case marshal::kExtended:
+            case marshal::kUserClass:
+                at = EndOf(at + 1, hint);  // the module's or class's name, then the value
+                continue;
+            case marshal::kArray:
+                ++at;
+                pending += count() - 1;
+                break;
+            case marshal::kHash:
+                ++at;
+                pending += 2 * count() - 1;
+                break;
+            case marshal::kHashWithDefault:
+                ++at;
+                pending += 2 * count();
+                break;
+            case marshal::kObject:
+            case marshal::kStruct:
+                at = EndOf(at + 1, hint);  // the class's name
+                pending += 2 * count() - 1;
+                break;
+            case marshal::kUserMarshal:
+            case marshal::kData:
+                at = EndOf(at + 1, hint);  // the class's name, then the one value it holds
+                break;
+            default:
+                const std::size_t plain = PlainEnd(bytes_, at);
+                at = plain != kNoEnd ? plain : EndOf(at, hint);
+                --pending;
+        }
+        while (waitingCount > 0 && waiting[waitingCount - 1] == pending) {
+            --waitingCount;
+            pending += 2 * count();
+        }
+    }
+    return at;
+}
+
+std::size_t MarshalIndex::RecordedEnd(std::size_t offset, std::size_t& hint) const {
     if (hint < spans_.size() && spans_[hint].begin < offset) {
         hint = static_cast<std::size_t>(
             std::lower_bound(
@@ -295,7 +375,7 @@ std::optional<std::size_t> MarshalIndex::RecordedEnd(std::size_t offset, std::si
             spans_.begin());
     }
     if (hint < spans_.size() && spans_[hint].begin == offset) return spans_[hint++].end;
-    return std::nullopt;
+    return kNoEnd;
 }
 
 MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode node,
@@ -344,27 +424,20 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
     pos_ = at;
 }
 
-MarshalNode MarshalIndex::ChildReader::Take() {
-    const MarshalNode node{static_cast<std::uint32_t>(pos_)};
-    pos_ = index_->EndOf(pos_, hint_);
-    return node;
-}
-
-std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
+std::optional<MarshalChild> MarshalIndex::ChildReader::NextList() {
     for (;;) {
         if (left_ > 0) {
+            // a symbol's variables, passed over
             --left_;
-            MarshalChild child;
-            if (keyed_) child.key = Take();
-            child.value = Take();
-            if (listVariables_) return child;
+            Take();
+            Take();
             continue;
         }
         if (defaultValue_) {
             defaultValue_ = false;
             keyed_ = false;
             left_ = 1;
-            continue;
+            return Next();
         }
         if (variableLists_ == 0) return std::nullopt;
         --variableLists_;
@@ -372,6 +445,7 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::Next() {
         marshal::ReadLong(index_->bytes_, pos_, count);
         left_ = count > 0 ? static_cast<std::uint64_t>(count) : 0;
         keyed_ = true;
+        if (left_ > 0 && listVariables_) return Next();
     }
 }
 

@@ -59,15 +59,29 @@ class MarshalIndex {
     // The children of one value, read one at a time.
     class ChildReader {
       public:
-        // The next child; none after the last.
-        std::optional<MarshalChild> Next();
+        // The next child; none after the last. Inline, so that the child is made in the
+        // caller's registers.
+        std::optional<MarshalChild> Next() {
+            if (left_ == 0 || !listVariables_) return NextList();
+            --left_;
+            if (!keyed_) return MarshalChild{std::nullopt, Take()};
+            const MarshalNode key = Take();
+            return MarshalChild{key, Take()};
+        }
         // One past the last byte of the child Next() returned last.
         std::size_t End() const { return pos_; }
 
       private:
         friend class MarshalIndex;
         ChildReader(const MarshalIndex& index, MarshalNode node, std::size_t hint);
-        MarshalNode Take();
+        // The child that begins at pos_; pos_ goes past it.
+        MarshalNode Take() {
+            const MarshalNode node{static_cast<std::uint32_t>(pos_)};
+            pos_ = index_->EndOf(pos_, hint_);
+            return node;
+        }
+        // The next child once the current list is done: the next list's first.
+        std::optional<MarshalChild> NextList();
 
         const MarshalIndex* index_;
         std::size_t pos_ = 0;              // where the next child begins
@@ -150,11 +164,14 @@ class MarshalIndex {
     // One past the value or name at `offset`; `hint` speeds up the search of the recorded ends
     // (see RecordedEnd).
     std::size_t EndOf(std::size_t offset, std::size_t& hint) const;
-    // The recorded end of the value at `offset`, if it has one. `hint` is an index into spans_
+    // One past a value that holds others without a recorded end, read at once: 0 when it
+    // nests deeper than a value of kShortValue bytes can.
+    std::size_t ShortEnd(std::size_t offset, std::size_t& hint) const;
+    // The recorded end of the value at `offset`, 0 when it has none. `hint` is an index into spans_
     // at or before the first span that begins at or after `offset`; it is left there, past the
     // span found. Readers that move forward through the bytes keep one hint, so that looking up
     // the ends of a value's children costs a step each.
-    std::optional<std::size_t> RecordedEnd(std::size_t offset, std::size_t& hint) const;
+    std::size_t RecordedEnd(std::size_t offset, std::size_t& hint) const;
     // Offset of the type byte behind the wrappers that begin at `offset`; what they hold goes
     // to `wrappers` when given.
     std::size_t SkipWrappers(std::size_t offset, Wrappers* wrappers) const;

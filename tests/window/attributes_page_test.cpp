@@ -94,7 +94,8 @@ class AttributesPageTest : public ::testing::Test {
 
 TEST_F(AttributesPageTest, ListsEveryRecordInRosterOrderAndSavesWhatItShows) {
     // 刘备's 105 is shown, and so kept, as 100; 关羽's second 105 is never shown and stays.
-    // The zeros of 刘备 and 张飞 are stored in the longer-than-needed byte 0x05.
+    // The zeros of 刘备 and 张飞 are stored in the longer-than-needed byte 0x05, which Ruby reads
+    // as 0 too.
     const Params liuBei = {1, 2, 105, 0, 7, 12, 99, 100};
     const Params guanYu = {1, 2, 30, 31, 32, 33, 34, 35};
     const Params guanYuAgain = {1, 2, 40, 41, 42, 105, 44, 45};
@@ -103,15 +104,19 @@ TEST_F(AttributesPageTest, ListsEveryRecordInRosterOrderAndSavesWhatItShows) {
         return ActorsDump({Actor("张飞", zhangFei, 7), Actor("关羽", guanYu, 3),
                            Actor("刘备", first, 10), Actor("关羽", guanYuAgain, 4)});
     };
-    path_ = test::BuildSaveFile(SaveOf({dump(liuBei)}));
-    Bytes bytes = test::ReadBytes(path_);
-    for (const auto& [name, column] : {std::pair{"刘备", 2}, std::pair{"张飞", 3}}) {
-        const int position = AttributeBytePosition(bytes, name, column);
-        ASSERT_EQ(bytes.at(position - 1), 0x00);
-        bytes.at(position - 1) = 0x05;
-    }
-    test::WriteBytes(path_, bytes);
-    OpenPath(path_);
+    const auto buildWithLongZeros = [&](const Params& first, const QString& fileName) {
+        const QString path = test::BuildSaveFile(SaveOf({dump(first)}), fileName);
+        Bytes bytes = test::ReadBytes(path);
+        for (const auto& [name, column] : {std::pair{"刘备", 2}, std::pair{"张飞", 3}}) {
+            const int position = AttributeBytePosition(bytes, name, column);
+            EXPECT_EQ(bytes.at(position - 1), 0x00);
+            bytes.at(position - 1) = 0x05;
+        }
+        test::WriteBytes(path, bytes);
+        return path;
+    };
+    OpenPath(buildWithLongZeros(liuBei, "test.sav"));
+    const Bytes bytes = test::ReadBytes(path_);
 
     const auto items = [&](std::string_view name, int count) {
         QStringList texts;
@@ -128,7 +133,11 @@ TEST_F(AttributesPageTest, ListsEveryRecordInRosterOrderAndSavesWhatItShows) {
     EXPECT_EQ(Shown(), (QStringList{"100", "0", "7", "12", "99", "100", "10"}));
 
     Save();
-    ExpectFileIs({dump({1, 2, 100, 0, 7, 12, 99, 100})});
+    // 刘备's 105 is written as the 100 shown; the zeros the player left keep their 0x05
+    const QString expected = buildWithLongZeros({1, 2, 100, 0, 7, 12, 99, 100}, "expected.sav");
+    EXPECT_EQ(test::ReadBytes(path_), test::ReadBytes(expected));
+    EXPECT_EQ(test::DescribeSaveFile(path_), test::DescribeSaveFile(expected));
+    EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
     // the reload shows the file as written
     EXPECT_EQ(c().generalCount->text(), "4");
     EXPECT_EQ(Shown(), (QStringList{"100", "0", "7", "12", "99", "100", "10"}));
