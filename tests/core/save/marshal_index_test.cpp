@@ -445,7 +445,8 @@ TEST(MarshalIndex, SkipBeforeLandsWhereReadingChildByChildDoes) {
     const Bytes bytes = BuildSamples(
         "(0..3).to_a, (1..256).to_a, (1..257).map { |i| \"s#{i}\" }, (1..700).to_a, "
         "(1..600).map { |i| [i] * (i % 3 == 0 ? 300 : 1) }, "
-        "(1..700).to_h { |i| [i, \"v#{i}\"] }, (h = Hash.new(0); (1..515).each { |i| h[i] = i }; h), "
+        "(1..700).to_h { |i| [i, \"v#{i}\"] }, (h = Hash.new(0); (1..515).each { |i| h[i] = i }; "
+        "h), "
         "RowArray.new((1..300).to_a), Game_Party.new(items: (1..900).to_h { |i| [i, i] })");
     const MarshalIndex index = IndexOf(bytes);
     int compared = 0;
@@ -470,8 +471,8 @@ TEST(MarshalIndex, SkipBeforeLandsWhereReadingChildByChildDoes) {
                 ASSERT_LE(passed, expected) << "at " << offset;
                 std::vector<std::size_t> rest;
                 while (skipping.Next()) rest.push_back(skipping.End());
-                ASSERT_EQ(std::vector<std::size_t>(ends.begin() + static_cast<std::ptrdiff_t>(passed),
-                                                   ends.end()),
+                ASSERT_EQ(std::vector<std::size_t>(
+                              ends.begin() + static_cast<std::ptrdiff_t>(passed), ends.end()),
                           rest)
                     << "at " << offset;
                 if (passed == expected) ++compared;
