@@ -1,6 +1,9 @@
 #include "document/json_export.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <variant>
@@ -94,11 +97,21 @@ class JsonWriter {
 
     // JSON's string of UTF-8 bytes.
     void String(ByteView bytes) {
+        const auto plainByte = [](std::uint8_t byte) {
+            return byte >= 0x20 && byte != '"' && byte != '\\';
+        };
+        if (std::all_of(bytes.begin(), bytes.end(), plainByte)) {  // most strings, at once
+            out_ += '"';
+            out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            out_ += '"';
+            if (out_.size() >= kPiece) Flush();
+            return;
+        }
         Append("\"");
         std::size_t plain = 0;
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             const std::uint8_t byte = bytes[at];
-            if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+            if (plainByte(byte)) continue;
             Append({reinterpret_cast<const char*>(bytes.data()) + plain, at - plain});
             plain = at + 1;
             if (byte == '"' || byte == '\\') {
@@ -115,9 +128,18 @@ class JsonWriter {
 
     void Hex(ByteView bytes) {
         Append("\"");
-        for (const std::uint8_t byte : bytes) {
-            const char digits[] = {kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
-            Append({digits, 2});
+        // in parts, each written straight into the text: a map's payload holds megabytes
+        constexpr std::size_t kPart = 1 << 12;
+        for (std::size_t at = 0; at < bytes.size(); at += kPart) {
+            const ByteView part = bytes.subspan(at, std::min(kPart, bytes.size() - at));
+            const std::size_t from = out_.size();
+            out_.resize(from + 2 * part.size());
+            char* digit = out_.data() + from;
+            for (const std::uint8_t byte : part) {
+                *digit++ = kHexDigits[byte >> 4];
+                *digit++ = kHexDigits[byte & 0x0F];
+            }
+            if (out_.size() >= kPiece) Flush();
         }
         Append("\"");
     }
@@ -181,7 +203,35 @@ class JsonWriter {
         return value;
     }
 
-    void Open(MarshalNode node) {
+    void Integer(std::int64_t value) {
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+        Append({digits, static_cast<std::size_t>(written.ptr - digits)});
+    }
+
+    // Writes the value, or begins writing what it holds: then its children follow from the
+    // tasks, and the answer is false.
+    bool Open(MarshalNode node) {
+        // the bulk of most saves, written at once: integers, and strings of no subclass
+        const ByteView bytes = index_.Bytes();
+        std::size_t at = node.offset;
+        if (bytes[at] == kFixnum) {
+            std::int64_t value = 0;
+            ReadLong(bytes, ++at, value);
+            Integer(value);
+            return true;
+        }
+        if (bytes[at] == kInstanceVariables && at + 1 < bytes.size() && bytes[at + 1] == kString) {
+            std::int64_t length = 0;
+            at += 2;
+            ReadLong(bytes, at, length);
+            Text(bytes.subspan(at, static_cast<std::size_t>(length)));
+            return true;
+        }
+        return OpenAny(node);
+    }
+
+    bool OpenAny(MarshalNode node) {
         const std::uint8_t type = index_.Type(node);
         const std::size_t at = index_.TypeOffset(node);
         std::string close;
@@ -220,7 +270,7 @@ class JsonWriter {
                 Append("false");
                 break;
             case kFixnum:
-                Append(std::to_string(index_.IntegerValue(node)));
+                Integer(index_.IntegerValue(node));
                 break;
             case kBignum:
                 Bignum(node);
@@ -261,7 +311,9 @@ class JsonWriter {
                 Append("}");
                 break;
             case kObjectLink:
-                Append("{\"@link\":" + std::to_string(LongAt(at + 1)) + "}");
+                Append("{\"@link\":");
+                Integer(LongAt(at + 1));
+                Append("}");
                 break;
             case kUserDefined:
                 classed("@dump");
@@ -270,85 +322,91 @@ class JsonWriter {
                 break;
             case kArray:
                 open("[", List::kArray, "]");
-                return;
+                return false;
             case kHash:
             case kHashWithDefault:
                 open("{\"@hash\":[", List::kHash, "]}");
-                return;
+                return false;
             case kObject:
                 classed("@ivars");
                 open("{", List::kVariables, "}}");
-                return;
+                return false;
             case kStruct:
                 Append("{\"@struct\":");
                 String(index_.ClassName(node));
                 open(",\"@members\":{", List::kVariables, "}}");
-                return;
+                return false;
             case kUserMarshal:
                 classed("@marshal_dump");
                 open("", List::kSingle, "}");
-                return;
+                return false;
             case kData:
                 classed("@data");
                 open("", List::kSingle, "}");
-                return;
+                return false;
             default:  // the walk lets no other type through
                 Append("null");
                 break;
         }
         Append(close);
+        return true;
     }
 
-    // The next child of the innermost value being written, or its end.
+    // The next children of the innermost value being written, up to one that holds others, or
+    // its end.
     void Continue() {
         Children& frame = std::get<Children>(tasks_.back());
-        const std::optional<MarshalChild> child = frame.reader.Next();
-        if (!child) {
-            Append(frame.close);
-            tasks_.pop_back();
-            return;
-        }
-        const std::string_view comma = frame.first ? "" : ",";
-        switch (frame.list) {
-            case List::kArray:
-                if (child->key) return;  // the array's own instance variables
-                frame.first = false;
-                Append(comma);
-                tasks_.emplace_back(child->value);
-                return;
-            case List::kHash:
-                if (frame.pairsLeft > 0) {
-                    --frame.pairsLeft;
-                    frame.first = false;
-                    Append(comma);
-                    Append("[");
-                    // written from the back: the key, ",", the value, "]"
-                    const MarshalNode key = *child->key;
-                    tasks_.emplace_back(std::string("]"));
-                    tasks_.emplace_back(child->value);
-                    tasks_.emplace_back(std::string(","));
-                    tasks_.emplace_back(key);
-                } else if (!child->key) {
-                    Append("],\"@default\":");
-                    frame.close = frame.close.substr(1);  // the pairs' "]" is written
-                    tasks_.emplace_back(child->value);
-                }
-                return;
-            case List::kVariables: {
-                if (!child->key) return;
-                frame.first = false;
-                Append(comma);
-                const ByteView name = index_.SymbolName(*child->key);
-                Text(name);
-                Append(":");
-                tasks_.emplace_back(child->value);
+        MarshalChild child;
+        for (;;) {
+            if (!frame.reader.Next(child)) {
+                Append(frame.close);
+                tasks_.pop_back();
                 return;
             }
-            case List::kSingle:
-                if (!frame.first) return;
+            const auto comma = [&] {
+                if (!frame.first) out_ += ',';
                 frame.first = false;
-                tasks_.emplace_back(child->value);
-                return;
+            };
+            // each case goes on with the next child while it wrote this one whole; a case that
+            // added tasks returns, since `frame` goes stale
+            switch (frame.list) {
+                case List::kArray:
+                    if (child.key) continue;  // the array's own instance variables
+                    comma();
+                    if (Open(child.value)) continue;
+                    return;
+                case List::kHash:
+                    if (frame.pairsLeft > 0) {
+                        --frame.pairsLeft;
+                        comma();
+                        Append("[");
+                        // the key now, then from the tasks' back: ",", the value, "]"
+                        const MarshalNode key = *child.key;
+                        tasks_.emplace_back(std::string("]"));
+                        tasks_.emplace_back(child.value);
+                        tasks_.emplace_back(std::string(","));
+                        Open(key);
+                        return;
+                    }
+                    if (child.key) continue;  // the hash's own instance variables
+                    Append("],\"@default\":");
+                    frame.close = frame.close.substr(1);  // the pairs' "]" is written
+                    if (Open(child.value)) continue;
+                    return;
+                case List::kVariables: {
+                    if (!child.key) continue;
+                    comma();
+                    Text(index_.SymbolName(*child.key));
+                    Append(":");
+                    if (Open(child.value)) continue;
+                    return;
+                }
+                case List::kSingle:
+                    if (!frame.first) continue;
+                    frame.first = false;
+                    if (Open(child.value)) continue;
+                    return;
+            }
         }
     }
 

@@ -102,7 +102,10 @@ const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t off
 }
 
 bool IsUtf8(ByteView bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
+    // most texts of a save are ASCII: those bytes are read once, without decoding
+    std::size_t at = 0;
+    while (at < bytes.size() && bytes[at] < 0x80) ++at;
+    while (at < bytes.size()) {
         const std::size_t length = Utf8SequenceAt(bytes, at);
         if (length == 0) return false;
         at += length;

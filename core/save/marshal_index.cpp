@@ -51,6 +51,23 @@ inline std::size_t PlainEnd(ByteView bytes, std::size_t offset) {
     return std::min(at + static_cast<std::size_t>(length), bytes.size());
 }
 
+// One past a string behind an 'I' whose one variable is the link to the symbol E (true or
+// false), as most strings after a dump's first are written (49 22 ... 06 3B n T); kNoEnd for
+// other values.
+inline std::size_t EncodedStringEnd(ByteView bytes, std::size_t offset) {
+    if (offset + 1 >= bytes.size() || bytes[offset] != kInstanceVariables ||
+        bytes[offset + 1] != kString) {
+        return kNoEnd;
+    }
+    const std::size_t at = PlainEnd(bytes, offset + 1);
+    if (at + 4 > bytes.size() || bytes[at] != 6 || bytes[at + 1] != kSymbolLink ||
+        (bytes[at + 3] != kTrue && bytes[at + 3] != kFalse)) {
+        return kNoEnd;
+    }
+    const int link = static_cast<std::int8_t>(bytes[at + 2]);
+    return link == 0 || link >= 5 ? at + 4 : kNoEnd;  // a link number in one byte
+}
+
 }  // namespace
 
 // Fills an index from what the walk reports (see marshal::NoRecorder).
@@ -297,6 +314,7 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
 
 std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
     if (const std::size_t end = PlainEnd(bytes_, offset); end != kNoEnd) return end;
+    if (const std::size_t end = EncodedStringEnd(bytes_, offset); end != kNoEnd) return end;
     if (offset >= bytes_.size()) return bytes_.size();
     if (bytes_[offset] == marshal::kUserDefined) {
         std::size_t at = EndOf(offset + 1, hint);  // past the class name
@@ -432,7 +450,7 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
     pos_ = at;
 }
 
-std::optional<MarshalChild> MarshalIndex::ChildReader::NextList() {
+bool MarshalIndex::ChildReader::NextList(MarshalChild& child) {
     list_ = kNoList;  // the array's or hash's own elements are read
     for (;;) {
         if (left_ > 0) {
@@ -446,15 +464,15 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::NextList() {
             defaultValue_ = false;
             keyed_ = false;
             left_ = 1;
-            return Next();
+            return Next(child);
         }
-        if (variableLists_ == 0) return std::nullopt;
+        if (variableLists_ == 0) return false;
         --variableLists_;
         std::int64_t count = 0;
         marshal::ReadLong(index_->bytes_, pos_, count);
         left_ = count > 0 ? static_cast<std::uint64_t>(count) : 0;
         keyed_ = true;
-        if (left_ > 0 && listVariables_) return Next();
+        if (left_ > 0 && listVariables_) return Next(child);
     }
 }
 

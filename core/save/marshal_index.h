@@ -61,14 +61,26 @@ class MarshalIndex {
     // The children of one value, read one at a time.
     class ChildReader {
       public:
-        // The next child; none after the last. Inline, so that the child is made in the
-        // caller's registers.
+        // The next child; none after the last. Both forms are inline and make the child where
+        // it is returned: through an optional filled later, the compiler stores it piece by
+        // piece and reads it back whole, which costs more than reading the child.
         std::optional<MarshalChild> Next() {
-            if (left_ == 0 || !listVariables_) return NextList();
+            if (left_ == 0 || !listVariables_) {
+                MarshalChild child;
+                return NextList(child) ? std::optional(child) : std::nullopt;
+            }
             --left_;
             if (!keyed_) return MarshalChild{std::nullopt, Take()};
             const MarshalNode key = Take();
             return MarshalChild{key, Take()};
+        }
+        // The same into `child`: false after the last.
+        bool Next(MarshalChild& child) {
+            if (left_ == 0 || !listVariables_) return NextList(child);
+            --left_;
+            child.key = keyed_ ? std::optional(Take()) : std::nullopt;
+            child.value = Take();
+            return true;
         }
         // One past the last byte of the child Next() returned last.
         std::size_t End() const { return pos_; }
@@ -86,7 +98,7 @@ class MarshalIndex {
             return node;
         }
         // The next child once the current list is done: the next list's first.
-        std::optional<MarshalChild> NextList();
+        bool NextList(MarshalChild& child);
 
         const MarshalIndex* index_;
         std::size_t pos_ = 0;              // where the next child begins
