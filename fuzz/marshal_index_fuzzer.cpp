@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the walk that checks and indexes a save, then reads every value of
 // the index and finds the generals' records by it. Beyond the sanitizers' own findings it stops
 // on any answer that breaks the index's contract.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,20 @@ bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
         from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
     }
     return from == to;
+}
+
+// Passing over the children that end before `offset` lands where reading them one by one does.
+void CheckSkip(const MarshalIndex& index, MarshalNode node, std::size_t offset) {
+    std::vector<std::size_t> ends;
+    MarshalIndex::ChildReader reader = index.Children(node);
+    while (reader.Next()) ends.push_back(reader.End());
+    MarshalIndex::ChildReader skipping = index.Children(node);
+    const std::uint64_t passed = skipping.SkipBefore(offset);
+    Require(passed <= static_cast<std::uint64_t>(
+                          std::upper_bound(ends.begin(), ends.end(), offset) - ends.begin()));
+    for (std::size_t i = passed; i < ends.size(); ++i)
+        Require(skipping.Next() && skipping.End() == ends[i]);
+    Require(!skipping.Next());
 }
 
 // Every value inside `node`, which ends at or before `limit`: its children stand one after the
@@ -72,6 +87,7 @@ void Visit(const MarshalIndex& index, MarshalNode node, std::size_t limit) {
         next = index.End(child->value);
     }
     if (next != 0) Require(OnlyCounts(index.Bytes(), next, end));
+    CheckSkip(index, node, node.offset + (end - node.offset) * 2 / 3);
 }
 
 }  // namespace
