@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "support/ruby_save.h"
@@ -14,9 +15,10 @@ namespace tessaric {
 namespace {
 
 // One line per difference, as diff_saves.rb prints them, in order.
-std::vector<std::string> Lines(const std::vector<Difference>& differences) {
+std::vector<std::string> Lines(const SaveDifferences& differences) {
     std::vector<std::string> lines;
-    for (const Difference& d : differences) {
+    for (std::size_t row = 0; row < differences.size(); ++row) {
+        const Difference d = differences.Texts(row);
         const char* kind = d.kind == DifferenceKind::kChanged ? "~"
                            : d.kind == DifferenceKind::kAdded ? "+"
                                                               : "-";
@@ -34,10 +36,11 @@ std::vector<std::string> SortedLines(const std::string& text) {
     return lines;
 }
 
-MarshalIndex IndexOf(const Bytes& bytes) {
-    IndexedStructure indexed = IndexMarshalStructure(bytes);
+IndexedSave Indexed(const QString& path) {
+    auto bytes = std::make_shared<const Bytes>(test::ReadBytes(path));
+    IndexedStructure indexed = IndexMarshalStructure(*bytes);
     EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
-    return std::move(*indexed.index);
+    return {std::move(bytes), std::move(*indexed.index)};
 }
 
 TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
@@ -89,8 +92,7 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         SCOPED_TRACE(c.name);
         const QString before = test::BuildSaveFile(c.before, "before.sav");
         const QString after = test::BuildSaveFile(c.after, "after.sav");
-        const std::vector<std::string> lines =
-            Lines(DiffSaves(IndexOf(test::ReadBytes(before)), IndexOf(test::ReadBytes(after))));
+        const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
