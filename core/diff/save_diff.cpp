@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -340,55 +339,43 @@ class Differ {
         };
         MarshalIndex::ChildReader readerA = before_.Children(a);
         MarshalIndex::ChildReader readerB = after_.Children(b);
-        std::uint32_t position = 0;
-        std::optional<MarshalChild> childA = readerA.Next();
-        std::optional<MarshalChild> childB = readerB.Next();
         // Bytes of A before sameUntil are those of B `shift` bytes further on.
         std::size_t sameUntil = 0;
         std::ptrdiff_t shift = 0;
-        while (childA && childB) {
-            std::optional<MarshalChild> nextA = readerA.Next();
-            std::optional<MarshalChild> nextB = readerB.Next();
+        for (std::uint32_t position = 0;; ++position) {
+            const std::optional<MarshalChild> childA = readerA.Next();
+            const std::optional<MarshalChild> childB = readerB.Next();
+            if (!childA || !childB) {
+                if (!childA && !childB) return;
+                inSync_ = false;
+                PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
+                return;
+            }
             const std::size_t startA = Start(*childA);
             const std::size_t startB = Start(*childB);
             const bool aligned = static_cast<std::ptrdiff_t>(startB - startA) == shift;
-            const auto before = [&](std::size_t until) {
-                if (!nextA) readEnds();
-                return (nextA ? Start(*nextA) : endA) <= until;
-            };
-            if (inSync_ && aligned && before(sameUntil)) {
-                // the same bytes: the same child
-            } else if (!SameSlot(*childA, *childB)) {
+            if (inSync_ && aligned && readerA.End() <= sameUntil) continue;  // the same bytes
+            if (!SameSlot(*childA, *childB)) {
                 inSync_ = false;
-                PairRest(Rest({childA, nextA}, nextA.has_value(), readerA, position),
-                         Rest({childB, nextB}, nextB.has_value(), readerB, position));
+                PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
                 return;
-            } else {
-                if (inSync_ && (!aligned || startA >= sameUntil)) {
-                    readEnds();
-                    const std::size_t same = SameLength(bytesA.subspan(startA, endA - startA),
-                                                        bytesB.subspan(startB, endB - startB));
-                    if (same == endA - startA && endA - startA == endB - startB) return;
-                    sameUntil = startA + same;
-                    shift = static_cast<std::ptrdiff_t>(startB - startA);
-                }
-                // a key other than a name is matched by its text alone
-                if (inSync_ && childA->key && KindOf(before_.Type(*childA->key)) != kSymbol &&
-                    !SameRawBytes(*childA->key, *childB->key)) {
-                    inSync_ = false;
-                }
-                if (!inSync_ || !before(sameUntil)) {
-                    CompareChild({childA->key, childA->value, position}, childB->value);
-                }
             }
-            ++position;
-            childA = nextA;
-            childB = nextB;
-        }
-        if (childA || childB) {
-            inSync_ = false;
-            PairRest(Rest({childA}, childA.has_value(), readerA, position),
-                     Rest({childB}, childB.has_value(), readerB, position));
+            if (inSync_ && (!aligned || startA >= sameUntil)) {
+                readEnds();
+                const std::size_t same = SameLength(bytesA.subspan(startA, endA - startA),
+                                                    bytesB.subspan(startB, endB - startB));
+                if (same == endA - startA && endA - startA == endB - startB) return;
+                sameUntil = startA + same;
+                shift = static_cast<std::ptrdiff_t>(startB - startA);
+            }
+            // a key other than a name is matched by its text alone
+            if (inSync_ && childA->key && KindOf(before_.Type(*childA->key)) != kSymbol &&
+                !SameRawBytes(*childA->key, *childB->key)) {
+                inSync_ = false;
+            }
+            if (!inSync_ || readerA.End() > sameUntil) {
+                CompareChild({childA->key, childA->value, position}, childB->value);
+            }
         }
     }
 
@@ -397,18 +384,11 @@ class Differ {
         return child.key ? child.key->offset : child.value.offset;
     }
 
-    // The children already taken and, when the reader may hold more, those after them, numbered
-    // from `position`.
-    static std::vector<Slot> Rest(std::initializer_list<std::optional<MarshalChild>> taken,
-                                  bool more, MarshalIndex::ChildReader& reader,
-                                  std::uint32_t position) {
+    // The child already taken, if any, and those after it, numbered from `position`.
+    static std::vector<Slot> Rest(const std::optional<MarshalChild>& taken,
+                                  MarshalIndex::ChildReader& reader, std::uint32_t position) {
         std::vector<Slot> rest;
-        for (const std::optional<MarshalChild>& child : taken) {
-            if (child) rest.push_back({child->key, child->value, position++});
-        }
-        while (more) {
-            const std::optional<MarshalChild> child = reader.Next();
-            if (!child) break;
+        for (std::optional<MarshalChild> child = taken; child; child = reader.Next()) {
             rest.push_back({child->key, child->value, position++});
         }
         return rest;
