@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -16,18 +17,22 @@ using namespace marshal;  // the type bytes
 
 struct SaveDifferences::Table {
     static constexpr std::uint32_t kNoStep = UINT32_MAX;
-    // A name on a path: a child of the step `parent`, or without a parent, the root of the dump
-    // numbered `position`. The names above a difference are the first save's; its own is the
+    // A name on a path: the child of the step `parent` at `place` (its position among the
+    // children, or its key's offset when `keyed`), or without a parent, the root of the dump
+    // numbered `place`. The names above a difference are the first save's; its own is the
     // second's when the value was added.
     struct Step {
         std::uint32_t parent = kNoStep;
-        std::uint32_t position = 0;
-        std::optional<MarshalNode> key;
+        std::uint32_t place = 0;
+        bool keyed = false;
     };
+    // A difference, as small as it can be: there may be one for every value of a save.
     struct Row {
-        Step name;
+        std::uint32_t parent;  // its name, as a Step's
+        std::uint32_t place;
         MarshalNode before;  // the first save's value, unless it was added
         MarshalNode after;   // the second save's, unless it was removed
+        bool keyed;
         DifferenceKind kind;
     };
 
@@ -40,27 +45,27 @@ struct SaveDifferences::Table {
 
     const IndexedSave saves[2];
     std::vector<Step> steps;
-    std::vector<Row> rows;
+    std::deque<Row> rows;  // grown without moving the rows found
     mutable std::mutex targetPathsMutex;
     // The paths of the links' targets, by the target's offset.
     mutable std::unordered_map<std::uint32_t, std::string> targetPaths[2];
 };
 
 std::string SaveDifferences::Table::PathText(const Row& row) const {
-    std::vector<const Step*> down{&row.name};
-    for (std::uint32_t at = row.name.parent; at != kNoStep; at = steps[at].parent) {
-        down.push_back(&steps[at]);
+    std::vector<Step> down{{row.parent, row.place, row.keyed}};
+    for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
+        down.push_back(steps[at]);
     }
     std::string path;
-    for (auto it = down.rbegin(); it != down.rend(); ++it) {
-        const Step& name = **it;
-        const bool added = &name == &row.name && row.kind == DifferenceKind::kAdded;
+    for (auto name = down.rbegin(); name != down.rend(); ++name) {
+        const bool added = name + 1 == down.rend() && row.kind == DifferenceKind::kAdded;
         const MarshalIndex& index = saves[added ? 1 : 0].index;
-        if (name.parent == kNoStep) {
-            path = DumpName(index, index.Dumps()[name.position]);
+        if (name->parent == kNoStep) {
+            path = DumpName(index, index.Dumps()[name->place]);
+        } else if (name->keyed) {
+            path += " › " + EntryName(index, {MarshalNode{name->place}, {}, 0});
         } else {
-            path += " › ";
-            path += EntryName(index, {name.key, {}, name.position});  // a name needs no value
+            path += " › " + EntryName(index, {std::nullopt, {}, name->place});
         }
     }
     return path;
@@ -169,7 +174,7 @@ class Differ {
         const std::span<const MarshalIndex::Dump> a = before_.Dumps();
         const std::span<const MarshalIndex::Dump> b = after_.Dumps();
         for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-            path_ = {PathStep{{Table::kNoStep, static_cast<std::uint32_t>(i), {}}}};
+            path_ = {PathStep{{Table::kNoStep, static_cast<std::uint32_t>(i), false}}};
             if (i >= b.size()) {
                 Report(DifferenceKind::kRemoved, a[i].Root(), {});
             } else if (i >= a.size()) {
@@ -206,9 +211,8 @@ class Differ {
             }
             parent = step->recorded;
         }
-        Table::Step name = path_.back().name;
-        name.parent = parent;
-        table_.rows.push_back({name, a, b, kind});
+        const Table::Step& name = path_.back().name;
+        table_.rows.push_back({parent, name.place, a, b, name.keyed, kind});
     }
 
     bool SameClass(MarshalNode a, MarshalNode b) const {
@@ -407,15 +411,21 @@ class Differ {
         return KeyText(ia, *a.key) == KeyText(ib, *b.key);
     }
 
+    // The name of a child, by its key when it has one.
+    static Table::Step StepTo(std::optional<MarshalNode> key, std::uint32_t position) {
+        if (key) return {Table::kNoStep, key->offset, true};
+        return {Table::kNoStep, position, false};
+    }
+
     void CompareChild(const TreeEntry& entryA, MarshalNode b) {
-        path_.push_back({{Table::kNoStep, entryA.position, entryA.key}});
+        path_.push_back({StepTo(entryA.key, entryA.position)});
         Compare(entryA.value, b);
         path_.pop_back();
     }
 
     void ReportChild(DifferenceKind kind, const Slot& slot) {
         inSync_ = false;
-        path_.push_back({{Table::kNoStep, slot.position, slot.key}});
+        path_.push_back({StepTo(slot.key, slot.position)});
         if (kind == DifferenceKind::kRemoved) {
             Report(kind, slot.value, {});
         } else {
