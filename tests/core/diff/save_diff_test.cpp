@@ -66,6 +66,8 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
          "[Game_Actors.new([nil, Game_System.new])]",
          "~\tGame_Actors › @data › [1]\tGame_Actor\tGame_System"},
         {"a changed type", "[[1, nil, 'x']]", "[['1', [2], :x]]", "~\tArray › [2]\tx\t:x"},
+        {"true and false", "[[true, nil, false, 'a'.b]]", "[[false, nil, false, 'b'.b]]",
+         "~\tArray › [0]\ttrue\tfalse"},
         {"a link whose target moved", "(s = 'shared'; [[[s, 1], s]])",
          "(s = 'shared'; [[[1, s], s]])",
          "~\tArray › [1]\t→ Array › [0] › [0]\t→ Array › [0] › [1]"},
@@ -100,6 +102,18 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << c.expected;
         }
     }
+}
+
+// The texts are made from the saves' bytes long after the comparison, when the caller's own
+// copies are gone.
+TEST(SaveDiff, AComparisonKeepsTheSavesItsTextsAreMadeFrom) {
+    auto version =
+        std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('旧'), [1, 2]]"));
+    auto current = std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('新'), [1]]"));
+    const VersionComparison comparison = CompareVersion(std::move(version), std::move(current));
+    ASSERT_TRUE(comparison.problem.isEmpty());
+    EXPECT_EQ(Lines(comparison.differences),
+              (std::vector<std::string>{"-\tArray › [1]\t2\t", "~\tGame_System › @note\t旧\t新"}));
 }
 
 }  // namespace
