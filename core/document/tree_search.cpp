@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 
 #include "save/marshal_walk.h"
@@ -93,6 +92,34 @@ bool ByteFindable(std::string_view text) {
                         [text](std::string_view made) { return Contains(made, text); });
 }
 
+// The bytes Marshal.load reads as the integer, its type byte included: the one-byte form when it
+// has one, and every longer form that holds it (Ruby writes the shortest, other writers may not).
+// None when the value is no integer that fits 32 bits: those are found by a full walk.
+std::vector<std::string> IntegerForms(const NumberRange& range) {
+    const double number = range.low;
+    if (range.low != range.high || !range.lowIncluded || !range.highIncluded ||
+        number != std::floor(number) || std::fabs(number) >= 4294967296.0) {
+        return {};
+    }
+    const auto value = static_cast<std::int64_t>(number);
+    std::vector<std::string> forms;
+    if (value == 0) forms.push_back(std::string(1, static_cast<char>(kFixnum)) + '\0');
+    if (value > 0 && value < 123)
+        forms.push_back({static_cast<char>(kFixnum), static_cast<char>(value + 5)});
+    if (value < 0 && value > -124)
+        forms.push_back({static_cast<char>(kFixnum), static_cast<char>(value - 5)});
+    for (int length = 1; length <= 4; ++length) {
+        const int count = value < 0 ? -length : length;
+        std::string form = {static_cast<char>(kFixnum), static_cast<char>(count)};
+        for (int i = 0; i < length; ++i) form += static_cast<char>((value >> (8 * i)) & 0xFF);
+        // kept when it reads back as the value: its bytes hold it whole
+        std::size_t at = 1;
+        std::int64_t read = 0;
+        if (ReadLong(AsBytes(form), at, read) && read == value) forms.push_back(std::move(form));
+    }
+    return forms;
+}
+
 }  // namespace
 
 bool NumberRange::Holds(double value) const {
@@ -128,6 +155,8 @@ TreeSearch::TreeSearch(const MarshalIndex& index, std::string text, std::size_t 
       byteFindable_(!numbers_ && ByteFindable(text_)),
       limit_(limit) {
     if (text_.empty()) nextDump_ = index.Dumps().size();
+    if (byteFindable_) forms_ = {text_};
+    if (numbers_) forms_ = IntegerForms(*numbers_);
 }
 
 bool TreeSearch::NumberMatches(MarshalNode node) const {
@@ -166,13 +195,19 @@ bool TreeSearch::Matches(const TreeEntry& entry) const {
     return ValueMatches(index_, *entry.key, text_);
 }
 
-std::size_t TreeSearch::OccurrenceFrom(std::size_t begin) const {
-    const std::string_view bytes =
-        AsText(index_.Bytes().first(dumpEnd_).subspan(std::min(begin, dumpEnd_)));
-    const auto found = std::search(bytes.begin(), bytes.end(),
-                                   std::boyer_moore_horspool_searcher(text_.begin(), text_.end()));
-    return found == bytes.end() ? kNowhere
-                                : begin + static_cast<std::size_t>(found - bytes.begin());
+std::size_t TreeSearch::OccurrenceFrom(std::size_t begin) {
+    const ByteView bytes = index_.Bytes().first(dumpEnd_).subspan(std::min(begin, dumpEnd_));
+    std::size_t first = kNowhere;
+    for (std::size_t k = 0; k < forms_.size(); ++k) {
+        // each form is searched again only once the search has passed where it was found
+        std::optional<std::size_t>& next = formsNext_[k];
+        if (!next || *next < begin) {
+            const std::size_t found = OffsetOf(bytes, AsBytes(forms_[k]));
+            next = found == SIZE_MAX ? kNowhere : begin + found;
+        }
+        first = std::min(first, *next);
+    }
+    return first;
 }
 
 bool TreeSearch::OccursWithin(std::size_t begin, std::size_t end) {
@@ -189,14 +224,23 @@ void TreeSearch::StartDump(std::size_t dump) {
     if (rootMatches) hits_.push_back({dump, {}});
 
     onlyWhereTextOccurs_ = false;
-    if (byteFindable_) {
-        const std::span<const std::uint32_t> symbols = index_.Symbols(bounds);
-        const bool inSymbol = std::any_of(symbols.begin(), symbols.end(), [&](std::uint32_t at) {
-            return Contains(AsText(index_.SymbolName({at})), text_);
-        });
-        if (!inSymbol) {
+    if (!forms_.empty()) {
+        const auto anyOf = [](const auto& list, const auto& holds) {
+            return std::any_of(list.begin(), list.end(), holds);
+        };
+        const bool elsewhere = numbers_
+                                   ? anyOf(index_.Objects(bounds),
+                                           [&](MarshalNode object) {
+                                               const std::uint8_t type = index_.Type(object);
+                                               return type == kFloat || type == kBignum;
+                                           })
+                                   : anyOf(index_.Symbols(bounds), [&](std::uint32_t at) {
+                                         return Contains(AsText(index_.SymbolName({at})), text_);
+                                     });
+        if (!elsewhere) {
             onlyWhereTextOccurs_ = true;
             dumpEnd_ = bounds.end;
+            formsNext_.assign(forms_.size(), std::nullopt);
             occurrence_ = OccurrenceFrom(bounds.begin);
             if (occurrence_ == kNowhere) return;  // nothing below the root can match
         }
@@ -213,6 +257,14 @@ bool TreeSearch::Advance(std::size_t values) {
             continue;
         }
         Frame& frame = stack_.back();
+        if (onlyWhereTextOccurs_) {
+            if (occurrence_ == kNowhere) {  // nothing more in this dump can match
+                stack_.clear();
+                path_.clear();
+                continue;
+            }
+            frame.position += static_cast<std::uint32_t>(frame.reader.SkipBefore(occurrence_));
+        }
         const std::optional<MarshalChild> child = frame.reader.Next();
         --values;
         if (!child) {

@@ -46,10 +46,11 @@ class TreeSearch {
     void StartDump(std::size_t dump);
     bool Matches(const TreeEntry& entry) const;
     bool NumberMatches(MarshalNode node) const;
-    // Where the text next occurs in the dump's bytes from `begin` on; SIZE_MAX when nowhere.
-    std::size_t OccurrenceFrom(std::size_t begin) const;
-    // Whether the text occurs in the bytes from `begin` up to `end`; asked with `begin` never
-    // going back.
+    // Where one of the searched byte forms next occurs in the dump's bytes from `begin` on;
+    // SIZE_MAX when nowhere.
+    std::size_t OccurrenceFrom(std::size_t begin);
+    // Whether one occurs in the bytes from `begin` up to `end`; asked with `begin` never going
+    // back.
     bool OccursWithin(std::size_t begin, std::size_t end);
 
     const MarshalIndex& index_;
@@ -57,16 +58,22 @@ class TreeSearch {
     std::optional<NumberRange> numbers_;
     // Whether every row that holds the text holds it in its own bytes (see ByteFindable).
     bool byteFindable_ = false;
+    // The bytes a matching row holds in its own bytes: the text when it is byte-findable; the
+    // forms of an integer when the query asks for exactly one (see IntegerForms).
+    std::vector<std::string> forms_;
     std::size_t limit_;
     std::vector<TreeHit> hits_;
     std::size_t nextDump_ = 0;
     // The readers of the values being walked; path_[i] is the value stack_[i + 1] reads.
     std::vector<Frame> stack_;
     std::vector<TreeEntry> path_;
-    // In a dump whose symbols lack the text, only values whose bytes hold it are read; this is
-    // the next place it occurs, SIZE_MAX when it occurs no more.
+    // In a dump where every matching row holds one of forms_ in its own bytes (no symbol holds
+    // the text; no float or bignum can equal the integer), only values whose bytes hold one are
+    // read; this is the next place one occurs, SIZE_MAX when none occurs any more.
     bool onlyWhereTextOccurs_ = false;
     std::size_t occurrence_ = 0;
+    // Where each form occurs next, as last searched; none before the dump's first search.
+    std::vector<std::optional<std::size_t>> formsNext_;
     std::size_t dumpEnd_ = 0;
 };
 

@@ -98,6 +98,12 @@ class MarshalIndexBuilder {
             index_.spans_.push_back({Offset(start), Offset(end)});
         }
     }
+    void ElementBegins(std::size_t list, std::uint64_t left, std::size_t at) {
+        // a hash's marks stand at its pairs' keys, none at its default
+        const std::uint64_t pairValues = left - (index_.bytes_[list] == marshal::kHashWithDefault);
+        if (pairValues == 0 || pairValues % MarshalIndex::kMarkEvery != 0) return;
+        index_.marks_.push_back({Offset(list), Offset(at), Offset(left)});
+    }
 
   private:
     // The index is made only for bytes whose offsets fit.
@@ -254,7 +260,7 @@ std::optional<MarshalNode> MarshalIndex::LinkTarget(MarshalNode node) const {
 std::size_t MarshalIndex::MemoryBytes() const {
     return dumps_.capacity() * sizeof(Dump) + symbols_.capacity() * sizeof(std::uint32_t) +
            objects_.capacity() * sizeof(MarshalNode) + links_.capacity() * sizeof(std::uint32_t) +
-           spans_.capacity() * sizeof(Span);
+           spans_.capacity() * sizeof(Span) + marks_.capacity() * sizeof(Mark);
 }
 
 const MarshalIndex::Dump& MarshalIndex::DumpOf(std::size_t offset) const {
@@ -392,12 +398,14 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
     std::int64_t count = 0;
     switch (type) {
         case marshal::kArray:
+            list_ = static_cast<std::uint32_t>(at - 1);
             marshal::ReadLong(bytes, at, count);
             break;
         case marshal::kHashWithDefault:
             defaultValue_ = true;
             [[fallthrough]];
         case marshal::kHash:
+            list_ = static_cast<std::uint32_t>(at - 1);
             marshal::ReadLong(bytes, at, count);
             keyed_ = true;
             break;
@@ -425,6 +433,7 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
 }
 
 std::optional<MarshalChild> MarshalIndex::ChildReader::NextList() {
+    list_ = kNoList;  // the array's or hash's own elements are read
     for (;;) {
         if (left_ > 0) {
             // a symbol's variables, passed over
@@ -447,6 +456,40 @@ std::optional<MarshalChild> MarshalIndex::ChildReader::NextList() {
         keyed_ = true;
         if (left_ > 0 && listVariables_) return Next();
     }
+}
+
+std::uint64_t MarshalIndex::ChildReader::SkipBefore(std::size_t offset) {
+    if (left_ == 0 || !listVariables_ || offset <= pos_) return 0;
+    const std::uint64_t before = left_;
+    if (list_ != kNoList) {
+        // The last mark of this list at or before `offset`. Marks of lists inside the children
+        // stand between this list's own; when there are too many of them, the list is read child
+        // by child from where the reader stands.
+        constexpr int kMostPassed = 4 * static_cast<int>(kMarkEvery);
+        const std::vector<Mark>& marks = index_->marks_;
+        auto mark = std::upper_bound(
+            marks.begin(), marks.end(), offset,
+            [](std::size_t value, const Mark& candidate) { return value < candidate.at; });
+        for (int passed = 0; mark != marks.begin() && passed < kMostPassed; ++passed) {
+            --mark;
+            if (mark->at <= pos_) break;
+            if (mark->list != list_) continue;
+            pos_ = mark->at;
+            left_ = keyed_ ? (mark->valuesLeft - (defaultValue_ ? 1 : 0)) / 2 : mark->valuesLeft;
+            break;
+        }
+    }
+    while (left_ > 0) {
+        // the hint moves on only with the reader: the child it stops at is read next
+        std::size_t hint = hint_;
+        std::size_t end = index_->EndOf(pos_, hint);
+        if (keyed_) end = index_->EndOf(end, hint);
+        if (end > offset) break;
+        pos_ = end;
+        hint_ = hint;
+        --left_;
+    }
+    return before - left_;
 }
 
 }  // namespace tessaric

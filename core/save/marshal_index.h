@@ -2,11 +2,13 @@
 // An index of a sequence of Ruby Marshal 4.8 dumps, made by the same walk that checks their
 // structure (marshal_structure.h). It keeps only what cannot be read from the bytes at once:
 // where each dump, symbol and object starts, and where each value that holds further values
-// ends, for those longer than a few dozen bytes, and where each object link stands, so that the
-// links can be renumbered when objects are added or removed. Everything else (types, integers,
-// names, strings, symbol links, the ends of short values) is read from the bytes when asked for,
-// so the index stays small next to the bytes: four bytes per object and per object link, eight
-// per long value that holds others; nothing for integers, nil, true, false and symbols.
+// ends, for those longer than a few dozen bytes, where each object link stands, so that the
+// links can be renumbered when objects are added or removed, and where every kMarkEvery-th
+// element of an array or hash begins, so that a reader can pass over a long run of them at once.
+// Everything else (types, integers, names, strings, symbol links, the ends of short values) is
+// read from the bytes when asked for, so the index stays small next to the bytes: four bytes per
+// object and per object link, eight per long value that holds others, twelve per mark; nothing
+// for integers, nil, true, false and symbols.
 //
 // Offsets are 0-based byte offsets into the bytes the index was made from, and ranges are
 // half-open, as in StructureCheck. The index refers to those bytes without copying them: they
@@ -70,6 +72,9 @@ class MarshalIndex {
         }
         // One past the last byte of the child Next() returned last.
         std::size_t End() const { return pos_; }
+        // Passes over the children of the current list that end at or before `offset`, from the
+        // nearest mark when the list has marks; returns how many.
+        std::uint64_t SkipBefore(std::size_t offset);
 
       private:
         friend class MarshalIndex;
@@ -91,6 +96,8 @@ class MarshalIndex {
         std::uint32_t variableLists_ = 0;  // lists of the 'I' wrappers still to come
         bool listVariables_ = true;        // false for a symbol: its lists are passed over
         std::size_t hint_ = 0;             // see RecordedEnd
+        std::uint32_t list_ = kNoList;     // the type byte of the array or hash whose own
+                                           // elements are being read
     };
 
     ByteView Bytes() const { return bytes_; }
@@ -150,6 +157,15 @@ class MarshalIndex {
     // and every name behind 'I' (whose variables are read differently from a value's): the end
     // of a shorter value is found by reading it again, which takes no longer than that.
     static constexpr std::size_t kShortValue = 64;
+    // An array's or hash's element that a reader can go to at once: its place, and how many of
+    // the list's values are left from it on (keys and values of a hash alike, the default too).
+    static constexpr std::uint64_t kMarkEvery = 256;
+    static constexpr std::uint32_t kNoList = UINT32_MAX;
+    struct Mark {
+        std::uint32_t list;  // the array's or hash's type byte
+        std::uint32_t at;
+        std::uint32_t valuesLeft;
+    };
     struct Span {
         std::uint32_t begin;
         std::uint32_t end;
@@ -182,6 +198,7 @@ class MarshalIndex {
     std::vector<MarshalNode> objects_;    // each object's node, dump after dump
     std::vector<std::uint32_t> links_;    // each object link's '@' byte, dump after dump
     std::vector<Span> spans_;             // long values that hold others, in the order they begin
+    std::vector<Mark> marks_;             // in the order of the bytes
 };
 
 // The structure check of the bytes and, when they pass it, their index: one walk for both.

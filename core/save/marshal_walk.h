@@ -96,6 +96,9 @@ inline bool ReadLong(ByteView bytes, std::size_t& pos, std::int64_t& out) {
 //   ValueEnds(token, end)                 class's, a variable's or a member's), before anything
 //   NameEnds(token, end)                  inside it is reported, and after it;
 //   ValueRead(start, end)                 or, for a value with nothing inside it reported, once
+//   ElementBegins(list, left, offset)     each value of an array or hash (keys and values) as it
+//                                         begins: `list` is the array's or hash's type byte,
+//                                         `left` counts its values not yet read, this one included
 // A walk that fails stops reporting; what it reported up to then describes no save.
 struct NoRecorder {
     void DumpBegins(std::size_t) {}
@@ -108,6 +111,7 @@ struct NoRecorder {
     void ValueEnds(std::size_t, std::size_t) {}
     void NameEnds(std::size_t, std::size_t) {}
     void ValueRead(std::size_t, std::size_t) {}
+    void ElementBegins(std::size_t, std::uint64_t, std::size_t) {}
 };
 
 // Walks the dumps the way Marshal.load reads them. Marshal.load recurses into every value that
@@ -134,7 +138,7 @@ class DumpWalker {
         kEndDump,           // tell the recorder where the dump ends
         kEndValue,          // tell the recorder where the value of token `offset` ends
         kEndName,           // the same for a name behind 'I'
-        kValues,            // read `count` more values
+        kValues,            // read `count` more values of the array or hash at `offset`
         kVariables,         // read `count` more pairs of a name and a value; `flag`: value next
         kWrapperVariables,  // an 'I' in front of a value: its variables, unless `flag` was taken
         kExtendedValue,     // after an 'e' and its module's name: the value begun at `offset`
@@ -244,6 +248,7 @@ class DumpWalker {
             case Step::kValues:
                 // Most elements are read at once, without a frame: read on while they are.
                 while (top.count > 0) {
+                    recorder_.ElementBegins(top.offset, top.count, pos_);
                     --top.count;
                     if (!BeginValue()) return false;
                     if (stack_.size() != depth) return true;
@@ -504,7 +509,7 @@ class DumpWalker {
                 std::size_t length = 0;
                 if (!ReadLength(length, 1)) return false;
                 Register(start);
-                Push(Step::kValues, 0, length);
+                Push(Step::kValues, at, length);
                 return true;
             }
             case kHash:
@@ -513,7 +518,7 @@ class DumpWalker {
                 if (!ReadLength(length, 2)) return false;
                 Register(start);
                 // Keys and values alternate; a default value follows the pairs.
-                Push(Step::kValues, 0, 2 * std::uint64_t{length} + (type == kHashWithDefault));
+                Push(Step::kValues, at, 2 * std::uint64_t{length} + (type == kHashWithDefault));
                 return true;
             }
             case kStruct:

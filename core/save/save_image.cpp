@@ -2,29 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "save/byte_text.h"
 
 namespace tessaric {
 
+std::size_t OffsetOf(ByteView haystack, ByteView needle) {
+    if (needle.empty() || needle.size() > haystack.size()) return SIZE_MAX;
+#ifdef __GLIBC__
+    // glibc's memmem compares pairs of bytes by a hash: fast even where the needle's first byte
+    // is everywhere, as an integer's type byte is in a save
+    const void* const found =
+        memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+    return found == nullptr ? SIZE_MAX
+                            : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) -
+                                                       haystack.data());
+#else
+    const auto found =
+        std::search(haystack.begin(), haystack.end(),
+                    std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return found == haystack.end() ? SIZE_MAX : static_cast<std::size_t>(found - haystack.begin());
+#endif
+}
+
 int FindBytes(ByteView haystack, ByteView needle, int from) {
     if (needle.empty() || from < 1 || static_cast<std::size_t>(from - 1) > haystack.size()) {
         return -1;
     }
-    // The needles are short markers: each place of the first byte, found with memchr, is
-    // compared in full.
-    const std::uint8_t* const begin = haystack.data();
-    const std::uint8_t* const end = begin + haystack.size();
-    for (const std::uint8_t* at = begin + (from - 1);
-         static_cast<std::size_t>(end - at) >= needle.size(); ++at) {
-        at = static_cast<const std::uint8_t*>(
-            std::memchr(at, needle[0], static_cast<std::size_t>(end - at) - needle.size() + 1));
-        if (at == nullptr) return -1;
-        if (std::memcmp(at, needle.data(), needle.size()) == 0) {
-            return static_cast<int>(at - begin) + 1;
-        }
-    }
-    return -1;
+    const std::size_t found =
+        OffsetOf(haystack.subspan(static_cast<std::size_t>(from - 1)), needle);
+    return found == SIZE_MAX ? -1 : static_cast<int>(found) + from;
 }
 
 Bytes MiddleBytes(ByteView bytes, int start, int length) {

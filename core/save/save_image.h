@@ -25,9 +25,12 @@ inline ByteView AsBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The 0-based offset of the first occurrence of needle in haystack; SIZE_MAX when absent. An
+// empty needle never occurs. One scan, whatever bytes the needle repeats; nothing is copied.
+std::size_t OffsetOf(ByteView haystack, ByteView needle);
+
 // Position of the first occurrence of needle at or after position `from`; -1 when absent.
-// An empty needle never occurs. The needle is compared at each place of its first byte, so the
-// cost is one scan for short needles such as markers; nothing is copied.
+// An empty needle never occurs.
 int FindBytes(ByteView haystack, ByteView needle, int from = 1);
 
 // The bytes from `start` on, at most `length` of them; empty when start lies beyond the end.

@@ -448,7 +448,8 @@ TEST_F(StructurePage, ExportsARowAsJson) {
 // While a search of a large save runs, keys reach the window between its slices.
 TEST_F(StructurePage, AnswersKeysWhileASearchRuns) {
     Open(test::BuildSaveFile("[Game_Party.new, Array.new(2_000_000) { |i| i }]"));
-    CommitText(searchBox(), "=-1");
+    // a range of numbers: every value is read (an exact number is found by its bytes at once)
+    CommitText(searchBox(), "<-1");
     QTest::keyClick(searchBox(), Qt::Key_Return);
     ASSERT_TRUE(SearchRunning());
     int answeredWhileRunning = 0;
@@ -463,7 +464,7 @@ TEST_F(StructurePage, AnswersKeysWhileASearchRuns) {
     EXPECT_FALSE(SearchRunning());
     // the first key may come before the first slice; the others came between slices
     EXPECT_GE(answeredWhileRunning, 2);
-    EXPECT_EQ(model().rowCount(), 0);  // no value is -1
+    EXPECT_EQ(model().rowCount(), 0);  // no value is below -1
 }
 
 // A new @items key by the key Insert, a removed @weapons entry and a string in front of a link

@@ -9,6 +9,7 @@
 
 #include "document/json_export.h"
 #include "document/tree_paths.h"
+#include "save/marshal_fixnum.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
@@ -67,6 +68,47 @@ TEST_F(TreeSearchTest, FindsNumbersWhereRubyDoes) {
         EXPECT_FALSE(found.empty());
         EXPECT_EQ(found, Ask(R"({"save": ")" + path_.toStdString() + R"(", "numbers": [)" +
                              c.range + "]}"));
+    }
+}
+
+// Integers in forms Ruby reads but does not write (its shortest form replaced by a longer one),
+// found where Ruby finds them, deep in a long array whose run before them is passed over.
+TEST_F(TreeSearchTest, FindsIntegersInEveryFormRubyReads) {
+    Load(
+        "[(1..3000).flat_map { |i| [i, \"s#{i}\"] } + [-200, 0, 4000], "
+        "Game_Party.new(gold: 2500, items: {2500 => 0})]");
+    const struct {
+        std::int32_t value;
+        Bytes longer;  // its bytes after the type byte, one form longer than Ruby's
+    } forms[] = {
+        {7, {0x01, 0x07}},
+        {2500, {0x04, 0xC4, 0x09, 0x00, 0x00}},
+        {-200, {0xFC, 0x38, 0xFF, 0xFF, 0xFF}},
+        {0, {0x02, 0x00, 0x00}},
+    };
+    for (const auto& form : forms) {
+        // the first place the value stands, in the long array
+        const Bytes shortest = IntegerValueBytes(form.value);
+        const int at = FindBytes(bytes_, shortest);
+        ASSERT_GT(at, 0) << form.value;
+        Bytes longer = {'i'};
+        longer.insert(longer.end(), form.longer.begin(), form.longer.end());
+        bytes_ = ReplaceBytes(bytes_, at, static_cast<int>(shortest.size()), longer);
+    }
+    test::WriteBytes(path_, bytes_);
+    IndexedStructure indexed = IndexMarshalStructure(bytes_);
+    ASSERT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    index_.emplace(std::move(*indexed.index));
+
+    for (const char* query : {"=7", "=2500", "=-200", "=0", "=4000", "2499..2501"}) {
+        SCOPED_TRACE(query);
+        const NumberRange range = *ParseNumberQuery(query);
+        const std::string rubyRange =
+            std::to_string(range.low) + ", " + std::to_string(range.high) + ", true, true";
+        const std::string found = Paths(SearchTree(*index_, query, 1000));
+        EXPECT_FALSE(found.empty());
+        EXPECT_EQ(found, Ask(R"({"save": ")" + path_.toStdString() + R"(", "numbers": [)" +
+                             rubyRange + "]}"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -435,6 +436,50 @@ TEST(MarshalIndex, MutatedSavesGiveTheChecksAnswerAndAConsistentIndex) {
         }
     }
     EXPECT_GT(passed, 200);
+}
+
+// Passing over children lands where reading them one by one does, for every place to pass to:
+// in arrays and hashes of every length around the marks, with and without a default, with lists
+// inside their elements (whose marks stand between the outer list's) and variables after them.
+TEST(MarshalIndex, SkipBeforeLandsWhereReadingChildByChildDoes) {
+    const Bytes bytes = BuildSamples(
+        "(0..3).to_a, (1..256).to_a, (1..257).map { |i| \"s#{i}\" }, (1..700).to_a, "
+        "(1..600).map { |i| [i] * (i % 3 == 0 ? 300 : 1) }, "
+        "(1..700).to_h { |i| [i, \"v#{i}\"] }, (h = Hash.new(0); (1..515).each { |i| h[i] = i }; "
+        "h), "
+        "RowArray.new((1..300).to_a), Game_Party.new(items: (1..900).to_h { |i| [i, i] })");
+    const MarshalIndex index = IndexOf(bytes);
+    int compared = 0;
+    for (const MarshalIndex::Dump& dump : index.Dumps()) {
+        std::vector<MarshalNode> lists = {dump.Root()};
+        for (const MarshalChild& child : ChildrenOf(index, dump.Root())) {
+            lists.push_back(child.value);  // the party's @items
+        }
+        for (const MarshalNode list : lists) {
+            // where each child of a reader read one by one ends
+            std::vector<std::size_t> ends;
+            MarshalIndex::ChildReader reader = index.Children(list);
+            while (reader.Next()) ends.push_back(reader.End());
+            const std::size_t begin = list.offset;
+            const std::size_t end = index.End(list);
+            for (std::size_t offset = begin; offset <= end; offset += 1 + (end - begin) / 97) {
+                MarshalIndex::ChildReader skipping = index.Children(list);
+                const std::uint64_t passed = skipping.SkipBefore(offset);
+                const auto expected = static_cast<std::uint64_t>(
+                    std::upper_bound(ends.begin(), ends.end(), offset) - ends.begin());
+                // a reader passes over its own list only, not the variables after it
+                ASSERT_LE(passed, expected) << "at " << offset;
+                std::vector<std::size_t> rest;
+                while (skipping.Next()) rest.push_back(skipping.End());
+                ASSERT_EQ(std::vector<std::size_t>(
+                              ends.begin() + static_cast<std::ptrdiff_t>(passed), ends.end()),
+                          rest)
+                    << "at " << offset;
+                if (passed == expected) ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 500);
 }
 
 // Four bytes per object and eight per long value that holds others: far under the bytes of a
