@@ -326,6 +326,10 @@ class Differ {
                          after_.Bytes().subspan(b.offset, after_.End(b) - b.offset));
     }
 
+    // Bytes of children that are the same on both sides, from which they are passed over at once
+    // rather than read one by one.
+    static constexpr std::size_t kLongRun = 256;
+
     // The children in step while they stand in the same slot, the usual case; from the first
     // that does not, those left are paired by slot: by place without a key, by key with one.
     // While both sides number their symbols and objects alike, bytes that are the same are the
@@ -358,7 +362,25 @@ class Differ {
             const std::size_t startA = Start(*childA);
             const std::size_t startB = Start(*childB);
             const bool aligned = static_cast<std::ptrdiff_t>(startB - startA) == shift;
-            if (inSync_ && aligned && readerA.End() <= sameUntil) continue;  // the same bytes
+            if (inSync_ && aligned && readerA.End() <= sameUntil) {
+                // the same bytes: the same child, and so are the children after it before
+                // sameUntil; a long run of them is passed over at once
+                if (sameUntil - readerA.End() < kLongRun) continue;
+                const std::uint64_t passed = readerA.SkipBefore(sameUntil);
+                const std::uint64_t passedB = readerB.SkipBefore(
+                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(sameUntil) + shift));
+                position += static_cast<std::uint32_t>(passed);
+                if (passedB != passed) {
+                    // never expected, as the same bytes hold the same children: the rest is
+                    // paired by slot
+                    inSync_ = false;
+                    PairRest(Rest(std::nullopt, readerA, position + 1),
+                             Rest(std::nullopt, readerB,
+                                  position + 1 + static_cast<std::uint32_t>(passedB - passed)));
+                    return;
+                }
+                continue;
+            }
             if (!SameSlot(*childA, *childB)) {
                 inSync_ = false;
                 PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
