@@ -66,6 +66,12 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
          "[Game_Actors.new([nil, Game_System.new])]",
          "~\tGame_Actors › @data › [1]\tGame_Actor\tGame_System"},
         {"a changed type", "[[1, nil, 'x']]", "[['1', [2], :x]]", "~\tArray › [2]\tx\t:x"},
+        // long runs of the same children are passed over, from the index's marks
+        {"a long array", "[Array.new(3000) { |i| i }]",
+         "[Array.new(3000) { |i| i == 1500 ? -1 : i } + [7]]", "~\tArray › [1500]\t1500\t-1"},
+        {"a long hash", "[Game_Party.new(items: (1..3000).to_h { |i| [i, i] })]",
+         "[Game_Party.new(items: (1..3000).to_h { |i| [i, i == 2999 ? 0 : i] })]",
+         "~\tGame_Party › @items › 2999\t2999\t0"},
         {"true and false", "[[true, nil, false, 'a'.b]]", "[[false, nil, false, 'b'.b]]",
          "~\tArray › [0]\ttrue\tfalse"},
         {"a link whose target moved", "(s = 'shared'; [[[s, 1], s]])",
