@@ -102,11 +102,19 @@ bool SameBytes(ByteView a, ByteView b) { return std::ranges::equal(a, b); }
 // How many leading bytes the two have in common.
 std::size_t SameLength(ByteView a, ByteView b) {
     const std::size_t length = std::min(a.size(), b.size());
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::size_t kNear = 8 * kWord;
     constexpr std::size_t kBlock = 4096;
     std::size_t at = 0;
-    while (at + kBlock <= length && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) {
-        at += kBlock;
+    const auto same = [&](std::size_t count) {
+        return at + count <= length && std::memcmp(a.data() + at, b.data() + at, count) == 0;
+    };
+    // a difference is mostly near: words first, then a long run by blocks
+    while (at < kNear && same(kWord)) at += kWord;
+    if (at >= kNear) {
+        while (same(kBlock)) at += kBlock;
     }
+    while (same(kWord)) at += kWord;
     while (at < length && a[at] == b[at]) ++at;
     return at;
 }
