@@ -62,7 +62,7 @@ std::string SaveDifferences::Table::PathText(const Row& row) const {
         const MarshalIndex& index = saves[added ? 1 : 0].index;
         if (name->parent == kNoStep) {
             path = DumpName(index, index.Dumps()[name->place]);
-        } else if (name->keyed) {
+        } else if (name->keyed) {  // a name needs no value
             path += " › " + EntryName(index, {MarshalNode{name->place}, {}, 0});
         } else {
             path += " › " + EntryName(index, {std::nullopt, {}, name->place});
@@ -293,7 +293,7 @@ class Differ {
             case kObjectLink:
             case kString:  // a string without an encoding holds nothing further
                 return changed(OwnValueDiffers(typeA, a, b));
-            case 'I': {
+            case kInstanceVariables: {
                 if (bytesA[a.offset + 1] != kString || bytesB[b.offset + 1] != kString)
                     return false;
                 const ByteView payloadA = before_.Payload(a);
@@ -382,8 +382,8 @@ class Differ {
                     // never expected, as the same bytes hold the same children: the rest is
                     // paired by slot
                     inSync_ = false;
-                    PairRest(Rest(std::nullopt, readerA, position + 1),
-                             Rest(std::nullopt, readerB,
+                    PairRest(Rest(readerA.Next(), readerA, position + 1),
+                             Rest(readerB.Next(), readerB,
                                   position + 1 + static_cast<std::uint32_t>(passedB - passed)));
                     return;
                 }
