@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -84,24 +85,25 @@ bool AsksForTextOnly(int argc, const char* const argv[]) {
 int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out,
                      std::FILE* errors) {
     const QString paths[] = {before, after};
-    FileReadResult reads[2];
-    std::optional<MarshalIndex> indexes[2];
+    std::optional<IndexedSave> saves[2];
     for (int i = 0; i < 2; ++i) {
-        reads[i] = ReadSaveFile(paths[i]);
-        if (!reads[i].ok) {
-            std::fprintf(errors, "%s\n", qUtf8Printable(ReadFailureMessage(paths[i], reads[i])));
+        FileReadResult read = ReadSaveFile(paths[i]);
+        if (!read.ok) {
+            std::fprintf(errors, "%s\n", qUtf8Printable(ReadFailureMessage(paths[i], read)));
             return 2;
         }
-        IndexedStructure indexed = IndexMarshalStructure(reads[i].bytes);
+        auto bytes = std::make_shared<const Bytes>(std::move(read.bytes));
+        IndexedStructure indexed = IndexMarshalStructure(*bytes);
         if (!indexed.index) {
             std::fprintf(errors, "%s：%s\n", qUtf8Printable(paths[i]),
                          qUtf8Printable(UncomparableReason(indexed.check)));
             return 2;
         }
-        indexes[i] = std::move(indexed.index);
+        saves[i] = IndexedSave{std::move(bytes), std::move(*indexed.index)};
     }
-    const std::vector<Difference> differences = DiffSaves(*indexes[0], *indexes[1]);
-    for (const Difference& difference : differences) {
+    const SaveDifferences differences = DiffSaves(std::move(*saves[0]), std::move(*saves[1]));
+    for (std::size_t row = 0; row < differences.size(); ++row) {
+        const Difference difference = differences.Texts(row);
         std::fprintf(out, "%s\t%s\t%s\n", OnOneLine(difference.path).c_str(),
                      OnOneLine(difference.before).c_str(), OnOneLine(difference.after).c_str());
     }

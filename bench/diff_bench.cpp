@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "bench_files.h"
@@ -57,16 +58,18 @@ std::vector<Took> Best(const std::vector<std::function<void()>>& measures) {
 
 // What --diff and the history page do: both files read and indexed, then compared. Returns the
 // number of differences, or ends the program when a save cannot be read.
-std::size_t Compare(const QString& before, const QString& after) {
-    const FileReadResult readBefore = ReadSaveFile(before);
-    const FileReadResult readAfter = ReadSaveFile(after);
-    const IndexedStructure indexBefore = IndexMarshalStructure(readBefore.bytes);
-    const IndexedStructure indexAfter = IndexMarshalStructure(readAfter.bytes);
-    if (!indexBefore.index || !indexAfter.index) {
+IndexedSave Indexed(const QString& path) {
+    auto bytes = std::make_shared<const Bytes>(ReadSaveFile(path).bytes);
+    IndexedStructure indexed = IndexMarshalStructure(*bytes);
+    if (!indexed.index) {
         std::fprintf(stderr, "not a well-formed save\n");
         std::exit(1);
     }
-    return DiffSaves(*indexBefore.index, *indexAfter.index).size();
+    return {std::move(bytes), std::move(*indexed.index)};
+}
+
+std::size_t Compare(const QString& before, const QString& after) {
+    return DiffSaves(Indexed(before), Indexed(after)).size();
 }
 
 }  // namespace

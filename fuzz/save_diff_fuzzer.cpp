@@ -4,23 +4,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <memory>
+#include <optional>
 
 #include "diff/save_diff.h"
 
 namespace {
 
-using tessaric::Difference;
 using tessaric::DifferenceKind;
+using tessaric::IndexedSave;
+using tessaric::SaveDifferences;
 
 void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-std::size_t Count(const std::vector<Difference>& differences, DifferenceKind kind) {
+std::size_t Count(const SaveDifferences& differences, DifferenceKind kind) {
     std::size_t count = 0;
-    for (const Difference& difference : differences) count += difference.kind == kind ? 1 : 0;
+    for (std::size_t row = 0; row < differences.size(); ++row) {
+        count += differences.Kind(row) == kind ? 1 : 0;
+    }
     return count;
+}
+
+// The bytes with their index; none when they are not a well-formed save.
+std::optional<IndexedSave> Indexed(tessaric::ByteView bytes) {
+    auto owned = std::make_shared<const tessaric::Bytes>(bytes.begin(), bytes.end());
+    tessaric::IndexedStructure indexed = tessaric::IndexMarshalStructure(*owned);
+    if (!indexed.index) return std::nullopt;
+    return IndexedSave{std::move(owned), std::move(*indexed.index)};
 }
 
 }  // namespace
@@ -30,14 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = 1 + data[0] * (size - 1) / 256;
     const tessaric::ByteView first(data + 1, split - 1);
     const tessaric::ByteView second(data + split, size - split);
-    const tessaric::IndexedStructure a = tessaric::IndexMarshalStructure(first);
-    const tessaric::IndexedStructure b = tessaric::IndexMarshalStructure(second);
-    if (!a.index || !b.index) return 0;
+    const std::optional<IndexedSave> a = Indexed(first);
+    const std::optional<IndexedSave> b = Indexed(second);
+    if (!a || !b) return 0;
 
-    Require(tessaric::DiffSaves(*a.index, *a.index).empty());
-    const std::vector<Difference> forth = tessaric::DiffSaves(*a.index, *b.index);
-    const std::vector<Difference> back = tessaric::DiffSaves(*b.index, *a.index);
-    for (const Difference& difference : forth) {
+    Require(tessaric::DiffSaves(*a, *a).empty());
+    const SaveDifferences forth = tessaric::DiffSaves(*a, *b);
+    const SaveDifferences back = tessaric::DiffSaves(*b, *a);
+    for (std::size_t row = 0; row < forth.size(); ++row) {
+        const tessaric::Difference difference = forth.Texts(row);
         Require(!difference.path.empty());
         Require(difference.kind != DifferenceKind::kAdded || difference.before.empty());
         Require(difference.kind != DifferenceKind::kRemoved || difference.after.empty());

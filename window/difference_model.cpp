@@ -2,7 +2,7 @@
 
 namespace tessaric {
 
-void DifferenceModel::SetDifferences(std::vector<Difference> differences) {
+void DifferenceModel::SetDifferences(SaveDifferences differences) {
     beginResetModel();
     differences_ = std::move(differences);
     endResetModel();
@@ -18,9 +18,10 @@ int DifferenceModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Difference& difference = differences_[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
+    const DifferenceKind kind = differences_.Kind(row);
     if (role == Qt::ToolTipRole && index.column() == kPath) {
-        switch (difference.kind) {
+        switch (kind) {
             case DifferenceKind::kAdded:
                 return QStringLiteral("该版本中没有，当前存档中有");
             case DifferenceKind::kRemoved:
@@ -32,15 +33,15 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kPath:
-            return QString::fromStdString(difference.path);
+            return QString::fromStdString(differences_.Path(row));
         case kVersionValue:
-            return difference.kind == DifferenceKind::kAdded
+            return kind == DifferenceKind::kAdded
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(difference.before);
+                       : QString::fromStdString(differences_.Before(row));
         default:
-            return difference.kind == DifferenceKind::kRemoved
+            return kind == DifferenceKind::kRemoved
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(difference.after);
+                       : QString::fromStdString(differences_.After(row));
     }
 }
 

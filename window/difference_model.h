@@ -4,7 +4,6 @@
 // thousand rows cost no more than the rows on the screen.
 
 #include <QAbstractTableModel>
-#include <vector>
 
 #include "diff/save_diff.h"
 
@@ -17,7 +16,7 @@ class DifferenceModel : public QAbstractTableModel {
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetDifferences(std::vector<Difference> differences);
+    void SetDifferences(SaveDifferences differences);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,7 +25,7 @@ class DifferenceModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    std::vector<Difference> differences_;
+    SaveDifferences differences_;
 };
 
 }  // namespace tessaric

@@ -146,22 +146,19 @@ void HistoryPage::Refresh() {
     worker_.start([this, generation, current, versions = std::move(versions)]() mutable {
         for (Version& version : versions) {
             if (latestGeneration_ != generation) return;
-            Bytes read;
-            ByteView bytes;
-            if (version.memory) {
-                bytes = *version.memory;
-            } else {
+            std::shared_ptr<const Bytes> bytes = version.memory;
+            if (!bytes) {
                 FileReadResult file = ReadSaveFile(version.path);
                 if (!file.ok) {
                     version.comparison.problem = file.error;
                     version.compared = true;
                     continue;
                 }
-                read = std::move(file.bytes);
-                bytes = read;
+                bytes = std::make_shared<const Bytes>(std::move(file.bytes));
             }
-            version.size = static_cast<qint64>(bytes.size());
-            version.comparison = CompareVersion(bytes, *current);
+            version.size = static_cast<qint64>(bytes->size());
+            // the comparison keeps both saves' bytes for its texts, whatever becomes of the save
+            version.comparison = CompareVersion(std::move(bytes), current);
             version.compared = true;
         }
         QMetaObject::invokeMethod(
@@ -216,7 +213,7 @@ void HistoryPage::ShowChosen() {
     const Version* chosen = Chosen();
     const bool comparable =
         chosen != nullptr && chosen->compared && chosen->comparison.problem.isEmpty();
-    model_->SetDifferences(comparable ? chosen->comparison.differences : std::vector<Difference>{});
+    model_->SetDifferences(comparable ? chosen->comparison.differences : SaveDifferences{});
     if (chosen == nullptr) {
         countLabel_->setText(document().IsOpen()
                                  ? QStringLiteral("选择一个版本，查看它与当前存档的不同")

@@ -2,28 +2,119 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "document/save_tree.h"
 #include "save/marshal_walk.h"
 
 namespace tessaric {
-namespace {
 
 using namespace marshal;  // the type bytes
+
+struct SaveDifferences::Table {
+    static constexpr std::uint32_t kNoStep = UINT32_MAX;
+    // A name on a path: the child of the step `parent` at `place` (its position among the
+    // children, or its key's offset when `keyed`), or without a parent, the root of the dump
+    // numbered `place`. The names above a difference are the first save's; its own is the
+    // second's when the value was added.
+    struct Step {
+        std::uint32_t parent = kNoStep;
+        std::uint32_t place = 0;
+        bool keyed = false;
+    };
+    // A difference, as small as it can be: there may be one for every value of a save.
+    struct Row {
+        std::uint32_t parent;  // its name, as a Step's
+        std::uint32_t place;
+        MarshalNode before;  // the first save's value, unless it was added
+        MarshalNode after;   // the second save's, unless it was removed
+        bool keyed;
+        DifferenceKind kind;
+    };
+
+    Table(IndexedSave before, IndexedSave after) : saves{std::move(before), std::move(after)} {}
+
+    std::string PathText(const Row& row) const;
+    std::string Text(std::uint8_t save, MarshalNode node) const;
+    // The path of a link's target, "?" when it has none; made once per target.
+    const std::string& TargetPath(std::uint8_t save, MarshalNode link) const;
+
+    const IndexedSave saves[2];
+    std::vector<Step> steps;
+    std::deque<Row> rows;  // grown without moving the rows found
+    mutable std::mutex targetPathsMutex;
+    // The paths of the links' targets, by the target's offset.
+    mutable std::unordered_map<std::uint32_t, std::string> targetPaths[2];
+};
+
+std::string SaveDifferences::Table::PathText(const Row& row) const {
+    std::vector<Step> down{{row.parent, row.place, row.keyed}};
+    for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
+        down.push_back(steps[at]);
+    }
+    std::string path;
+    for (auto name = down.rbegin(); name != down.rend(); ++name) {
+        const bool added = name + 1 == down.rend() && row.kind == DifferenceKind::kAdded;
+        const MarshalIndex& index = saves[added ? 1 : 0].index;
+        if (name->parent == kNoStep) {
+            path = DumpName(index, index.Dumps()[name->place]);
+        } else if (name->keyed) {  // a name needs no value
+            path += " › " + EntryName(index, {MarshalNode{name->place}, {}, 0});
+        } else {
+            path += " › " + EntryName(index, {std::nullopt, {}, name->place});
+        }
+    }
+    return path;
+}
+
+std::string SaveDifferences::Table::Text(std::uint8_t save, MarshalNode node) const {
+    const MarshalIndex& index = saves[save].index;
+    if (index.Type(node) != kObjectLink) return ValueText(index, node);
+    return "→ " + TargetPath(save, node);
+}
+
+const std::string& SaveDifferences::Table::TargetPath(std::uint8_t save, MarshalNode link) const {
+    const MarshalIndex& index = saves[save].index;
+    const std::optional<MarshalNode> target = index.LinkTarget(link);
+    const std::lock_guard lock(targetPathsMutex);
+    // an entry, once made, stays where it is while others are added
+    auto [cached, added] = targetPaths[save].try_emplace(target ? target->offset : link.offset);
+    if (!added) return cached->second;
+    const std::optional<TreeHit> hit = target ? PathTo(index, *target) : std::nullopt;
+    std::string& path = cached->second;
+    if (!hit) {
+        path = "?";
+        return path;
+    }
+    path = DumpName(index, index.Dumps()[hit->dump]);
+    for (const TreeEntry& entry : hit->path) path += " › " + EntryName(index, entry);
+    return path;
+}
+
+namespace {
 
 bool SameBytes(ByteView a, ByteView b) { return std::ranges::equal(a, b); }
 
 // How many leading bytes the two have in common.
 std::size_t SameLength(ByteView a, ByteView b) {
     const std::size_t length = std::min(a.size(), b.size());
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::size_t kNear = 8 * kWord;
     constexpr std::size_t kBlock = 4096;
     std::size_t at = 0;
-    while (at + kBlock <= length && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0) {
-        at += kBlock;
+    const auto same = [&](std::size_t count) {
+        return at + count <= length && std::memcmp(a.data() + at, b.data() + at, count) == 0;
+    };
+    // a difference is mostly near: words first, then a long run by blocks
+    while (at < kNear && same(kWord)) at += kWord;
+    if (at >= kNear) {
+        while (same(kBlock)) at += kBlock;
     }
+    while (same(kWord)) at += kWord;
     while (at < length && a[at] == b[at]) ++at;
     return at;
 }
@@ -80,31 +171,24 @@ std::string KeyText(const MarshalIndex& index, MarshalNode key) {
     return std::string(1, static_cast<char>(kind)) + ValueText(index, key);
 }
 
-// One save's side of the comparison.
-struct Side {
-    const MarshalIndex& index;
-    // The paths of the links' targets, by the target's offset.
-    std::unordered_map<std::uint32_t, std::string> targetPaths = {};
-};
+using Table = SaveDifferences::Table;
 
 class Differ {
   public:
-    Differ(const MarshalIndex& before, const MarshalIndex& after, std::vector<Difference>& out)
-        : before_{before}, after_{after}, out_(out) {}
+    explicit Differ(Table& table)
+        : table_{table}, before_{table.saves[0].index}, after_{table.saves[1].index} {}
 
     void CompareDumps() {
-        const std::span<const MarshalIndex::Dump> a = before_.index.Dumps();
-        const std::span<const MarshalIndex::Dump> b = after_.index.Dumps();
+        const std::span<const MarshalIndex::Dump> a = before_.Dumps();
+        const std::span<const MarshalIndex::Dump> b = after_.Dumps();
         for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+            path_ = {PathStep{{Table::kNoStep, static_cast<std::uint32_t>(i), false}}};
             if (i >= b.size()) {
-                root_ = DumpName(before_.index, a[i]);
-                Report(DifferenceKind::kRemoved, a[i].Root(), std::nullopt);
+                Report(DifferenceKind::kRemoved, a[i].Root(), {});
             } else if (i >= a.size()) {
-                root_ = DumpName(after_.index, b[i]);
-                Report(DifferenceKind::kAdded, std::nullopt, b[i].Root());
+                Report(DifferenceKind::kAdded, {}, b[i].Root());
             } else if (!SameBytes(DumpBytes(before_, a[i]), DumpBytes(after_, b[i]))) {
                 // a dump's links name only its own objects: equal bytes are equal values
-                root_ = DumpName(before_.index, a[i]);
                 inSync_ = true;
                 Compare(a[i].Root(), b[i].Root());
             }
@@ -112,86 +196,69 @@ class Differ {
     }
 
   private:
-    // The child a path step names, and in which save.
-    struct Step {
-        const MarshalIndex* index;
-        TreeEntry entry;
+    // A step of the path to the values being compared, put in the table once a difference
+    // below it is found.
+    struct PathStep {
+        Table::Step name;
+        std::uint32_t recorded = Table::kNoStep;
     };
 
-    static ByteView DumpBytes(const Side& side, const MarshalIndex::Dump& dump) {
-        return side.index.Bytes().subspan(dump.begin, dump.end - dump.begin);
+    static ByteView DumpBytes(const MarshalIndex& index, const MarshalIndex::Dump& dump) {
+        return index.Bytes().subspan(dump.begin, dump.end - dump.begin);
     }
 
-    std::string PathText() const {
-        std::string path = root_;
-        for (const Step& step : steps_) {
-            path += " › ";
-            path += EntryName(*step.index, step.entry);
+    // A difference of the values at the top of path_; a value added or removed has none in the
+    // other save.
+    void Report(DifferenceKind kind, MarshalNode a, MarshalNode b) {
+        std::uint32_t parent = Table::kNoStep;
+        for (auto step = path_.begin(); step + 1 != path_.end(); ++step) {
+            if (step->recorded == Table::kNoStep) {
+                step->name.parent = parent;
+                step->recorded = static_cast<std::uint32_t>(table_.steps.size());
+                table_.steps.push_back(step->name);
+            }
+            parent = step->recorded;
         }
-        return path;
-    }
-
-    std::string Text(Side& side, MarshalNode node) {
-        if (side.index.Type(node) != kObjectLink) return ValueText(side.index, node);
-        return "→ " + TargetPath(side, node);
-    }
-
-    const std::string& TargetPath(Side& side, MarshalNode link) {
-        const std::optional<MarshalNode> target = side.index.LinkTarget(link);
-        const std::uint32_t key = target ? target->offset : link.offset;
-        auto [cached, added] = side.targetPaths.try_emplace(key);
-        if (!added) return cached->second;
-        const std::optional<TreeHit> hit = target ? PathTo(side.index, *target) : std::nullopt;
-        if (!hit) {
-            cached->second = "?";
-            return cached->second;
-        }
-        std::string& path = cached->second;
-        path = DumpName(side.index, side.index.Dumps()[hit->dump]);
-        for (const TreeEntry& entry : hit->path) path += " › " + EntryName(side.index, entry);
-        return path;
-    }
-
-    void Report(DifferenceKind kind, std::optional<MarshalNode> a, std::optional<MarshalNode> b) {
-        out_.push_back({kind, PathText(), a ? Text(before_, *a) : std::string(),
-                        b ? Text(after_, *b) : std::string()});
+        const Table::Step& name = path_.back().name;
+        table_.rows.push_back({parent, name.place, a, b, name.keyed, kind});
     }
 
     bool SameClass(MarshalNode a, MarshalNode b) const {
-        return SameBytes(before_.index.ClassName(a), after_.index.ClassName(b));
+        return SameBytes(before_.ClassName(a), after_.ClassName(b));
     }
 
     // Whether the values themselves differ, what they hold aside.
     bool OwnValueDiffers(std::uint8_t kind, MarshalNode a, MarshalNode b) {
-        const MarshalIndex& ia = before_.index;
-        const MarshalIndex& ib = after_.index;
         switch (kind) {
             case kTrue:
-                return ia.Type(a) != ib.Type(b);
+                return before_.Type(a) != after_.Type(b);
             case kFixnum:
-                if (ia.Type(a) == kFixnum && ib.Type(b) == kFixnum) {
-                    return ia.IntegerValue(a) != ib.IntegerValue(b);
+                if (before_.Type(a) == kFixnum && after_.Type(b) == kFixnum) {
+                    return before_.IntegerValue(a) != after_.IntegerValue(b);
                 }
-                return ValueText(ia, a) != ValueText(ib, b);
+                return ValueText(before_, a) != ValueText(after_, b);
             case kSymbol:
-                return !SameBytes(ia.SymbolName(a), ib.SymbolName(b));
+                return !SameBytes(before_.SymbolName(a), after_.SymbolName(b));
             case kObjectLink:
-                return TargetPath(before_, a) != TargetPath(after_, b);
+                // in step, the same number names the object at the same path
+                if (inSync_ && SameRawBytes(a, b)) return false;
+                return table_.TargetPath(0, a) != table_.TargetPath(1, b);
             case kFloat:
             case kString:
             case kRegexp:
             case kClass:
             case kModule:
             case kUserDefined:
-                return !SameBytes(ia.Payload(a), ib.Payload(b));
+                return !SameBytes(before_.Payload(a), after_.Payload(b));
             default:
                 return false;
         }
     }
 
     void Compare(MarshalNode a, MarshalNode b) {
-        const std::uint8_t kind = KindOf(before_.index.Type(a));
-        if (kind != KindOf(after_.index.Type(b)) || !SameClass(a, b)) {
+        if (ComparedAsScalars(a, b)) return;
+        const std::uint8_t kind = KindOf(before_.Type(a));
+        if (kind != KindOf(after_.Type(b)) || !SameClass(a, b)) {
             Report(DifferenceKind::kChanged, a, b);
             inSync_ = false;
             return;
@@ -201,29 +268,75 @@ class Differ {
         if (MayHoldValues(kind)) CompareChildren(a, b);
     }
 
+    // Compare's answer for the usual children, read straight from their type bytes: two short
+    // integers, nil, true or false, two links, two strings without a class of their own. False
+    // for other values, left to Compare.
+    bool ComparedAsScalars(MarshalNode a, MarshalNode b) {
+        const ByteView bytesA = before_.Bytes();
+        const ByteView bytesB = after_.Bytes();
+        const std::uint8_t typeA = bytesA[a.offset];
+        const std::uint8_t typeB = bytesB[b.offset];
+        const auto changed = [&](bool differs) {
+            if (differs) Report(DifferenceKind::kChanged, a, b);
+            return true;
+        };
+        if (typeA != typeB) {
+            return KindOf(typeA) == kTrue && KindOf(typeB) == kTrue && changed(true);
+        }
+        switch (typeA) {
+            case kFixnum:
+                return changed(before_.IntegerValue(a) != after_.IntegerValue(b));
+            case kNil:
+            case kTrue:
+            case kFalse:
+                return true;
+            case kObjectLink:
+            case kString:  // a string without an encoding holds nothing further
+                return changed(OwnValueDiffers(typeA, a, b));
+            case kInstanceVariables: {
+                if (bytesA[a.offset + 1] != kString || bytesB[b.offset + 1] != kString)
+                    return false;
+                const ByteView payloadA = before_.Payload(a);
+                const ByteView payloadB = after_.Payload(b);
+                changed(!SameBytes(payloadA, payloadB));
+                // in step, the encodings are the same when their bytes are
+                const std::size_t variablesA = payloadA.data() + payloadA.size() - bytesA.data();
+                const std::size_t variablesB = payloadB.data() + payloadB.size() - bytesB.data();
+                if (!inSync_ ||
+                    !SameBytes(bytesA.subspan(variablesA, before_.End(a) - variablesA),
+                               bytesB.subspan(variablesB, after_.End(b) - variablesB))) {
+                    CompareChildren(a, b);
+                }
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
     // Whether the two values of one kind register their symbols and objects alike. While both
     // sides are in step, a name stands in the same form on both (defined, or a link with the same
     // number); what can differ is what stands in front of the value, and a symbol value's name.
     bool SameRegistrations(std::uint8_t kind, MarshalNode a, MarshalNode b) const {
-        const MarshalIndex& ia = before_.index;
-        const MarshalIndex& ib = after_.index;
-        const std::size_t typeA = ia.TypeOffset(a);
-        const std::size_t typeB = ib.TypeOffset(b);
+        const std::size_t typeA = before_.TypeOffset(a);
+        const std::size_t typeB = after_.TypeOffset(b);
         if (kind == kSymbol) {
             return SameRawBytes({static_cast<std::uint32_t>(typeA)},
                                 {static_cast<std::uint32_t>(typeB)});
         }
-        return SameBytes(ia.Bytes().subspan(a.offset, typeA + 1 - a.offset),
-                         ib.Bytes().subspan(b.offset, typeB + 1 - b.offset));
+        return SameBytes(before_.Bytes().subspan(a.offset, typeA + 1 - a.offset),
+                         after_.Bytes().subspan(b.offset, typeB + 1 - b.offset));
     }
 
     // Whether the value or symbol at a and b is written with the same bytes.
     bool SameRawBytes(MarshalNode a, MarshalNode b) const {
-        const ByteView bytesA = before_.index.Bytes();
-        const ByteView bytesB = after_.index.Bytes();
-        return SameBytes(bytesA.subspan(a.offset, before_.index.End(a) - a.offset),
-                         bytesB.subspan(b.offset, after_.index.End(b) - b.offset));
+        return SameBytes(before_.Bytes().subspan(a.offset, before_.End(a) - a.offset),
+                         after_.Bytes().subspan(b.offset, after_.End(b) - b.offset));
     }
+
+    // Bytes of children that are the same on both sides, from which they are passed over at once
+    // rather than read one by one.
+    static constexpr std::size_t kLongRun = 256;
 
     // The children in step while they stand in the same slot, the usual case; from the first
     // that does not, those left are paired by slot: by place without a key, by key with one.
@@ -231,66 +344,72 @@ class Differ {
     // same values: children within such a run are passed over, and when the rest of both is the
     // same, the rest is.
     void CompareChildren(MarshalNode a, MarshalNode b) {
-        const ByteView bytesA = before_.index.Bytes();
-        const ByteView bytesB = after_.index.Bytes();
+        const ByteView bytesA = before_.Bytes();
+        const ByteView bytesB = after_.Bytes();
         std::size_t endA = 0;  // where the values end, read when needed
         std::size_t endB = 0;
         const auto readEnds = [&] {
             if (endA != 0) return;
-            endA = before_.index.End(a);
-            endB = after_.index.End(b);
+            endA = before_.End(a);
+            endB = after_.End(b);
         };
-        MarshalIndex::ChildReader readerA = before_.index.Children(a);
-        MarshalIndex::ChildReader readerB = after_.index.Children(b);
-        std::uint32_t position = 0;
-        std::optional<MarshalChild> childA = readerA.Next();
-        std::optional<MarshalChild> childB = readerB.Next();
+        MarshalIndex::ChildReader readerA = before_.Children(a);
+        MarshalIndex::ChildReader readerB = after_.Children(b);
         // Bytes of A before sameUntil are those of B `shift` bytes further on.
         std::size_t sameUntil = 0;
         std::ptrdiff_t shift = 0;
-        while (childA && childB) {
-            std::optional<MarshalChild> nextA = readerA.Next();
-            std::optional<MarshalChild> nextB = readerB.Next();
+        for (std::uint32_t position = 0;; ++position) {
+            const std::optional<MarshalChild> childA = readerA.Next();
+            const std::optional<MarshalChild> childB = readerB.Next();
+            if (!childA || !childB) {
+                if (!childA && !childB) return;
+                inSync_ = false;
+                PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
+                return;
+            }
             const std::size_t startA = Start(*childA);
             const std::size_t startB = Start(*childB);
             const bool aligned = static_cast<std::ptrdiff_t>(startB - startA) == shift;
-            const auto before = [&](std::size_t until) {
-                if (!nextA) readEnds();
-                return (nextA ? Start(*nextA) : endA) <= until;
-            };
-            if (inSync_ && aligned && before(sameUntil)) {
-                // the same bytes: the same child
-            } else if (!SameSlot(*childA, *childB)) {
-                inSync_ = false;
-                PairRest(Rest({childA, nextA}, nextA.has_value(), readerA, position),
-                         Rest({childB, nextB}, nextB.has_value(), readerB, position));
-                return;
-            } else {
-                if (inSync_ && (!aligned || startA >= sameUntil)) {
-                    readEnds();
-                    const std::size_t same = SameLength(bytesA.subspan(startA, endA - startA),
-                                                        bytesB.subspan(startB, endB - startB));
-                    if (same == endA - startA && endA - startA == endB - startB) return;
-                    sameUntil = startA + same;
-                    shift = static_cast<std::ptrdiff_t>(startB - startA);
-                }
-                // a key other than a name is matched by its text alone
-                if (inSync_ && childA->key && KindOf(before_.index.Type(*childA->key)) != kSymbol &&
-                    !SameRawBytes(*childA->key, *childB->key)) {
+            if (inSync_ && aligned && readerA.End() <= sameUntil) {
+                // the same bytes: the same child, and so are the children after it before
+                // sameUntil; a long run of them is passed over at once
+                if (sameUntil - readerA.End() < kLongRun) continue;
+                const std::uint64_t passed = readerA.SkipBefore(sameUntil);
+                const std::uint64_t passedB = readerB.SkipBefore(
+                    static_cast<std::size_t>(static_cast<std::ptrdiff_t>(sameUntil) + shift));
+                position += static_cast<std::uint32_t>(passed);
+                if (passedB != passed) {
+                    // never expected, as the same bytes hold the same children: the rest is
+                    // paired by slot
                     inSync_ = false;
+                    PairRest(Rest(readerA.Next(), readerA, position + 1),
+                             Rest(readerB.Next(), readerB,
+                                  position + 1 + static_cast<std::uint32_t>(passedB - passed)));
+                    return;
                 }
-                if (!inSync_ || !before(sameUntil)) {
-                    CompareChild({childA->key, childA->value, position}, childB->value);
-                }
+                continue;
             }
-            ++position;
-            childA = nextA;
-            childB = nextB;
-        }
-        if (childA || childB) {
-            inSync_ = false;
-            PairRest(Rest({childA}, childA.has_value(), readerA, position),
-                     Rest({childB}, childB.has_value(), readerB, position));
+            if (!SameSlot(*childA, *childB)) {
+                inSync_ = false;
+                PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
+                return;
+            }
+            if (inSync_ && (!aligned || startA >= sameUntil)) {
+                readEnds();
+                const std::size_t same = SameLength(bytesA.subspan(startA, endA - startA),
+                                                    bytesB.subspan(startB, endB - startB));
+                if (same == endA - startA && endA - startA == endB - startB) return;
+                sameUntil = startA + same;
+                shift = static_cast<std::ptrdiff_t>(startB - startA);
+            }
+            // a key other than a name is matched by its text alone
+            if (inSync_ && childA->key && KindOf(before_.Type(*childA->key)) != kSymbol &&
+                !SameRawBytes(*childA->key, *childB->key)) {
+                inSync_ = false;
+            }
+            if (!inSync_ || readerA.End() > sameUntil) {
+                CompareChild({childA->key, childA->value, position}, childB->value);
+            }
         }
     }
 
@@ -299,18 +418,11 @@ class Differ {
         return child.key ? child.key->offset : child.value.offset;
     }
 
-    // The children already taken and, when the reader may hold more, those after them, numbered
-    // from `position`.
-    static std::vector<Slot> Rest(std::initializer_list<std::optional<MarshalChild>> taken,
-                                  bool more, MarshalIndex::ChildReader& reader,
-                                  std::uint32_t position) {
+    // The child already taken, if any, and those after it, numbered from `position`.
+    static std::vector<Slot> Rest(const std::optional<MarshalChild>& taken,
+                                  MarshalIndex::ChildReader& reader, std::uint32_t position) {
         std::vector<Slot> rest;
-        for (const std::optional<MarshalChild>& child : taken) {
-            if (child) rest.push_back({child->key, child->value, position++});
-        }
-        while (more) {
-            const std::optional<MarshalChild> child = reader.Next();
-            if (!child) break;
+        for (std::optional<MarshalChild> child = taken; child; child = reader.Next()) {
             rest.push_back({child->key, child->value, position++});
         }
         return rest;
@@ -318,8 +430,8 @@ class Differ {
 
     bool SameSlot(const MarshalChild& a, const MarshalChild& b) const {
         if (!a.key || !b.key) return !a.key && !b.key;
-        const MarshalIndex& ia = before_.index;
-        const MarshalIndex& ib = after_.index;
+        const MarshalIndex& ia = before_;
+        const MarshalIndex& ib = after_;
         const std::uint8_t kind = KindOf(ia.Type(*a.key));
         if (kind != KindOf(ib.Type(*b.key))) return false;
         if (kind == kSymbol) return SameBytes(ia.SymbolName(*a.key), ib.SymbolName(*b.key));
@@ -329,21 +441,27 @@ class Differ {
         return KeyText(ia, *a.key) == KeyText(ib, *b.key);
     }
 
-    void CompareChild(const TreeEntry& entryA, MarshalNode b) {
-        steps_.push_back({&before_.index, entryA});
-        Compare(entryA.value, b);
-        steps_.pop_back();
+    // The name of a child, by its key when it has one.
+    static Table::Step StepTo(std::optional<MarshalNode> key, std::uint32_t position) {
+        if (key) return {Table::kNoStep, key->offset, true};
+        return {Table::kNoStep, position, false};
     }
 
-    void ReportChild(DifferenceKind kind, const MarshalIndex& index, const Slot& slot) {
+    void CompareChild(const TreeEntry& entryA, MarshalNode b) {
+        path_.push_back({StepTo(entryA.key, entryA.position)});
+        Compare(entryA.value, b);
+        path_.pop_back();
+    }
+
+    void ReportChild(DifferenceKind kind, const Slot& slot) {
         inSync_ = false;
-        steps_.push_back({&index, {slot.key, slot.value, slot.position}});
+        path_.push_back({StepTo(slot.key, slot.position)});
         if (kind == DifferenceKind::kRemoved) {
-            Report(kind, slot.value, std::nullopt);
+            Report(kind, slot.value, {});
         } else {
-            Report(kind, std::nullopt, slot.value);
+            Report(kind, {}, slot.value);
         }
-        steps_.pop_back();
+        path_.pop_back();
     }
 
     // Children without a key pair by their order, keyed ones by key: a key that stands more than
@@ -353,7 +471,7 @@ class Differ {
         std::vector<std::size_t> placedB;
         for (std::size_t i = 0; i < restB.size(); ++i) {
             if (restB[i].key) {
-                keyedB[KeyText(after_.index, *restB[i].key)].push_back(i);
+                keyedB[KeyText(after_, *restB[i].key)].push_back(i);
             } else {
                 placedB.push_back(i);
             }
@@ -366,7 +484,7 @@ class Differ {
             if (!slot.key) {
                 if (nextPlaced < placedB.size()) partner = placedB[nextPlaced++];
             } else {
-                const std::string key = KeyText(before_.index, *slot.key);
+                const std::string key = KeyText(before_, *slot.key);
                 const auto found = keyedB.find(key);
                 std::size_t& next = nextKeyed[key];
                 if (found != keyedB.end() && next < found->second.size()) {
@@ -377,19 +495,18 @@ class Differ {
                 pairedB[*partner] = true;
                 CompareChild({slot.key, slot.value, slot.position}, restB[*partner].value);
             } else {
-                ReportChild(DifferenceKind::kRemoved, before_.index, slot);
+                ReportChild(DifferenceKind::kRemoved, slot);
             }
         }
         for (std::size_t i = 0; i < restB.size(); ++i) {
-            if (!pairedB[i]) ReportChild(DifferenceKind::kAdded, after_.index, restB[i]);
+            if (!pairedB[i]) ReportChild(DifferenceKind::kAdded, restB[i]);
         }
     }
 
-    Side before_;
-    Side after_;
-    std::vector<Difference>& out_;
-    std::string root_;
-    std::vector<Step> steps_;
+    Table& table_;
+    const MarshalIndex& before_;
+    const MarshalIndex& after_;
+    std::vector<PathStep> path_;
     // Whether every symbol and object met so far in the dump has the same number on both sides,
     // with the same name or at the same path.
     bool inSync_ = true;
@@ -397,10 +514,31 @@ class Differ {
 
 }  // namespace
 
-std::vector<Difference> DiffSaves(const MarshalIndex& before, const MarshalIndex& after) {
-    std::vector<Difference> differences;
-    Differ(before, after, differences).CompareDumps();
-    return differences;
+SaveDifferences::SaveDifferences(std::shared_ptr<const Table> table) : table_{std::move(table)} {}
+
+std::size_t SaveDifferences::size() const { return table_ ? table_->rows.size() : 0; }
+
+DifferenceKind SaveDifferences::Kind(std::size_t row) const { return table_->rows[row].kind; }
+
+std::string SaveDifferences::Path(std::size_t row) const {
+    return table_->PathText(table_->rows[row]);
+}
+
+std::string SaveDifferences::Before(std::size_t row) const {
+    const Table::Row& found = table_->rows[row];
+    return found.kind == DifferenceKind::kAdded ? std::string() : table_->Text(0, found.before);
+}
+
+std::string SaveDifferences::After(std::size_t row) const {
+    const Table::Row& found = table_->rows[row];
+    return found.kind == DifferenceKind::kRemoved ? std::string() : table_->Text(1, found.after);
+}
+
+SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {
+    auto table = std::make_shared<Table>(std::move(before), std::move(after));
+    Differ(*table).CompareDumps();
+    if (table->rows.empty()) return {};  // the saves need not be kept
+    return SaveDifferences(std::move(table));
 }
 
 QString UncomparableReason(const StructureCheck& check) {
@@ -409,23 +547,25 @@ QString UncomparableReason(const StructureCheck& check) {
         .arg(QString::fromStdString(check.reason));
 }
 
-VersionComparison CompareVersion(ByteView version, ByteView current) {
+VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
+                                 std::shared_ptr<const Bytes> current) {
     VersionComparison comparison;
-    if (SameBytes(version, current)) {
+    if (SameBytes(*version, *current)) {
         comparison.same = true;
         return comparison;
     }
-    const IndexedStructure versionIndex = IndexMarshalStructure(version);
+    IndexedStructure versionIndex = IndexMarshalStructure(*version);
     if (!versionIndex.index) {
         comparison.problem = UncomparableReason(versionIndex.check);
         return comparison;
     }
-    const IndexedStructure currentIndex = IndexMarshalStructure(current);
+    IndexedStructure currentIndex = IndexMarshalStructure(*current);
     if (!currentIndex.index) {
         comparison.problem = QStringLiteral("当前存档") + UncomparableReason(currentIndex.check);
         return comparison;
     }
-    comparison.differences = DiffSaves(*versionIndex.index, *currentIndex.index);
+    comparison.differences = DiffSaves({std::move(version), std::move(*versionIndex.index)},
+                                       {std::move(current), std::move(*currentIndex.index)});
     return comparison;
 }
 

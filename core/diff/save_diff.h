@@ -3,17 +3,23 @@
 // objects by class and instance-variable name, arrays by index, hashes by key, strings and
 // user-defined payloads by bytes, numbers by value, a link by the place of its target. Values
 // are written as the structure tree shows them (save_tree.h); texts are UTF-8.
+//
+// Finding them keeps per difference only its kind, its two values and its place in a table of
+// path steps that the differences under one value share; the texts are made when asked for, so
+// that a save with every value changed is compared in little more time than it is read.
 
 #include <QString>
+#include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "save/marshal_index.h"
 
 namespace tessaric {
 
-enum class DifferenceKind { kChanged, kAdded, kRemoved };
+enum class DifferenceKind : std::uint8_t { kChanged, kAdded, kRemoved };
 
+// The texts of one difference.
 struct Difference {
     DifferenceKind kind = DifferenceKind::kChanged;
     // The names from the dump's root down to the value: "Game_Party › @gold".
@@ -24,10 +30,41 @@ struct Difference {
     bool operator==(const Difference&) const = default;
 };
 
+// A save's bytes with the index of their structure, which refers into them.
+struct IndexedSave {
+    std::shared_ptr<const Bytes> bytes;
+    MarshalIndex index;
+};
+
+// The differences between two saves. It holds both saves, so that the texts can be made at any
+// time; copies share them, and may be read on several threads.
+class SaveDifferences {
+  public:
+    // What the differences are found in and kept as; made where they are found.
+    struct Table;
+
+    SaveDifferences() = default;  // none
+    explicit SaveDifferences(std::shared_ptr<const Table> table);
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    DifferenceKind Kind(std::size_t row) const;
+    std::string Path(std::size_t row) const;
+    // The value in the first save (Before) or in the second (After); empty where it has none.
+    std::string Before(std::size_t row) const;
+    std::string After(std::size_t row) const;
+    Difference Texts(std::size_t row) const {
+        return {Kind(row), Path(row), Before(row), After(row)};
+    }
+
+  private:
+    std::shared_ptr<const Table> table_;  // none when there are no differences
+};
+
 // Every difference, in the order of the first save's bytes; a value added in the second comes
 // after the values its parent held in the first. A value whose type or class differs is one
 // change: what it holds is not compared.
-std::vector<Difference> DiffSaves(const MarshalIndex& before, const MarshalIndex& after);
+SaveDifferences DiffSaves(IndexedSave before, IndexedSave after);
 
 // Why a save that failed the structure check cannot be compared, to follow its name.
 QString UncomparableReason(const StructureCheck& check);
@@ -37,8 +74,9 @@ struct VersionComparison {
     QString problem;    // why the two cannot be compared; empty when they can
     bool same = false;  // the version's bytes are the current save's
     // The version's values before, the current save's after.
-    std::vector<Difference> differences;
+    SaveDifferences differences;
 };
-VersionComparison CompareVersion(ByteView version, ByteView current);
+VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
+                                 std::shared_ptr<const Bytes> current);
 
 }  // namespace tessaric

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "support/ruby_save.h"
@@ -14,9 +15,10 @@ namespace tessaric {
 namespace {
 
 // One line per difference, as diff_saves.rb prints them, in order.
-std::vector<std::string> Lines(const std::vector<Difference>& differences) {
+std::vector<std::string> Lines(const SaveDifferences& differences) {
     std::vector<std::string> lines;
-    for (const Difference& d : differences) {
+    for (std::size_t row = 0; row < differences.size(); ++row) {
+        const Difference d = differences.Texts(row);
         const char* kind = d.kind == DifferenceKind::kChanged ? "~"
                            : d.kind == DifferenceKind::kAdded ? "+"
                                                               : "-";
@@ -34,10 +36,11 @@ std::vector<std::string> SortedLines(const std::string& text) {
     return lines;
 }
 
-MarshalIndex IndexOf(const Bytes& bytes) {
-    IndexedStructure indexed = IndexMarshalStructure(bytes);
+IndexedSave Indexed(const QString& path) {
+    auto bytes = std::make_shared<const Bytes>(test::ReadBytes(path));
+    IndexedStructure indexed = IndexMarshalStructure(*bytes);
     EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
-    return std::move(*indexed.index);
+    return {std::move(bytes), std::move(*indexed.index)};
 }
 
 TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
@@ -63,6 +66,14 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
          "[Game_Actors.new([nil, Game_System.new])]",
          "~\tGame_Actors › @data › [1]\tGame_Actor\tGame_System"},
         {"a changed type", "[[1, nil, 'x']]", "[['1', [2], :x]]", "~\tArray › [2]\tx\t:x"},
+        // long runs of the same children are passed over, from the index's marks
+        {"a long array", "[Array.new(3000) { |i| i }]",
+         "[Array.new(3000) { |i| i == 1500 ? -1 : i } + [7]]", "~\tArray › [1500]\t1500\t-1"},
+        {"a long hash", "[Game_Party.new(items: (1..3000).to_h { |i| [i, i] })]",
+         "[Game_Party.new(items: (1..3000).to_h { |i| [i, i == 2999 ? 0 : i] })]",
+         "~\tGame_Party › @items › 2999\t2999\t0"},
+        {"true and false", "[[true, nil, false, 'a'.b]]", "[[false, nil, false, 'b'.b]]",
+         "~\tArray › [0]\ttrue\tfalse"},
         {"a link whose target moved", "(s = 'shared'; [[[s, 1], s]])",
          "(s = 'shared'; [[[1, s], s]])",
          "~\tArray › [1]\t→ Array › [0] › [0]\t→ Array › [0] › [1]"},
@@ -89,8 +100,7 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         SCOPED_TRACE(c.name);
         const QString before = test::BuildSaveFile(c.before, "before.sav");
         const QString after = test::BuildSaveFile(c.after, "after.sav");
-        const std::vector<std::string> lines =
-            Lines(DiffSaves(IndexOf(test::ReadBytes(before)), IndexOf(test::ReadBytes(after))));
+        const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
@@ -98,6 +108,18 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << c.expected;
         }
     }
+}
+
+// The texts are made from the saves' bytes long after the comparison, when the caller's own
+// copies are gone.
+TEST(SaveDiff, AComparisonKeepsTheSavesItsTextsAreMadeFrom) {
+    auto version =
+        std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('旧'), [1, 2]]"));
+    auto current = std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('新'), [1]]"));
+    const VersionComparison comparison = CompareVersion(std::move(version), std::move(current));
+    ASSERT_TRUE(comparison.problem.isEmpty());
+    EXPECT_EQ(Lines(comparison.differences),
+              (std::vector<std::string>{"-\tArray › [1]\t2\t", "~\tGame_System › @note\t旧\t新"}));
 }
 
 }  // namespace
