@@ -358,17 +358,20 @@ class Differ {
         // Bytes of A before sameUntil are those of B `shift` bytes further on.
         std::size_t sameUntil = 0;
         std::ptrdiff_t shift = 0;
+        MarshalChild childA;
+        MarshalChild childB;
         for (std::uint32_t position = 0;; ++position) {
-            const std::optional<MarshalChild> childA = readerA.Next();
-            const std::optional<MarshalChild> childB = readerB.Next();
-            if (!childA || !childB) {
-                if (!childA && !childB) return;
+            const bool hasA = readerA.Next(childA);
+            const bool hasB = readerB.Next(childB);
+            if (!hasA || !hasB) {
+                if (!hasA && !hasB) return;
                 inSync_ = false;
-                PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
+                PairRest(Rest(hasA ? std::optional(childA) : std::nullopt, readerA, position),
+                         Rest(hasB ? std::optional(childB) : std::nullopt, readerB, position));
                 return;
             }
-            const std::size_t startA = Start(*childA);
-            const std::size_t startB = Start(*childB);
+            const std::size_t startA = Start(childA);
+            const std::size_t startB = Start(childB);
             const bool aligned = static_cast<std::ptrdiff_t>(startB - startA) == shift;
             if (inSync_ && aligned && readerA.End() <= sameUntil) {
                 // the same bytes: the same child, and so are the children after it before
@@ -389,7 +392,7 @@ class Differ {
                 }
                 continue;
             }
-            if (!SameSlot(*childA, *childB)) {
+            if (!SameSlot(childA, childB)) {
                 inSync_ = false;
                 PairRest(Rest(childA, readerA, position), Rest(childB, readerB, position));
                 return;
@@ -403,12 +406,12 @@ class Differ {
                 shift = static_cast<std::ptrdiff_t>(startB - startA);
             }
             // a key other than a name is matched by its text alone
-            if (inSync_ && childA->key && KindOf(before_.Type(*childA->key)) != kSymbol &&
-                !SameRawBytes(*childA->key, *childB->key)) {
+            if (inSync_ && childA.key && KindOf(before_.Type(*childA.key)) != kSymbol &&
+                !SameRawBytes(*childA.key, *childB.key)) {
                 inSync_ = false;
             }
             if (!inSync_ || readerA.End() > sameUntil) {
-                CompareChild({childA->key, childA->value, position}, childB->value);
+                CompareChild({childA.key, childA.value, position}, childB.value);
             }
         }
     }
