@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "save/marshal_fixnum.h"
-#include "save/marshal_walk.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "document/save_tree.h"
 #include "save/marshal_fixnum.h"
-#include "save/marshal_walk.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "save/marshal_walk.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -1,6 +1,6 @@
 #include "save/marshal_fixnum.h"
 
-#include "save/marshal_walk.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 

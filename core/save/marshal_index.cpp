@@ -9,64 +9,7 @@
 namespace tessaric {
 namespace {
 
-using namespace marshal;  // the type bytes
-
-// What the readers of ends below answer when they cannot tell: no value ends at offset 0.
-constexpr std::size_t kNoEnd = 0;
-
-// One past the value at `offset` when it holds no values and names no class, as most values do;
-// kNoEnd for the others.
-inline std::size_t PlainEnd(ByteView bytes, std::size_t offset) {
-    if (offset >= bytes.size()) return kNoEnd;
-    std::size_t at = offset + 1;
-    std::int64_t length = 0;
-    switch (bytes[offset]) {
-        case kFixnum:
-        case kObjectLink:
-        case kSymbolLink:
-            ReadLong(bytes, at, length);
-            return at;
-        case kString:  // a length, then that many bytes
-        case kFloat:
-        case kSymbol:
-        case kOldModule:
-        case kClass:
-        case kModule:
-            break;
-        case kRegexp:  // the source, then the options byte
-            ReadLong(bytes, at, length);
-            return std::min(at + static_cast<std::size_t>(length) + 1, bytes.size());
-        case kBignum:  // the sign, then a count of 16-bit words
-            ++at;
-            ReadLong(bytes, at, length);
-            return std::min(at + 2 * static_cast<std::size_t>(length), bytes.size());
-        case kNil:
-        case kTrue:
-        case kFalse:
-            return at;
-        default:
-            return kNoEnd;
-    }
-    ReadLong(bytes, at, length);
-    return std::min(at + static_cast<std::size_t>(length), bytes.size());
-}
-
-// One past a string behind an 'I' whose one variable is the link to the symbol E (true or
-// false), as most strings after a dump's first are written (49 22 ... 06 3B n T); kNoEnd for
-// other values.
-inline std::size_t EncodedStringEnd(ByteView bytes, std::size_t offset) {
-    if (offset + 1 >= bytes.size() || bytes[offset] != kInstanceVariables ||
-        bytes[offset + 1] != kString) {
-        return kNoEnd;
-    }
-    const std::size_t at = PlainEnd(bytes, offset + 1);
-    if (at + 4 > bytes.size() || bytes[at] != 6 || bytes[at + 1] != kSymbolLink ||
-        (bytes[at + 3] != kTrue && bytes[at + 3] != kFalse)) {
-        return kNoEnd;
-    }
-    const int link = static_cast<std::int8_t>(bytes[at + 2]);
-    return link == 0 || link >= 5 ? at + 4 : kNoEnd;  // a link number in one byte
-}
+using namespace marshal;  // the type bytes, and the ends of values read at once
 
 }  // namespace
 

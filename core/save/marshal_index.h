@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "save/marshal_format.h"
 #include "save/marshal_structure.h"
 #include "save/save_image.h"
 
@@ -94,7 +95,8 @@ class MarshalIndex {
         // The child that begins at pos_; pos_ goes past it.
         MarshalNode Take() {
             const MarshalNode node{static_cast<std::uint32_t>(pos_)};
-            pos_ = index_->EndOf(pos_, hint_);
+            const std::size_t plain = marshal::PlainEnd(index_->bytes_, pos_);
+            pos_ = plain != marshal::kNoEnd ? plain : index_->EndOf(pos_, hint_);
             return node;
         }
         // The next child once the current list is done: the next list's first.

@@ -1,89 +1,17 @@
 #pragma once
 // The walk over a sequence of Ruby Marshal 4.8 dumps that both the structure check and the index
 // are made by: every type byte, integer, length and link is read the way Ruby's Marshal.load
-// reads it, and a recorder is told what the index needs. Internal to save/: only
-// marshal_structure.cpp and marshal_index.cpp include it.
+// reads it, and a recorder is told what the index needs. Only marshal_structure.cpp and
+// marshal_index.cpp walk; the rest of the program reads the index.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "save/marshal_format.h"
 #include "save/marshal_structure.h"
 
 namespace tessaric::marshal {
-
-// Marshal's type bytes.
-inline constexpr std::uint8_t kNil = '0';
-inline constexpr std::uint8_t kTrue = 'T';
-inline constexpr std::uint8_t kFalse = 'F';
-inline constexpr std::uint8_t kFixnum = 'i';
-inline constexpr std::uint8_t kExtended = 'e';
-inline constexpr std::uint8_t kUserClass = 'C';
-inline constexpr std::uint8_t kObject = 'o';
-inline constexpr std::uint8_t kData = 'd';
-inline constexpr std::uint8_t kUserDefined = 'u';
-inline constexpr std::uint8_t kUserMarshal = 'U';
-inline constexpr std::uint8_t kFloat = 'f';
-inline constexpr std::uint8_t kBignum = 'l';
-inline constexpr std::uint8_t kString = '"';
-inline constexpr std::uint8_t kRegexp = '/';
-inline constexpr std::uint8_t kArray = '[';
-inline constexpr std::uint8_t kHash = '{';
-inline constexpr std::uint8_t kHashWithDefault = '}';
-inline constexpr std::uint8_t kStruct = 'S';
-inline constexpr std::uint8_t kOldModule = 'M';
-inline constexpr std::uint8_t kClass = 'c';
-inline constexpr std::uint8_t kModule = 'm';
-inline constexpr std::uint8_t kSymbol = ':';
-inline constexpr std::uint8_t kSymbolLink = ';';
-inline constexpr std::uint8_t kInstanceVariables = 'I';
-inline constexpr std::uint8_t kObjectLink = '@';
-
-inline constexpr std::uint8_t kMajorVersion = 4;
-inline constexpr std::uint8_t kMinorVersion = 8;
-
-// Values whose end cannot be told from their first bytes: those that hold further values, and
-// the wrappers 'I', 'e' and 'C' in front of a value. The index records where each one ends.
-constexpr bool HoldsValues(std::uint8_t type) {
-    switch (type) {
-        case kInstanceVariables:
-        case kExtended:
-        case kUserClass:
-        case kArray:
-        case kHash:
-        case kHashWithDefault:
-        case kObject:
-        case kStruct:
-        case kUserMarshal:
-        case kData:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Marshal's integer at `pos`: 0; a byte 5..127 (value + 5) or -128..-5 (value - 5); or a count
-// 1..4 (positive) or -1..-4 (negative) of little-endian bytes that follow. Advances `pos` past
-// it; false, with `pos` unchanged, when the bytes end inside it.
-inline bool ReadLong(ByteView bytes, std::size_t& pos, std::int64_t& out) {
-    if (pos >= bytes.size()) return false;
-    const int c = static_cast<std::int8_t>(bytes[pos]);
-    if (c == 0 || c >= 5 || c <= -5) {
-        out = c == 0 ? 0 : c > 0 ? c - 5 : c + 5;
-        ++pos;
-        return true;
-    }
-    const std::size_t count = static_cast<std::size_t>(c > 0 ? c : -c);
-    if (count > bytes.size() - pos - 1) return false;
-    std::uint64_t value = c > 0 ? 0 : ~std::uint64_t{0};
-    for (std::size_t i = 0; i < count; ++i) {
-        value &= ~(std::uint64_t{0xFF} << (8 * i));
-        value |= std::uint64_t{bytes[pos + 1 + i]} << (8 * i);
-    }
-    out = static_cast<std::int64_t>(value);
-    pos += 1 + count;
-    return true;
-}
 
 // What a walk reports besides its verdict. Offsets are 0-based.
 //   DumpBegins(offset) / DumpEnds(end)    each dump, at its version bytes and after its value
