@@ -140,4 +140,10 @@ inline std::size_t EncodedStringEnd(ByteView bytes, std::size_t offset) {
     return link == 0 || link >= 5 ? at + 4 : kNoEnd;  // a link number in one byte
 }
 
+// One past the value at `offset` when it is one of the two kinds above; kNoEnd for others.
+inline std::size_t QuickEnd(ByteView bytes, std::size_t offset) {
+    const std::size_t end = PlainEnd(bytes, offset);
+    return end != kNoEnd ? end : EncodedStringEnd(bytes, offset);
+}
+
 }  // namespace tessaric::marshal

@@ -256,8 +256,7 @@ std::size_t MarshalIndex::SkipWrappers(std::size_t offset, Wrappers* wrappers) c
 }
 
 std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
-    if (const std::size_t end = PlainEnd(bytes_, offset); end != kNoEnd) return end;
-    if (const std::size_t end = EncodedStringEnd(bytes_, offset); end != kNoEnd) return end;
+    if (const std::size_t end = QuickEnd(bytes_, offset); end != kNoEnd) return end;
     if (offset >= bytes_.size()) return bytes_.size();
     if (bytes_[offset] == marshal::kUserDefined) {
         std::size_t at = EndOf(offset + 1, hint);  // past the class name

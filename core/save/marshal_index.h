@@ -95,8 +95,8 @@ class MarshalIndex {
         // The child that begins at pos_; pos_ goes past it.
         MarshalNode Take() {
             const MarshalNode node{static_cast<std::uint32_t>(pos_)};
-            const std::size_t plain = marshal::PlainEnd(index_->bytes_, pos_);
-            pos_ = plain != marshal::kNoEnd ? plain : index_->EndOf(pos_, hint_);
+            const std::size_t quick = marshal::QuickEnd(index_->bytes_, pos_);
+            pos_ = quick != marshal::kNoEnd ? quick : index_->EndOf(pos_, hint_);
             return node;
         }
         // The next child once the current list is done: the next list's first.
