@@ -15,7 +15,9 @@ namespace tessaric {
 using namespace marshal;  // the type bytes
 
 struct SaveDifferences::Table {
-    static constexpr std::uint32_t kNoStep = UINT32_MAX;
+    // Steps are fewer than the values that hold others, each at least two bytes long, in saves
+    // under 4 GiB: their numbers fit 31 bits.
+    static constexpr std::uint32_t kNoStep = (1U << 31) - 1;
     // A name on a path: the child of the step `parent` at `place` (its position among the
     // children, or its key's offset when `keyed`), or without a parent, the root of the dump
     // numbered `place`. The names above a difference are the first save's; its own is the
@@ -27,12 +29,18 @@ struct SaveDifferences::Table {
     };
     // A difference, as small as it can be: there may be one for every value of a save.
     struct Row {
-        std::uint32_t parent;  // its name, as a Step's
+        static constexpr MarshalNode kNone{UINT32_MAX};
+
+        std::uint32_t parent : 31;  // its name, as a Step's
+        std::uint32_t keyed : 1;
         std::uint32_t place;
-        MarshalNode before;  // the first save's value, unless it was added
-        MarshalNode after;   // the second save's, unless it was removed
-        bool keyed;
-        DifferenceKind kind;
+        MarshalNode before;  // the first save's value; kNone when it was added
+        MarshalNode after;   // the second save's; kNone when it was removed
+
+        DifferenceKind Kind() const {
+            if (before == kNone) return DifferenceKind::kAdded;
+            return after == kNone ? DifferenceKind::kRemoved : DifferenceKind::kChanged;
+        }
     };
 
     Table(IndexedSave before, IndexedSave after) : saves{std::move(before), std::move(after)} {}
@@ -66,13 +74,13 @@ struct SaveDifferences::Table {
 };
 
 std::string SaveDifferences::Table::PathText(const Row& row) const {
-    std::vector<Step> down{{row.parent, row.place, row.keyed}};
+    std::vector<Step> down{{row.parent, row.place, row.keyed != 0}};
     for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
         down.push_back(steps[at]);
     }
     std::string path;
     for (auto name = down.rbegin(); name != down.rend(); ++name) {
-        const bool added = name + 1 == down.rend() && row.kind == DifferenceKind::kAdded;
+        const bool added = name + 1 == down.rend() && row.Kind() == DifferenceKind::kAdded;
         const MarshalIndex& index = saves[added ? 1 : 0].index;
         if (name->parent == kNoStep) {
             path = DumpName(index, index.Dumps()[name->place]);
@@ -234,7 +242,9 @@ class Differ {
             parent = step->recorded;
         }
         const Table::Step& name = path_.back().name;
-        table_.rows.push_back({parent, name.place, a, b, name.keyed, kind});
+        table_.rows.push_back({parent, name.keyed, name.place,
+                               kind == DifferenceKind::kAdded ? Table::Row::kNone : a,
+                               kind == DifferenceKind::kRemoved ? Table::Row::kNone : b});
     }
 
     bool SameClass(MarshalNode a, MarshalNode b) const {
@@ -535,7 +545,7 @@ SaveDifferences::SaveDifferences(std::shared_ptr<const Table> table) : table_{st
 
 std::size_t SaveDifferences::size() const { return table_ ? table_->rows.size() : 0; }
 
-DifferenceKind SaveDifferences::Kind(std::size_t row) const { return table_->rows[row].kind; }
+DifferenceKind SaveDifferences::Kind(std::size_t row) const { return table_->rows[row].Kind(); }
 
 std::string SaveDifferences::Path(std::size_t row) const {
     return table_->PathText(table_->rows[row]);
@@ -543,12 +553,12 @@ std::string SaveDifferences::Path(std::size_t row) const {
 
 std::string SaveDifferences::Before(std::size_t row) const {
     const Table::Row& found = table_->rows[row];
-    return found.kind == DifferenceKind::kAdded ? std::string() : table_->Text(0, found.before);
+    return found.before == Table::Row::kNone ? std::string() : table_->Text(0, found.before);
 }
 
 std::string SaveDifferences::After(std::size_t row) const {
     const Table::Row& found = table_->rows[row];
-    return found.kind == DifferenceKind::kRemoved ? std::string() : table_->Text(1, found.after);
+    return found.after == Table::Row::kNone ? std::string() : table_->Text(1, found.after);
 }
 
 SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {

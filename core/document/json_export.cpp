@@ -96,22 +96,26 @@ class JsonWriter {
     }
 
     // JSON's string of UTF-8 bytes.
+    static bool PlainByte(std::uint8_t byte) { return byte >= 0x20 && byte != '"' && byte != '\\'; }
+
+    // The bytes between quotes as they are.
+    void Quoted(ByteView bytes) {
+        out_ += '"';
+        out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        out_ += '"';
+        if (out_.size() >= kPiece) Flush();
+    }
+
     void String(ByteView bytes) {
-        const auto plainByte = [](std::uint8_t byte) {
-            return byte >= 0x20 && byte != '"' && byte != '\\';
-        };
-        if (std::all_of(bytes.begin(), bytes.end(), plainByte)) {  // most strings, at once
-            out_ += '"';
-            out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            out_ += '"';
-            if (out_.size() >= kPiece) Flush();
+        if (std::all_of(bytes.begin(), bytes.end(), PlainByte)) {
+            Quoted(bytes);
             return;
         }
         Append("\"");
         std::size_t plain = 0;
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             const std::uint8_t byte = bytes[at];
-            if (plainByte(byte)) continue;
+            if (PlainByte(byte)) continue;
             Append({reinterpret_cast<const char*>(bytes.data()) + plain, at - plain});
             plain = at + 1;
             if (byte == '"' || byte == '\\') {
@@ -146,7 +150,11 @@ class JsonWriter {
 
     // A string's bytes: text when UTF-8, hex otherwise.
     void Text(ByteView bytes) {
-        if (IsUtf8(bytes)) {
+        // most texts of a save are plain ASCII: those are looked at once
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](std::uint8_t byte) { return byte < 0x80 && PlainByte(byte); })) {
+            Quoted(bytes);
+        } else if (IsUtf8(bytes)) {
             String(bytes);
         } else {
             Append("{\"@bytes\":");

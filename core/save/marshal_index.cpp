@@ -134,14 +134,6 @@ std::size_t MarshalIndex::End(MarshalNode node) const {
     return EndOf(node.offset, hint);
 }
 
-std::int64_t MarshalIndex::IntegerValue(MarshalNode node) const {
-    std::size_t at = TypeOffset(node);
-    std::int64_t value = 0;
-    if (at < bytes_.size() && bytes_[at] == marshal::kFixnum)
-        marshal::ReadLong(bytes_, ++at, value);
-    return value;
-}
-
 int MarshalIndex::IntegerLength(MarshalNode node) const {
     const std::size_t at = TypeOffset(node);
     if (at >= bytes_.size() || bytes_[at] != marshal::kFixnum) return 0;

@@ -147,7 +147,16 @@ class MarshalIndex {
     std::size_t End(MarshalNode node) const;
 
     // An integer ('i'): its value, and how many bytes its form takes after the type byte (1 to 5).
-    std::int64_t IntegerValue(MarshalNode node) const;
+    std::int64_t IntegerValue(MarshalNode node) const {
+        // most integers stand without a wrapper
+        std::size_t at = node.offset;
+        if (at >= bytes_.size() || bytes_[at] != marshal::kFixnum) at = TypeOffset(node);
+        std::int64_t value = 0;
+        if (at < bytes_.size() && bytes_[at] == marshal::kFixnum) {
+            marshal::ReadLong(bytes_, ++at, value);
+        }
+        return value;
+    }
     int IntegerLength(MarshalNode node) const;
     // The bytes a value carries: a string's, a symbol's name, a float's text, a regexp's source,
     // a class's or module's name, a 'u' value's dumped data. Empty for other types.
