@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -52,22 +53,7 @@ struct SaveDifferences::Table {
 
     const IndexedSave saves[2];
     std::vector<Step> steps;
-    // The rows in parts of a fixed size: there may be hundreds of thousands, and a part is
-    // taken from the heap once, never moved or copied as the rows grow.
-    struct Rows {
-        static constexpr std::size_t kPart = 4096;
-        std::vector<std::vector<Row>> parts;
-
-        void push_back(const Row& row) {
-            if (parts.empty() || parts.back().size() == kPart) parts.emplace_back().reserve(kPart);
-            parts.back().push_back(row);
-        }
-        std::size_t size() const {
-            return parts.empty() ? 0 : (parts.size() - 1) * kPart + parts.back().size();
-        }
-        bool empty() const { return parts.empty(); }
-        const Row& operator[](std::size_t at) const { return parts[at / kPart][at % kPart]; }
-    } rows;
+    std::deque<Row> rows;  // grown without moving or copying the rows found
     mutable std::mutex targetPathsMutex;
     // The paths of the links' targets, by the target's offset.
     mutable std::unordered_map<std::uint32_t, std::string> targetPaths[2];
