@@ -282,6 +282,15 @@ std::size_t MarshalIndex::ShortEnd(std::size_t offset, std::size_t& hint) const 
         if (at >= bytes_.size()) return bytes_.size();
         switch (bytes_[at]) {
             case marshal::kInstanceVariables:
+                // A name behind several 'I' reads one list, not one for each: the walk kept
+                // its end.
+                if (at + 1 < bytes_.size() && bytes_[at + 1] == marshal::kInstanceVariables) {
+                    if (const std::size_t name = RecordedEnd(at, hint); name != kNoEnd) {
+                        at = name;
+                        --pending;
+                        break;
+                    }
+                }
                 if (waitingCount == waiting.size()) return kNoEnd;
                 waiting[waitingCount++] = pending - 1;
                 ++at;
@@ -340,7 +349,8 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
                                        std::size_t hint)
     : index_(&index), hint_(hint) {
     const ByteView bytes = index.bytes_;
-    index.RecordedEnd(node.offset, hint_);  // the spans inside the node follow its own
+    // the spans inside the node follow its own
+    const std::size_t recorded = index.RecordedEnd(node.offset, hint_);
     Wrappers wrappers;
     std::size_t at = index.SkipWrappers(node.offset, &wrappers);
     variableLists_ = wrappers.variableLists;
@@ -375,6 +385,11 @@ MarshalIndex::ChildReader::ChildReader(const MarshalIndex& index, MarshalNode no
         case marshal::kSymbol:
         case marshal::kSymbolLink:
             listVariables_ = false;
+            if (recorded != kNoEnd) {  // a name: one list, however many 'I' stand in front
+                variableLists_ = 0;
+                at = recorded;
+                break;
+            }
             [[fallthrough]];
         default:  // the value's own bytes hold no values
             at = index.EndOf(at - 1, hint_);

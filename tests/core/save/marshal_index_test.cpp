@@ -363,6 +363,27 @@ TEST(MarshalIndex, EmptyVariableListsBelongToTheirValue) {
     ExpectConsistent(index);
 }
 
+// A name may stand behind several 'I' (Ruby never writes it, but reads it): it reads one list of
+// variables, where a value reads one for each 'I'.
+TEST(MarshalIndex, NamesBehindSeveralWrappersReadOneVariableList) {
+    const Bytes bytes = {0x04, 0x08, '[', 0x07,                                // an array of two:
+                         'o',  ':',  0x0b, 'O', 'b', 'j', 'e', 'c', 't', 0x06,  // an Object with
+                         'I',  'I',  ':',  0x07, '@', 'a', 0x06, ':', 0x06, 'E', 'T',  // @a =
+                         'I',  'I',  ':',  0x06, 'b', 0x06, ';', 0x07, 'F', 0x00,  // :b, two lists
+                         'i',  0x07};                                          // 2
+    const MarshalIndex index = IndexOf(bytes);
+    EXPECT_EQ(DescribeDumps(index), "0: [Object(@a=:b), 2]\n");
+    EXPECT_EQ(DescribeDumps(index), test::DescribeSave(bytes));
+    const std::vector<MarshalChild> values = ChildrenOf(index, index.Dumps()[0].Root());
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(index.End(values[0].value), 35u);
+    const std::vector<MarshalChild> variables = ChildrenOf(index, values[0].value);
+    ASSERT_EQ(variables.size(), 1u);
+    EXPECT_EQ(index.End(*variables[0].key), 25u);
+    EXPECT_TRUE(ChildrenOf(index, *variables[0].key).empty());
+    ExpectConsistent(index);
+}
+
 // A nesting 10,000 levels deep, as Ruby writes and reads it: arrays, hashes, objects and
 // hash defaults around a string. Every level holds the next as its only child and, like it,
 // ends at the last byte.
