@@ -366,11 +366,12 @@ TEST(MarshalIndex, EmptyVariableListsBelongToTheirValue) {
 // A name may stand behind several 'I' (Ruby never writes it, but reads it): it reads one list of
 // variables, where a value reads one for each 'I'.
 TEST(MarshalIndex, NamesBehindSeveralWrappersReadOneVariableList) {
-    const Bytes bytes = {0x04, 0x08, '[', 0x07,                                // an array of two:
-                         'o',  ':',  0x0b, 'O', 'b', 'j', 'e', 'c', 't', 0x06,  // an Object with
-                         'I',  'I',  ':',  0x07, '@', 'a', 0x06, ':', 0x06, 'E', 'T',  // @a =
-                         'I',  'I',  ':',  0x06, 'b', 0x06, ';', 0x07, 'F', 0x00,  // :b, two lists
-                         'i',  0x07};                                          // 2
+    const Bytes bytes = {
+        0x04, 0x08, '[',  0x07,                                          // an array of two:
+        'o',  ':',  0x0b, 'O',  'b', 'j',  'e',  'c',  't',  0x06,       // an Object with
+        'I',  'I',  ':',  0x07, '@', 'a',  0x06, ':',  0x06, 'E',  'T',  // @a =
+        'I',  'I',  ':',  0x06, 'b', 0x06, ';',  0x07, 'F',  0x00,       // :b, two lists
+        'i',  0x07};                                                     // 2
     const MarshalIndex index = IndexOf(bytes);
     EXPECT_EQ(DescribeDumps(index), "0: [Object(@a=:b), 2]\n");
     EXPECT_EQ(DescribeDumps(index), test::DescribeSave(bytes));
