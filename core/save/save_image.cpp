@@ -29,7 +29,7 @@ int Commonness(std::uint8_t byte) {
 constexpr std::size_t kPrefilterFrom = 4096;
 // Where a rare byte turns out not to be, this many places are searched whole before it is
 // tried again.
-constexpr std::size_t kWholeStretch = 64 * 1024;
+constexpr std::size_t kWholeStretch = std::size_t{64} * 1024;
 
 std::size_t SearchWhole(ByteView haystack, ByteView needle) {
 #ifdef __GLIBC__
