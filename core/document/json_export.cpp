@@ -224,9 +224,7 @@ class JsonWriter {
         const ByteView bytes = index_.Bytes();
         std::size_t at = node.offset;
         if (bytes[at] == kFixnum) {
-            std::int64_t value = 0;
-            ReadLong(bytes, ++at, value);
-            Integer(value);
+            Integer(index_.IntegerValue(node));
             return true;
         }
         if (bytes[at] == kInstanceVariables && at + 1 < bytes.size() && bytes[at + 1] == kString) {

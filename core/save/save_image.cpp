@@ -54,8 +54,8 @@ std::size_t OffsetOf(ByteView haystack, ByteView needle) {
     if (needle.empty() || needle.size() > haystack.size()) return SIZE_MAX;
     // memchr passes over bytes many times faster than a search of the whole needle does: where
     // the needle holds a rare byte, only the places of that byte are compared, as long as they
-    // are few (one in 256 bytes or fewer since the last change); where they are not, as where
-    // the bytes of a run of integers repeat, the next stretch is searched whole.
+    // are few (one in 256 bytes or fewer since the last stretch searched whole); where they are
+    // not, as where the bytes of a run of integers repeat, the next stretch is searched whole.
     std::size_t rare = 0;
     for (std::size_t i = 1; i < needle.size(); ++i) {
         if (Commonness(needle[i]) < Commonness(needle[rare])) rare = i;
