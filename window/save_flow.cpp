@@ -70,6 +70,12 @@ bool SaveFlow::Save(const Command& command) {
             Tell(MessageKind::kWarning, QStringLiteral("存档是只读文件，未写入"));
             return false;
         }
+        if (result.refusal == WriteRefusal::InUse) {
+            Tell(MessageKind::kWarning,
+                 QStringLiteral(
+                     "存档正被其他程序（例如游戏）打开，不能替换，未写入；请关闭该程序后再保存"));
+            return false;
+        }
         if (result.refusal == WriteRefusal::ChangedOnDisk) {
             ReloadChangedFile();
             return false;

@@ -1,18 +1,15 @@
 #include "save/file_system.h"
 
-#include <QFile>
-#include <cerrno>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+
+// The file calls of POSIX systems (Linux, the BSDs, macOS).
 
 namespace tessaric {
 namespace {
@@ -25,56 +22,30 @@ std::filesystem::path NativePath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
-QString ReasonFor(std::error_code error) {
-    static const struct {
-        std::errc error;
-        const char* reason;
-    } kReasons[] = {
-        {std::errc::no_space_on_device, "磁盘空间不足"},
-        {std::errc::permission_denied, "没有权限"},
-        {std::errc::operation_not_permitted, "没有权限"},
-        {std::errc::read_only_file_system, "文件系统是只读的"},
-        {std::errc::no_such_file_or_directory, "文件或文件夹不存在"},
-        {std::errc::device_or_resource_busy, "文件正被其他程序使用"},
-        {std::errc::text_file_busy, "文件正被其他程序使用"},
-        {std::errc::filename_too_long, "路径或文件名过长"},
-        {std::errc::io_error, "读写磁盘时出错（I/O 错误）"},
-    };
-    for (const auto& known : kReasons) {
-        if (error == known.error) return QString::fromUtf8(known.reason);
-    }
-    return QStringLiteral("系统错误：") + QString::fromLocal8Bit(error.message());
+QString FromNativePath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
 }
 
-std::error_code OwnerOf([[maybe_unused]] const QString& path, std::optional<FileOwner>& owner) {
+std::error_code ResolvePath(const QString& path, QString& target) {
+    std::error_code error;
+    target = FromNativePath(std::filesystem::canonical(NativePath(path), error));
+    return error;
+}
+
+std::error_code OwnerOf(const QString& path, std::optional<FileOwner>& owner) {
     owner.reset();
-#ifndef _WIN32
     struct stat status {};
     if (::stat(NativePath(path).c_str(), &status) != 0) return LastSystemError();
     owner = FileOwner{status.st_uid, status.st_gid};
-#endif
     return {};
 }
 
 NewFile::~NewFile() {
     if (file_) std::fclose(file_);
-#ifndef _WIN32
     if (lock_ >= 0) ::close(lock_);
-#endif
 }
 
 std::error_code NewFile::Create(const QString& path) {
-#ifdef _WIN32
-    const int fd = _wopen(NativePath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
-    if (fd < 0) return LastSystemError();
-    file_ = _fdopen(fd, "wb");
-    if (!file_) {
-        const std::error_code error = LastSystemError();
-        _close(fd);
-        return error;
-    }
-#else
     const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return LastSystemError();
     // RemoveAbandonedFile may have taken the file between the open and the lock; it is gone
@@ -95,72 +66,37 @@ std::error_code NewFile::Create(const QString& path) {
         ::close(fd);
         return error;
     }
-#endif
     QIODevice::open(QIODevice::WriteOnly);
     return {};
 }
 
-qint64 NewFile::writeData(const char* data, qint64 size) {
-    const auto length = static_cast<std::size_t>(size);
-    if (std::fwrite(data, 1, length, file_) != length) {
-        writeError_ = LastSystemError();
-        return -1;
-    }
-    return size;
-}
-
-std::error_code NewFile::SetOwner([[maybe_unused]] const FileOwner& owner) {
-#ifndef _WIN32
+std::error_code NewFile::SetOwner(const FileOwner& owner) {
     const int fd = fileno(file_);
     struct stat status {};
     if (fstat(fd, &status) != 0) return LastSystemError();
     if (status.st_uid == owner.user && status.st_gid == owner.group) return {};
     if (fchown(fd, owner.user, owner.group) != 0) return LastSystemError();
-#endif
     return {};
-}
-
-std::error_code NewFile::Flush() {
-    return std::fflush(file_) == 0 ? std::error_code() : LastSystemError();
 }
 
 std::error_code NewFile::Sync() {
-#ifdef _WIN32
-    const bool synced = _commit(_fileno(file_)) == 0;
-#else
-    const bool synced = fsync(fileno(file_)) == 0;
-#endif
-    return synced ? std::error_code() : LastSystemError();
+    return fsync(fileno(file_)) == 0 ? std::error_code() : LastSystemError();
 }
 
-std::error_code NewFile::Close() {
-    if (!file_) return {};
-    const bool closed = std::fclose(file_) == 0;
-    const std::error_code error = closed ? std::error_code() : LastSystemError();
-    file_ = nullptr;
-    QIODevice::close();
-    return error;
+std::error_code RenameOver(const QString& from, const QString& to) {
+    return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0 ? std::error_code()
+                                                                           : LastSystemError();
 }
 
-std::error_code SyncFolder([[maybe_unused]] const QString& folder) {
-#ifdef _WIN32
-    return {};
-#else
+std::error_code SyncFolder(const QString& folder) {
     const int fd = ::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return LastSystemError();
     std::error_code error = fsync(fd) == 0 ? std::error_code() : LastSystemError();
     if (::close(fd) != 0 && !error) error = LastSystemError();
     return error;
-#endif
 }
 
 std::error_code RemoveAbandonedFile(const QString& path) {
-#ifdef _WIN32
-    // A file open in any program cannot be removed on Windows: the removal is the test.
-    std::error_code inUse;
-    std::filesystem::remove(NativePath(path), inUse);
-    return {};
-#else
     const std::filesystem::path native = NativePath(path);
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return {};  // gone already, or not ours to tell
@@ -175,7 +111,6 @@ std::error_code RemoveAbandonedFile(const QString& path) {
     }
     ::close(fd);
     return error;
-#endif
 }
 
 std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
@@ -183,13 +118,6 @@ std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
     const std::filesystem::file_status status = std::filesystem::status(NativePath(path), error);
     if (error) return OpenFailure{.reason = ReasonFor(error)};
     if (!std::filesystem::is_regular_file(status)) return OpenFailure{.notRegularFile = true};
-#ifdef _WIN32
-    // Windows names no FIFO by a file path; the check above is enough.
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return OpenFailure{.reason = file.errorString()};
-    }
-#else
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; fstat then refuses it.
     const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return OpenFailure{.reason = ReasonFor(LastSystemError())};
@@ -208,7 +136,6 @@ std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
         ::close(fd);
         return failure;
     }
-#endif
     return std::nullopt;
 }
 

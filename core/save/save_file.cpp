@@ -108,7 +108,7 @@ QStringList RemoveLeftovers(const QString& path) {
     if (error) return {QStringLiteral("未能列出遗留的临时文件（%1）").arg(ReasonFor(error))};
     QStringList warnings;
     for (const auto& [leftover, match] : leftovers) {
-        const QString name = QString::fromStdU16String(leftover.u16string());
+        const QString name = FromNativePath(leftover);
         if ((error = RemoveAbandonedFile(name))) {
             warnings
                 << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
@@ -216,11 +216,10 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
         return result;
     };
     // Through a link to the file it leads to: that is the file written, beside it.
-    std::error_code error;
-    const fs::path target = fs::canonical(NativePath(chosen), error);
-    const QString path = QString::fromStdU16String(target.u16string());
+    QString path;
+    std::error_code error = ResolvePath(chosen, path);
     Original original{fs::perms::unknown, std::nullopt};
-    if (!error) original.permissions = fs::status(target, error).permissions();
+    if (!error) original.permissions = fs::status(NativePath(path), error).permissions();
     if (!error) error = OwnerOf(path, original.owner);
     if (error) {
         result.error = ReasonFor(error);
@@ -281,8 +280,10 @@ SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteVie
     if (loaded && !steps_.unchanged(path, *loaded)) {
         return {.warning = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
     }
-    std::error_code error;
-    fs::rename(NativePath(newPath), NativePath(path), error);
+    std::error_code error = RenameOver(newPath, path);
+    if (error == std::errc::device_or_resource_busy) {
+        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::InUse};
+    }
     if (error) {
         return {.error = Discarding(file, newPath, ReasonFor(error)), .ownerNote = ownerNote};
     }

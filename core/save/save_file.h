@@ -50,6 +50,7 @@ enum class WriteRefusal {
     None,
     ReadOnly,       // its owner may not write the file
     ChangedOnDisk,  // another program wrote the file after it was loaded
+    InUse,          // another program holds the file open and forbids replacing it (Windows)
 };
 
 struct FileWriteResult {

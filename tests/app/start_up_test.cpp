@@ -81,8 +81,8 @@ TEST(CommandLine, ExportJsonPrintsTheSaveWithoutADisplay) {
         const QString jsonPath = test::TempDir() + "/exported.json";
         test::WriteBytes(jsonPath, Bytes(json.begin(), json.end()));
         test::RubySession ruby("tree_walk.rb");
-        EXPECT_EQ(ruby.Ask(R"({"save": ")" + save.toStdString() + R"(", "json": ")" +
-                           jsonPath.toStdString() + "\"}"),
+        EXPECT_EQ(ruby.Ask(R"({"save": ")" + test::RubyPath(save) + R"(", "json": ")" +
+                           test::RubyPath(jsonPath) + "\"}"),
                   "SAME\n");
     }
 

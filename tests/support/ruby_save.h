@@ -1,11 +1,11 @@
 #pragma once
 // Saves for tests, built and read back by real Ruby (tests/fixtures/*.rb).
 
-#include <QProcess>
 #include <QString>
 #include <string>
 
 #include "save/save_image.h"
+#include "support/ruby_process.h"
 
 namespace tessaric::test {
 
@@ -38,7 +38,7 @@ class RubySession {
     std::string Ask(const std::string& line);
 
   private:
-    QProcess ruby_;
+    RubyProcess ruby_;
 };
 
 Bytes ReadBytes(const QString& path);

@@ -101,7 +101,8 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         const QString before = test::BuildSaveFile(c.before, "before.sav");
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
-        EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
+        EXPECT_EQ(lines,
+                  SortedLines(ruby.Ask(test::RubyPath(before) + "\t" + test::RubyPath(after))));
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
         } else {
