@@ -20,7 +20,10 @@ cp "$build/app/tessaric_save_editor.exe" "$stage/"
 cp "$windows_qt"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$windows_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$windows_qt"/plugins/styles/*.dll "$stage/styles/"
-cp "$windows_icu"/bin/{icuuc,icuin,icudt}"$icu_major".dll "$stage/"
+# ICU's install puts its DLLs under lib/ or bin/, by version
+for library in icuuc icuin icudt; do
+    find "$windows_icu" -name "$library$icu_major.dll" -exec cp {} "$stage/" \; -quit
+done
 cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
     /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
 # qt_zh_CN.qm is the catalog of all of Qt; it loads the Qt Base one beside it.

@@ -23,16 +23,7 @@ unzip -q "$build"/TessaricSaveEditor-*-win64.zip -d "$work"
 program="$(echo "$work"/TessaricSaveEditor-*/tessaric_save_editor.exe)"
 save="$work/存档/Save01.sav"
 mkdir -p "$(dirname "$save")"
-LC_ALL=C.UTF-8 ruby -r "$repo_root/tests/fixtures/save_builder.rb" -e '
-  actors = [Game_Actor.new("太守", [1, 2, 3, 4, 5, 6, 7, 8]),
-            Game_Actor.new("刘备", [1, 2, 72, 65, 80, 70, 68, 75], level: 18),
-            Game_Actor.new("关羽", [1, 2, 97, 70, 75, 90, 80, 96], level: 20),
-            Game_Actor.new("张飞", [1, 2, 98, 55, 30, 85, 78, 99], level: 19),
-            Game_Actor.new("赵云", [1, 2, 96, 88, 70, 86, 95, 92], level: 21)]
-  SaveBuilder.write(ARGV[0], [Game_System.new,
-    Game_Party.new(actors: [1, 2, 3, 4], actors2: [1, 2, 3, 4, 5, 6, 209], gold: 52000,
-                   weapons: {14 => 1, 161 => 3, 261 => 99}),
-    Game_Actors.new(actors)])' "$save"
+LC_ALL=C.UTF-8 ruby "$repo_root/tests/fixtures/sample_save.rb" "$save"
 
 make_wine_prefix
 # wine brings no Chinese font: the fonts Windows would draw Chinese with are replaced by Noto
@@ -51,14 +42,38 @@ sleep 2
 
 wine "$program" "Z:${save//\//\\}" >"$pictures/editor.log" 2>&1 &
 window="$(timeout 120 xdotool search --sync --onlyvisible --name 'Tessaric' | head -n 1)"
+[[ -n $window ]] || { echo "smoke test: the editor's window did not show" >&2; exit 1; }
 sleep 3
 xdotool windowmove "$window" 0 0
 sleep 1
 
-# Ctrl+Tab goes to the next page; each page pictured once, up to the first page again.
-pages="$(sed -n 's/.*"pages": *\([0-9]*\).*/\1/p' /dev/null)"
-for page in $(seq 1 "${SMOKE_PAGES:-10}"); do
+# Ctrl+Tab goes to the next page: each of the eight pictured, the 其他 page (the fifth) edited.
+money=12345
+for page in 1 2 3 4 5 6 7 8; do
     import -window root "$pictures/page-$page.png"
+    if ((page == 5)); then
+        # Tab from the page's tab leads to its first box, the money
+        xdotool key --window "$window" Tab ctrl+a
+        xdotool type --window "$window" "$money"
+        xdotool key --window "$window" Tab
+        sleep 1
+        import -window root "$pictures/page-5-edited.png"
+    fi
     xdotool key --window "$window" ctrl+Tab
     sleep 1
 done
+xdotool key --window "$window" ctrl+s
+sleep 3
+import -window root "$pictures/saved.png"
+
+# Ruby reads the saved file back: every dump loads, the money is the one typed.
+gold="$(LC_ALL=C.UTF-8 ruby -r "$repo_root/tests/fixtures/save_builder.rb" -e '
+  dumps = []
+  File.open(ARGV[0], "rb") { |file| dumps << Marshal.load(file) until file.eof? }
+  puts dumps[1].instance_variable_get(:@gold)' "$save")"
+if [[ $gold != "$money" ]]; then
+    echo "smoke test: the saved money is '$gold', not $money (pictures in $pictures)" >&2
+    exit 1
+fi
+[[ -f $save.bak ]] || { echo "smoke test: no backup beside the save" >&2; exit 1; }
+echo "smoke test: saved and read back by Ruby; pictures in $pictures"

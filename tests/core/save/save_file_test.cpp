@@ -143,8 +143,10 @@ TEST(SaveFileWriter, BacksUpTheFileBeforeTheRunsFirstWriteOnly) {
     EXPECT_EQ(first.backupPath, path + ".bak");
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+#ifndef _WIN32  // a Windows file has no mode beyond its read-only attribute
     EXPECT_EQ(QFile::permissions(path) & 0x7077, mode);
     EXPECT_EQ(QFile::permissions(path + ".bak") & 0x7077, mode);
+#endif
 
     const Bytes third = {0x04, 0x08, 0x46};
     const FileWriteResult second = writer.Write(path, third);
@@ -180,7 +182,9 @@ TEST(SaveFileWriter, EveryRunKeepsItsBackupTheNewestTenStay) {
             backups << name;
         }
         EXPECT_EQ(test::ReadBytes(result.backupPath), before);
+#ifndef _WIN32  // a Windows file has no mode beyond its read-only attribute
         EXPECT_EQ(QFile::permissions(result.backupPath) & 0x7077, mode);
+#endif
     }
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
     // the second run's backup, the oldest time-stamped one, made way for the twelfth run's
@@ -401,8 +405,10 @@ TEST(SaveFileWriter, RefusesAReadOnlySave) {
         QFile::Permissions mode;
     } cases[] = {
         {"0444", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+#ifndef _WIN32  // a Windows file is read-only for all or for none
         {"0464, only its group may write",
          QFile::ReadOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
