@@ -37,13 +37,12 @@ void ReadStored(const MarshalIndex& index, const StructureEdits& edits, const Co
                 ItemStock& stock) {
     for (const MarshalChild& pair : body.children) {
         const MarshalNode key = *pair.key;
-        const bool removed =
-            std::find(edits.removes.begin(), edits.removes.end(),
-                      ElementRemove{*stock.hash, key}) != edits.removes.end();
+        const bool removed = std::find(edits.removes.begin(), edits.removes.end(),
+                                       ElementRemove{*stock.hash, key}) != edits.removes.end();
         if (removed) continue;
         const std::optional<std::int32_t> count = IntegerOf(index, pair.value);
-        StockEntry entry{IntegerOf(index, key), count, count, ValueText(index, key),
-                         ValueText(index, pair.value), key, pair.value, std::nullopt};
+        StockEntry entry{IntegerOf(index, key),        count, count,      ValueText(index, key),
+                         ValueText(index, pair.value), key,   pair.value, std::nullopt};
         for (const ValueEdit& edit : edits.values) {
             if (edit.node == pair.value) {
                 entry.count = IntegerOf(edit.value);
@@ -55,9 +54,14 @@ void ReadStored(const MarshalIndex& index, const StructureEdits& edits, const Co
 }
 
 StockEntry EntryOf(const ElementAdd& add) {
-    return {IntegerOf(*add.key),         IntegerOf(add.value),        std::nullopt,
-            StructureValueText(*add.key), StructureValueText(add.value), std::nullopt,
-            std::nullopt,                add.id};
+    return {IntegerOf(*add.key),
+            IntegerOf(add.value),
+            std::nullopt,
+            StructureValueText(*add.key),
+            StructureValueText(add.value),
+            std::nullopt,
+            std::nullopt,
+            add.id};
 }
 
 StockLock LockOf(const std::vector<StockEntry>& entries) {

@@ -40,11 +40,11 @@ struct StockEntry {
     std::optional<std::int32_t> id;
     std::optional<std::int32_t> count;
     std::optional<std::int32_t> storedCount;  // the count in the save, for a stored entry
-    std::string idText;     // as stored, for an entry that is not two integers
-    std::string countText;  // likewise
-    std::optional<MarshalNode> key;    // the stored entry's key; none for an add
-    std::optional<MarshalNode> value;  // the stored entry's value
-    std::optional<std::uint32_t> add;  // the waiting add's id
+    std::string idText;                       // as stored, for an entry that is not two integers
+    std::string countText;                    // likewise
+    std::optional<MarshalNode> key;           // the stored entry's key; none for an add
+    std::optional<MarshalNode> value;         // the stored entry's value
+    std::optional<std::uint32_t> add;         // the waiting add's id
 };
 
 struct ItemStock {

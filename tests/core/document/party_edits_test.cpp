@@ -46,8 +46,7 @@ Bytes RubyEdited(test::RubySession& ruby, ByteView save, const std::string& code
     const QString in = test::TempDir() + "/ruby_in.sav";
     const QString out = test::TempDir() + "/ruby_out.sav";
     test::WriteBytes(in, save);
-    const std::string answer =
-        ruby.Ask(in.toStdString() + "\t" + out.toStdString() + "\t" + code);
+    const std::string answer = ruby.Ask(in.toStdString() + "\t" + out.toStdString() + "\t" + code);
     EXPECT_EQ(answer, "ok\n") << code;
     return test::ReadBytes(out);
 }
@@ -81,8 +80,7 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
     const Case cases[] = {
         {"count of a one-byte id",
          [](SaveDocument& d) {
-             Items(d, ItemKind::kItems,
-                   [](auto& s, auto& e) { return SetItemCount(s, e, 1, 7); });
+             Items(d, ItemKind::kItems, [](auto& s, auto& e) { return SetItemCount(s, e, 1, 7); });
          },
          &SaveStructure, "v(party, :@items)[1] = 7"},
         {"count of a three-byte id",
@@ -99,8 +97,7 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
          &SaveStructure, "v(party, :@items)[300] = 99"},
         {"count 0 takes a negative id out",
          [](SaveDocument& d) {
-             Items(d, ItemKind::kItems,
-                   [](auto& s, auto& e) { return SetItemCount(s, e, -3, 0); });
+             Items(d, ItemKind::kItems, [](auto& s, auto& e) { return SetItemCount(s, e, -3, 0); });
          },
          &SaveStructure, "v(party, :@items).delete(-3)"},
         {"item added",
@@ -117,8 +114,7 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
         {"item removed and added again goes last",
          [](SaveDocument& d) {
              Items(d, ItemKind::kItems, [](auto& s, auto& e) { return RemoveItem(s, e, 1); });
-             Items(d, ItemKind::kItems,
-                   [](auto& s, auto& e) { return SetItemCount(s, e, 1, 3); });
+             Items(d, ItemKind::kItems, [](auto& s, auto& e) { return SetItemCount(s, e, 1, 3); });
          },
          &SaveStructure, "h = v(party, :@items); h.delete(1); h[1] = 3"},
         {"an added item's count changed, then another taken out",
@@ -155,13 +151,13 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
              Items(d, ItemKind::kArmors,
                    [&](auto& s, auto& e) { return AddAllItems(s, e, knownIds); });
          },
-         &SaveStructure, "h = v(party, :@armors); [1, 2, 200, 256, 65536, -7].each { |k| h[k] = 99 }"},
+         &SaveStructure,
+         "h = v(party, :@armors); [1, 2, 200, 256, 65536, -7].each { |k| h[k] = 99 }"},
         {"party member taken out",
          [](SaveDocument& d) { EXPECT_TRUE(RemoveMember(d.party, 1, kPartyMinimum)); }, &SaveTeam,
          "v(party, :@actors).delete_at(1)"},
-        {"party member moved up",
-         [](SaveDocument& d) { EXPECT_TRUE(MoveMember(d.party, 2, -1)); }, &SaveTeam,
-         "a = v(party, :@actors); a[1], a[2] = a[2], a[1]"},
+        {"party member moved up", [](SaveDocument& d) { EXPECT_TRUE(MoveMember(d.party, 2, -1)); },
+         &SaveTeam, "a = v(party, :@actors); a[1], a[2] = a[2], a[1]"},
         {"office member taken out", [](SaveDocument& d) { RemoveMember(d.office, 0, 0); },
          &SaveOffice, "v(party, :@actors2).delete_at(0)"},
         {"office member moved down", [](SaveDocument& d) { MoveMember(d.office, 0, 1); },
@@ -203,8 +199,7 @@ TEST(PartyEdits, AStoredCountAboveTheMaximumIsKeptByEveryMaximum) {
     ASSERT_TRUE(stock.Editable());
     EXPECT_EQ(stock.Find(300)->count, 120);
     const std::int32_t ids[] = {300};
-    for (const StructureEdits& edits :
-         {MaxAllItems(stock, {}), AddAllItems(stock, {}, ids)}) {
+    for (const StructureEdits& edits : {MaxAllItems(stock, {}), AddAllItems(stock, {}, ids)}) {
         EXPECT_TRUE(std::none_of(edits.values.begin(), edits.values.end(), [&](const ValueEdit& e) {
             return e.node == *stock.Find(300)->value;
         }));
@@ -231,14 +226,14 @@ TEST(PartyEdits, AHashTheListCannotChangeIsLockedWithItsReason) {
     EXPECT_EQ(foreign.entries[1].countText, "nil");
     EXPECT_EQ(foreign.entries[2].count, 4);
 
-    EXPECT_EQ(stockOf(test::BuildSave(test::SaveOf("Game_Party.new(weapons: nil)")),
-                      ItemKind::kWeapons)
-                  .lock,
-              StockLock::kNotHash);
-    EXPECT_EQ(stockOf(test::BuildSave(test::SaveOf(test::PartyWithout("@armors"))),
-                      ItemKind::kArmors)
-                  .lock,
-              StockLock::kNoVariable);
+    EXPECT_EQ(
+        stockOf(test::BuildSave(test::SaveOf("Game_Party.new(weapons: nil)")), ItemKind::kWeapons)
+            .lock,
+        StockLock::kNotHash);
+    EXPECT_EQ(
+        stockOf(test::BuildSave(test::SaveOf(test::PartyWithout("@armors"))), ItemKind::kArmors)
+            .lock,
+        StockLock::kNoVariable);
 
     // one key twice, which Ruby never writes: {1 => 2, 3 => 4} with the 3 made a 1
     Bytes twice = test::BuildSave(test::SaveOf("Game_Party.new(items: {1 => 2, 3 => 4})"));
