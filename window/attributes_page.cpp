@@ -9,6 +9,7 @@
 #include "save/byte_text.h"
 #include "save_flow.h"
 #include "spin_edit.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
@@ -24,8 +25,9 @@ int ValueOf(const std::string& text, int column) {
 
 }  // namespace
 
-AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
-    : Page(holder, EditPage::kAttributes), saveFlow_(saveFlow) {
+AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                               UserInterface& userInterface)
+    : Page(holder, EditPage::kAttributes), saveFlow_(saveFlow), userInterface_(userInterface) {
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("六围"), "分组框5");
     QLabel* heading = MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
     MakeLabel(page, "标签9", {165, 12, 211, 32},
@@ -64,6 +66,12 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
                 [this, column](const QString& text) { EditValue(column, text); });
         connect(box, &QLineEdit::textChanged, this, [this, column] { CorrectAndStore(column); });
     }
+    auto* maxShown = Make<QPushButton>(page, "本武将全部最大", {320, 112, 120, 30},
+                                       QStringLiteral("本武将全部最大"));
+    maxShown->setToolTip(QStringLiteral("把所选武将的六项能力都设为 100"));
+    auto* maxAll = Make<QPushButton>(page, "全部武将全部最大", {320, 152, 120, 30},
+                                     QStringLiteral("全部武将全部最大"));
+    maxAll->setToolTip(QStringLiteral("把列表中每个武将的六项能力都设为 100（先询问）"));
     saveButton_ = Make<QPushButton>(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保  存"));
     saveButton_->setAccessibleName(QStringLiteral("保存六围"));
     QLabel* countLabel = MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
@@ -74,6 +82,8 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
     // made with the list's signals blocked.
     connect(generalList_, &QListWidget::currentRowChanged, this, [this] { SelectGeneral(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveAttributes(); });
+    connect(maxShown, &QPushButton::clicked, this, [this] { MaxShownGeneral(); });
+    connect(maxAll, &QPushButton::clicked, this, [this] { MaxAllGenerals(); });
 }
 
 void AttributesPage::ShowDocument() {
@@ -148,6 +158,30 @@ void AttributesPage::CorrectAndStore(int column) {
     if (document().generals[entry].values[k] == value) return;
     holder_.Adjust(
         [entry, k, value](SaveDocument& document) { document.generals[entry].values[k] = value; });
+}
+
+void AttributesPage::MaxShownGeneral() {
+    if (ShownEntry() == nullptr) return;
+    holder_.Edit(EditPage::kAttributes, QStringLiteral("本武将全部最大"),
+                 [entry = *shown_](SaveDocument& document) {
+                     MaxAttributes(document.generals[entry].values);
+                 });
+    ShowEntry(*shown_);
+}
+
+void AttributesPage::MaxAllGenerals() {
+    if (ShownEntry() == nullptr ||
+        !userInterface_.Confirm(window(),
+                                QStringLiteral("把全部 %1 个武将的六项能力都设为 100？")
+                                    .arg(document().generals.size()),
+                                QStringLiteral("全部最大"))) {
+        return;
+    }
+    holder_.Edit(EditPage::kAttributes, QStringLiteral("全部武将全部最大"),
+                 [](SaveDocument& document) {
+                     for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
+                 });
+    ShowEntry(*shown_);
 }
 
 void AttributesPage::SaveAttributes() { saveFlow_.Save(&tessaric::SaveAttributes); }

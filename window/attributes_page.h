@@ -21,11 +21,13 @@ class DocumentHolder;
 class SaveFlow;
 class SpinEdit;
 class TabControl;
+class UserInterface;
 
 class AttributesPage : public Page {
     Q_OBJECT
   public:
-    AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow);
+    AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                   UserInterface& userInterface);
 
     QPushButton* saveButton() const override { return saveButton_; }
 
@@ -33,6 +35,10 @@ class AttributesPage : public Page {
     void SelectGeneral();
     // 按钮13: the six attributes of every entry written into the file, which is then reloaded.
     void SaveAttributes();
+    // The shown general's six attributes at the page's upper bound, as one step.
+    void MaxShownGeneral();
+    // Every listed general's, after the user agrees, as one step.
+    void MaxAllGenerals();
 
   protected:
     // Lists every entry of the document and shows the first.
@@ -50,6 +56,7 @@ class AttributesPage : public Page {
     const GeneralEntry* ShownEntry() const;
 
     SaveFlow& saveFlow_;
+    UserInterface& userInterface_;
     QListWidget* generalList_;
     // Columns 1 to 7: 编辑框7 武, 编辑框8 技, 编辑框9 智, 编辑框10 防, 编辑框11 速, 编辑框12 攻,
     // 编辑框13 LV.

@@ -11,6 +11,7 @@
 #include "attributes_page.h"
 #include "document_holder.h"
 #include "history_page.h"
+#include "items_page.h"
 #include "layout.h"
 #include "members_page.h"
 #include "other_page.h"
@@ -71,10 +72,11 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
         std::make_unique<SaveFlow>(*holder_, userInterface, writer, *loader_, *statusLine_, this);
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
-    new AttributesPage(tabs_, *holder_, *saveFlow_);
+    new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
     weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_);
     new OtherPage(tabs_, *holder_, *saveFlow_);
     AddNotesPage(tabs_);
+    new ItemsPage(tabs_, *holder_, *saveFlow_, userInterface);
     structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface);
     tabs_->addTab(new HistoryPage(*holder_, *saveFlow_, userInterface), QStringLiteral("存档历史"));
 

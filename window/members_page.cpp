@@ -1,10 +1,14 @@
 #include "members_page.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 
+#include "document/member_edits.h"
 #include "document_holder.h"
 #include "layout.h"
-#include "load/roster.h"
+#include "outcome_texts.h"
 #include "save_flow.h"
 #include "user_interface.h"
 
@@ -47,6 +51,11 @@ const MembersPage::Design MembersPage::kParty = {
     .count = "编辑框5",
     .subject = "队伍",
     .limit = 7,
+    .minimum = kPartyMinimum,
+    .remove = "移出队伍",
+    .filter = "队伍武将池筛选",
+    .unknown = "队伍显示未知",
+    .leader = true,
     .editPage = EditPage::kParty,
     .list = &SaveDocument::party,
     .saveCommand = &SaveTeam,
@@ -67,6 +76,11 @@ const MembersPage::Design MembersPage::kOffice = {
     .count = "编辑框2",
     .subject = "编成所",
     .limit = 60,
+    .minimum = 0,
+    .remove = "移出编成所",
+    .filter = "编成所武将池筛选",
+    .unknown = "编成所显示未知",
+    .leader = false,
     .editPage = EditPage::kOffice,
     .list = &SaveDocument::office,
     .saveCommand = &SaveOffice,
@@ -101,6 +115,21 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
     Describe(countLabel, count_, subject + QStringLiteral(" 武将总数"));
 
+    filter_ = Make<QLineEdit>(box, d.filter, {376, 17, 76, 24});
+    filter_->setPlaceholderText(QStringLiteral("筛选"));
+    filter_->setToolTip(QStringLiteral("按名称或编号筛选武将池"));
+    showUnknown_ = Make<QCheckBox>(box, d.unknown, {310, 292, 130, 24});
+    showUnknown_->setText(QStringLiteral("显示未知武将"));
+    showUnknown_->setToolTip(QStringLiteral("显示名为“未知N”的占位武将"));
+    members_->setContextMenuPolicy(Qt::CustomContextMenu);
+    members_->setToolTip(QStringLiteral("右键或 Delete 移出，Alt+↑/Alt+↓ 移动"));
+    members_->installEventFilter(this);
+    ShowMarks();
+
+    connect(filter_, &QLineEdit::textChanged, this, [this] { ShowMarks(); });
+    connect(showUnknown_, &QCheckBox::toggled, this, [this] { ShowMarks(); });
+    connect(members_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& place) { ShowContextMenu(place); });
     connect(replace, &QPushButton::clicked, this, [this] { ReplaceMember(); });
     connect(add, &QPushButton::clicked, this, [this] { AddMember(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
@@ -111,6 +140,126 @@ void MembersPage::ShowDocument() {
     for (const Member& member : Members().members)
         members_->addItem(ItemOf(RosterKeyOf(member.id)));
     ShowCount();
+    ShowMarks();
+}
+
+void MembersPage::ShowMarks() {
+    const std::vector<Member>& members = Members().members;
+    for (int row = 0; row < members_->count() && static_cast<std::size_t>(row) < members.size();
+         ++row) {
+        QListWidgetItem* item = members_->item(row);
+        QFont font = item->font();
+        font.setBold(design_.leader && row == 0);
+        item->setFont(font);
+        const bool outside = design_.leader && !InOffice(document(), members[row].id);
+        item->setForeground(outside ? QBrush(Qt::red) : QBrush());
+        QStringList notes;
+        if (design_.leader && row == 0) notes << QStringLiteral("队长");
+        if (outside) notes << QStringLiteral("不在编成所，不会生效");
+        item->setToolTip(notes.join(QStringLiteral("；")));
+    }
+    const QString typed = filter_->text().trimmed();
+    for (int row = 0; row < pool_->count(); ++row) {
+        QListWidgetItem* item = pool_->item(row);
+        const int key = item->data(Qt::UserRole).toInt();
+        const bool member = std::any_of(members.begin(), members.end(), [key](const Member& m) {
+            return RosterKeyOf(m.id) == key;
+        });
+        item->setForeground(member ? QBrush(Qt::gray) : QBrush());
+        item->setToolTip(member ? QStringLiteral("已在") + QString::fromUtf8(design_.subject) +
+                                      QStringLiteral("中")
+                                : QString());
+        const bool placeholder = item->text().startsWith(QStringLiteral("未知"));
+        const bool matches =
+            typed.isEmpty() || item->text().contains(typed) || QString::number(key) == typed;
+        item->setHidden(!matches || (placeholder && !showUnknown_->isChecked()));
+    }
+}
+
+bool MembersPage::MayReorder() {
+    const QString why = MembersLockText(MembersLockOf(document(), Members()));
+    if (why.isEmpty()) return document().IsOpen();
+    userInterface_.ShowMessage(window(), MessageKind::kWarning, why);
+    return false;
+}
+
+void MembersPage::RemoveMember() {
+    const int row = members_->currentRow();
+    if (row < 0 || !MayReorder()) return;
+    if (Members().members.size() <= design_.minimum) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning,
+                                   QStringLiteral("队伍至少要有一名武将"));
+        return;
+    }
+    holder_.Edit(design_.editPage, QString::fromUtf8(design_.remove),
+                 [list = design_.list, row, minimum = design_.minimum](SaveDocument& document) {
+                     tessaric::RemoveMember(document.*list, static_cast<std::size_t>(row), minimum);
+                 });
+    ShowDocument();
+    members_->setCurrentRow(std::min(row, members_->count() - 1));
+}
+
+void MembersPage::MoveMember(int step) {
+    const int row = members_->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= members_->count() || !MayReorder()) return;
+    holder_.Edit(design_.editPage, step < 0 ? QStringLiteral("上移") : QStringLiteral("下移"),
+                 [list = design_.list, row, step](SaveDocument& document) {
+                     tessaric::MoveMember(document.*list, static_cast<std::size_t>(row), step);
+                 });
+    ShowDocument();
+    members_->setCurrentRow(to);
+}
+
+void MembersPage::ShowContextMenu(const QPoint& place) {
+    QListWidgetItem* item = members_->itemAt(place);
+    if (item == nullptr) return;
+    members_->setCurrentItem(item);
+    const int row = members_->row(item);
+    const QString why = MembersLockText(MembersLockOf(document(), Members()));
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("武将菜单"));
+    menu->setToolTipsVisible(true);
+    QAction* remove =
+        menu->addAction(QString::fromUtf8(design_.remove), this, [this] { RemoveMember(); });
+    QAction* up = menu->addAction(QStringLiteral("上移"), this, [this] { MoveMember(-1); });
+    QAction* down = menu->addAction(QStringLiteral("下移"), this, [this] { MoveMember(1); });
+    remove->setEnabled(why.isEmpty() && Members().members.size() > design_.minimum);
+    up->setEnabled(why.isEmpty() && row > 0);
+    down->setEnabled(why.isEmpty() && row + 1 < members_->count());
+    for (QAction* action : {remove, up, down}) action->setToolTip(why);
+    up->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    down->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    menu->popup(members_->viewport()->mapToGlobal(place));
+}
+
+bool MembersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == members_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete) {
+            RemoveMember();
+            return true;
+        }
+        if (key->modifiers() == Qt::AltModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            MoveMember(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+bool MembersPage::MayJoin(const PoolGeneral& general) {
+    if (!design_.leader) return true;
+    const Member joining = MemberOfRosterKey(general.rosterKey);
+    return InOffice(document(), joining.id) ||
+           userInterface_.Confirm(
+               window(),
+               QString::fromUtf8(general.name.data(), static_cast<qsizetype>(general.name.size())) +
+                   QStringLiteral(" 不在编成所，加入队伍也不会生效。仍要加入？"),
+               QStringLiteral("仍要加入"));
 }
 
 void MembersPage::ShowEdits() {
@@ -138,7 +287,8 @@ void MembersPage::ReplaceMember() {
     if (!document().IsOpen() || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
     const int row = members_->currentRow();
-    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= Members().members.size()) {
+    if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= Members().members.size() ||
+        !MayJoin(*chosen)) {
         return;
     }
     holder_.Edit(design_.editPage, QStringLiteral("替换武将"),
@@ -149,6 +299,7 @@ void MembersPage::ReplaceMember() {
     QListWidgetItem* member = members_->item(row);
     member->setText(NameOf(chosen->rosterKey));
     member->setData(Qt::UserRole, chosen->rosterKey);
+    ShowMarks();
 }
 
 void MembersPage::AddMember() {
@@ -156,7 +307,7 @@ void MembersPage::AddMember() {
     // a full list says nothing, so the limit is tested before the duplicate test
     if (Members().count >= design_.limit || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
-    if (chosen == nullptr) return;
+    if (chosen == nullptr || !MayJoin(*chosen)) return;
     holder_.Edit(design_.editPage, QStringLiteral("增加武将"),
                  [list = design_.list,
                   member = MemberOfRosterKey(chosen->rosterKey)](SaveDocument& document) {
@@ -166,6 +317,7 @@ void MembersPage::AddMember() {
                  });
     members_->addItem(ItemOf(chosen->rosterKey));
     ShowCount();
+    ShowMarks();
 }
 
 void MembersPage::Save() { saveFlow_.Save(design_.saveCommand); }

@@ -6,8 +6,10 @@
 #include <QRect>
 
 #include "document/save_commands.h"
+#include "load/roster.h"
 #include "page.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -43,6 +45,11 @@ class MembersPage : public Page {
         const char* count;
         const char* subject;  // what the page's accessible names call its members
         int limit;            // the list cannot grow past this many members
+        std::size_t minimum;  // nor shrink below this many
+        const char* remove;   // the menu's caption that takes a member out
+        const char* filter;   // the pool's filter box
+        const char* unknown;  // the pool's box that shows the placeholder names
+        bool leader;          // the first member leads, and a member outside the office is marked
         EditPage editPage;
         MemberList SaveDocument::*list;
         Change (*saveCommand)(const SaveDocument&, SaveImage&);
@@ -61,10 +68,16 @@ class MembersPage : public Page {
     void AddMember();
     // The page's array rebuilt from its members (for the party, with the battle members).
     void Save();
+    // The selected member taken out (the list keeps its minimum).
+    void RemoveMember();
+    // The selected member moved one place up (-1) or down (+1).
+    void MoveMember(int step);
 
   protected:
     // The members and their count.
     void ShowDocument() override;
+    // Delete takes the selected member out; Alt+Up and Alt+Down move him.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The members again, the selected row kept where it still exists.
     void ShowEdits() override;
 
@@ -73,12 +86,22 @@ class MembersPage : public Page {
     // True when the pool's selected general is already a member; says so.
     bool IsDuplicate();
     void ShowCount();
+    // Marks the leader and members outside the office, and in the pool who is a member; hides
+    // the pool rows the filter leaves out.
+    void ShowMarks();
+    // True when the members may be taken out and moved; else says why.
+    bool MayReorder();
+    void ShowContextMenu(const QPoint& place);
+    // The user agrees that a general outside the office joins the party.
+    bool MayJoin(const PoolGeneral& general);
 
     const Design& design_;
     SaveFlow& saveFlow_;
     UserInterface& userInterface_;
     QListWidget* members_;
     QListWidget* pool_;
+    QLineEdit* filter_;
+    QCheckBox* showUnknown_;
     QLineEdit* count_;
     QPushButton* saveButton_;
 };

@@ -31,6 +31,8 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     moneyBox_->setFont(DesignFont(14));
     Describe(MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true),
              moneyBox_);
+    auto* maxMoney = Make<QPushButton>(page, "金钱最大", {160, 65, 60, 24}, QStringLiteral("最大"));
+    maxMoney->setToolTip(QStringLiteral("把金钱设为最大值 999999"));
     saveButton_ = Make<QPushButton>(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保  存"));
     saveButton_->setAccessibleName(QStringLiteral("保存金钱"));
 
@@ -38,6 +40,7 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     connect(moneyBox_, &QLineEdit::textEdited, this,
             [this](const QString& text) { EditMoney(text); });
     connect(moneyBox_, &QLineEdit::textChanged, this, [this] { CorrectAndStoreMoney(); });
+    connect(maxMoney, &QPushButton::clicked, this, [this] { MaxMoney(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { SaveMoney(); });
     connect(unlock, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
 }
@@ -57,6 +60,13 @@ void OtherPage::EditMoney(const QString& text) {
     holder_.Edit(
         EditPage::kOther, QStringLiteral("修改金钱"),
         [money = MoneyOf(text)](SaveDocument& document) { document.money = money; }, 0);
+}
+
+void OtherPage::MaxMoney() {
+    if (!document().IsOpen()) return;
+    holder_.Edit(EditPage::kOther, QStringLiteral("金钱最大"),
+                 [](SaveDocument& document) { document.money = kMaxMoney; });
+    moneyBox_->setText(QString::number(kMaxMoney));
 }
 
 void OtherPage::CorrectAndStoreMoney() {

@@ -21,6 +21,8 @@ class OtherPage : public Page {
     QPushButton* saveButton() const override { return saveButton_; }
 
     void SaveMoney();
+    // The money at its maximum, as one step.
+    void MaxMoney();
     void UnlockStoryGenerals();
 
   protected:

@@ -553,6 +553,8 @@ QModelIndex SaveTreeModel::AddValue(const QModelIndex& at, Placement placement,
         placement == Placement::kBeside && marshal.Type(collection->entry.value) == '[';
     const bool hash = marshal.Type(collection->entry.value) != '[';
 
+    // the page 道具 adds to the same edits
+    nextAdd_ = std::max(nextAdd_, NextAddId(document_.structureEdits));
     ElementAdd add{nextAdd_++, collection->entry.value, std::nullopt, std::nullopt, value};
     const std::vector<ElementAdd>& adds = document_.structureEdits.adds;
     std::size_t place = adds.size();

@@ -28,6 +28,8 @@ class UserInterface {
     virtual bool ConfirmDiscardEdits(QWidget* parent) = 0;
     // Asked before an earlier version is written over the save: true to write it.
     virtual bool ConfirmRestore(QWidget* parent, const QString& question) = 0;
+    // Asked before a command that changes much at once: true when the user chose `answer`.
+    virtual bool Confirm(QWidget* parent, const QString& question, const QString& answer) = 0;
 };
 
 // The open-file dialog 通用对话框1 and message boxes.
@@ -38,6 +40,7 @@ class DesktopInterface : public UserInterface {
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
+    bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };
 
 // The question before unsaved edits are dropped, and its two answers.

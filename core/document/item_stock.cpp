@@ -77,12 +77,6 @@ StockLock LockOf(const std::vector<StockEntry>& entries) {
     return foreign ? StockLock::kForeignEntry : StockLock::kNone;
 }
 
-std::uint32_t NextAddId(const StructureEdits& edits) {
-    std::uint32_t next = 1;
-    for (const ElementAdd& add : edits.adds) next = std::max(next, add.id + 1);
-    return next;
-}
-
 // Writes the items page's changes into one copy of the edits.
 class StockEditor {
   public:

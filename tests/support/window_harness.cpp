@@ -78,12 +78,26 @@ bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
     return discard;
 }
 
+namespace {
+
+// The next queued answer, `unqueued` when none is; the question is kept.
+bool Answer(std::deque<bool>& answers, QStringList& questions, const QString& question,
+            bool unqueued) {
+    questions << question;
+    if (answers.empty()) return unqueued;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
+}  // namespace
+
 bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
-    restoreQuestions << question;
-    if (restoreAnswers.empty()) return false;
-    const bool restore = restoreAnswers.front();
-    restoreAnswers.pop_front();
-    return restore;
+    return Answer(restoreAnswers, restoreQuestions, question, false);
+}
+
+bool RecordingInterface::Confirm(QWidget*, const QString& question, const QString&) {
+    return Answer(confirmAnswers, confirmQuestions, question, true);
 }
 
 WindowHarness::FreshSettings::FreshSettings() { QSettings().clear(); }

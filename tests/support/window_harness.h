@@ -71,12 +71,17 @@ class RecordingInterface : public UserInterface {
     // "取消". The questions asked are kept.
     std::deque<bool> restoreAnswers;
     QStringList restoreQuestions;
+    // What the user answers when asked before a command that changes much at once, or before a
+    // general outside the office joins the party; nothing queued means the user agrees.
+    std::deque<bool> confirmAnswers;
+    QStringList confirmQuestions;
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
+    bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };
 
 class WindowHarness {

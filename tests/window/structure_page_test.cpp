@@ -22,7 +22,7 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 6;
+constexpr int kStructureTab = 7;
 
 // Four dumps: the generals' records, the party with a hash of integer and string keys and a
 // boolean, and an array whose second element is a link to its first.

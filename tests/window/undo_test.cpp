@@ -22,7 +22,7 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 6;
+constexpr int kStructureTab = 7;
 
 const std::string kSave =
     "require '" FIXTURES_DIR
