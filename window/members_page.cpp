@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <algorithm>
 
 #include "document/member_edits.h"
 #include "document_holder.h"

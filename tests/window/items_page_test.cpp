@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "support/edit_saves.h"
+#include "support/generals_saves.h"
 #include "support/window_harness.h"
 
 namespace tessaric {
@@ -251,6 +252,31 @@ TEST(OneClickMaxima, EveryGeneralAfterTheQuestionAndTheMoney) {
     EXPECT_EQ(harness.controls().moneyBox->text(), "999999");
     harness.Click("按钮11");
     EXPECT_EQ(test::ReadBytes(path), test::BuildSave(test::SaveOf("Game_Party.new(gold: 999999)")));
+}
+
+TEST(OneClickMaxima, TheShownGeneralAndEveryGeneralAfterTheQuestion) {
+    const auto save = [](const test::Params& first, const test::Params& second) {
+        return test::BuildGeneralsSave(
+            {test::ActorsDump({test::Actor("刘备", first, 12), test::Actor("关羽", second, 13)})});
+    };
+    const QString path = test::TempDir() + "/generals.sav";
+    test::WriteBytes(path, save({1, 2, 30, 40, 50, 60, 70, 80}, {3, 4, 5, 6, 7, 8, 9, 10}));
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::ShowPage(harness, test::kAttributesTab);
+    harness.Click("本武将全部最大");
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(harness.controls().valueBoxes[k]->text(), "100");
+    EXPECT_EQ(harness.controls().valueBoxes[6]->text(), "12");  // the level is left alone
+    harness.ui().confirmAnswers = {false};
+    harness.Click("全部武将全部最大");
+    EXPECT_EQ(harness.ui().confirmQuestions.size(), 1);
+    harness.Click("按钮13");
+    EXPECT_EQ(test::ReadBytes(path),
+              save({1, 2, 100, 100, 100, 100, 100, 100}, {3, 4, 5, 6, 7, 8, 9, 10}));
+    harness.Click("全部武将全部最大");
+    harness.Click("按钮13");
+    EXPECT_EQ(test::ReadBytes(path),
+              save({1, 2, 100, 100, 100, 100, 100, 100}, {3, 4, 100, 100, 100, 100, 100, 100}));
 }
 
 }  // namespace
