@@ -27,6 +27,7 @@ class ConsoleInterface : public tessaric::UserInterface {
     bool ConfirmDiscardEdits(QWidget*) override { return true; }
     // a screenshot writes nothing
     bool ConfirmRestore(QWidget*, const QString&) override { return false; }
+    bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
 };
 
 }  // namespace
