@@ -142,7 +142,8 @@ TEST_F(ItemsPageTest, DeleteAndTheMenuTakeEntriesOutAndUndoGivesTheSaveBack) {
 TEST_F(ItemsPageTest, ACountTypedInPlaceAndEveryKnownWeaponAddedAfterTheQuestion) {
     Open("Game_Party.new(weapons: {14 => 1})");
     ChooseKind(1);
-    ClickRow(0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(0, 1)).center());
     QTest::keyClick(list(), Qt::Key_F2);
     auto* box = list()->findChild<QSpinBox*>("数量框");
     ASSERT_NE(box, nullptr);
