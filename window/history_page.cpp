@@ -41,7 +41,7 @@ Control* Named(Control* control, const char* name) {
 }  // namespace
 
 HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterface& userInterface)
-    : Page(holder, std::nullopt), saveFlow_(saveFlow), userInterface_(userInterface) {
+    : Page(holder, saveFlow, std::nullopt), userInterface_(userInterface) {
     setObjectName(QStringLiteral("存档历史"));
     worker_.setMaxThreadCount(1);
 
@@ -248,11 +248,7 @@ void HistoryPage::Restore() {
         }
         bytes = std::move(read.bytes);
     }
-    const bool restored = saveFlow_.Save([&bytes](const SaveDocument&, SaveImage& image) {
-        image = std::move(bytes);
-        return Change{};
-    });
-    if (restored) {
+    if (saveFlow_.Restore(std::move(bytes))) {
         userInterface_.ShowMessage(window(), MessageKind::kInformation,
                                    QStringLiteral("已恢复此版本：") + name);
     }

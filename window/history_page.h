@@ -69,7 +69,6 @@ class HistoryPage : public Page {
     const Version* Chosen() const;
     QString StateText(const Version& version) const;
 
-    SaveFlow& saveFlow_;
     UserInterface& userInterface_;
 
     QTreeWidget* versionList_;

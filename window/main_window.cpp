@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSettings>
 #include <QShortcut>
-#include <QSignalBlocker>
-#include <QUndoGroup>
+#include <QUndoStack>
 
 #include "attributes_page.h"
 #include "document_holder.h"
@@ -52,10 +52,9 @@ void AddNotesPage(TabControl* tabs) {
 }  // namespace
 
 MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
-    : QWidget(parent), userInterface_(userInterface), holder_(new DocumentHolder(this)) {
+    : QWidget(parent), userInterface_(userInterface), holder_(new DocumentHolder(codec_, this)) {
     setObjectName(QStringLiteral("MainWindow"));
-    // the mark shows while a page holds edits not yet saved
-    setWindowTitle(QStringLiteral("Tessaric-存档修改器2.0[*]"));
+    ShowTitle();
     setMinimumSize(kDesignSize);
     resize(kDesignSize);
     setAcceptDrops(true);
@@ -67,22 +66,23 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     BuildBottomBar();
     loader_ = std::make_unique<SaveLoader>(*holder_, codec_, userInterface, pathBox_, *statusLine_,
                                            this, [this] { return MayDropEdits(); });
-    saveFlow_ =
-        std::make_unique<SaveFlow>(*holder_, userInterface, writer, *loader_, *statusLine_, this);
+    saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this);
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
     new AttributesPage(tabs_, *holder_, *saveFlow_);
-    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_);
-    new OtherPage(tabs_, *holder_, *saveFlow_);
+    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface);
+    new OtherPage(tabs_, *holder_, *saveFlow_, userInterface);
     AddNotesPage(tabs_);
     structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface);
     tabs_->addTab(new HistoryPage(*holder_, *saveFlow_, userInterface), QStringLiteral("存档历史"));
 
-    connect(holder_, &DocumentHolder::ModifiedChanged, this,
-            [this] { setWindowModified(holder_->document().AnyModified()); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ChangePage(index); });
+    // the mark shows while the document holds edits not yet saved
+    connect(holder_, &DocumentHolder::ModifiedChanged, this, &QWidget::setWindowModified);
+    connect(holder_, &DocumentHolder::Loaded, this, [this] { ShowTitle(); });
+    connect(holder_, &DocumentHolder::Revisited, this,
+            [this](const EditPlace& place) { ShowPlace(place); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { loader_->ReloadIfChanged(); });
     AddShortcuts();
-    holder_->undoGroup()->setActiveStack(PageAt(shownPage_)->undoSteps());
 
     QSettings settings;
     restoreGeometry(settings.value(kGeometryKey).toByteArray());
@@ -108,41 +108,37 @@ void MainWindow::BuildBottomBar() {
 void MainWindow::AddShortcuts() {
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
             [this] { loader_->OpenSave(); });
-    // Ctrl+S: what the current page's save button does, when it has one that is enabled
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
-        if (Page* page = PageAt(tabs_->currentIndex())) page->Save();
-    });
-    QAction* undo = holder_->undoGroup()->createUndoAction(this, QStringLiteral("撤销"));
+    // Ctrl+S: every edit of the document, from whichever page
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            [this] { saveFlow_->Save(); });
+    QAction* undo = holder_->undoStack()->createUndoAction(this, QStringLiteral("撤销"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = holder_->undoGroup()->createRedoAction(this, QStringLiteral("重做"));
+    QAction* redo = holder_->undoStack()->createRedoAction(this, QStringLiteral("重做"));
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     addActions({undo, redo});
 }
 
-Page* MainWindow::PageAt(int index) const { return qobject_cast<Page*>(tabs_->widget(index)); }
-
-bool MainWindow::MayDropEdits() {
-    // a reload drops every page's edits, so every page counts, not only the one left
-    for (int index = 0; index < tabs_->count(); ++index) {
-        const Page* each = PageAt(index);
-        if (each != nullptr && each->HasUnsavedEdits()) {
-            return userInterface_.ConfirmDiscardEdits(this);
-        }
-    }
-    return true;
+void MainWindow::ShowTitle() {
+    const QString path = holder_->document().path;
+    const QString name = QStringLiteral("Tessaric-存档修改器2.0");
+    // the mark shows while the document holds edits not yet saved
+    setWindowTitle(path.isEmpty() ? name + QStringLiteral("[*]")
+                                  : QFileInfo(path).fileName() + QStringLiteral("[*] — ") + name);
 }
 
-void MainWindow::ChangePage(int index) {
-    if (!MayDropEdits()) {
-        const QSignalBlocker quiet(tabs_);
-        tabs_->setCurrentIndex(shownPage_);
+void MainWindow::ShowPlace(const EditPlace& place) {
+    for (int index = 0; index < tabs_->count(); ++index) {
+        auto* page = qobject_cast<Page*>(tabs_->widget(index));
+        if (page == nullptr || page->editPage() != place.page) continue;
+        tabs_->setCurrentIndex(index);
+        page->ShowPlace(place);
         return;
     }
-    shownPage_ = index;
-    loader_->ReloadOnTabChange();
-    const Page* page = PageAt(index);
-    holder_->undoGroup()->setActiveStack(page != nullptr ? page->undoSteps() : nullptr);
+}
+
+bool MainWindow::MayDropEdits() {
+    return !holder_->IsModified() || userInterface_.ConfirmDiscardEdits(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

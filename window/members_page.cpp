@@ -5,7 +5,7 @@
 #include "document_holder.h"
 #include "layout.h"
 #include "load/roster.h"
-#include "save_flow.h"
+#include "outcome_texts.h"
 #include "user_interface.h"
 
 namespace tessaric {
@@ -74,10 +74,7 @@ const MembersPage::Design MembersPage::kOffice = {
 
 MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder,
                          SaveFlow& saveFlow, UserInterface& userInterface)
-    : Page(holder, design.editPage),
-      design_(design),
-      saveFlow_(saveFlow),
-      userInterface_(userInterface) {
+    : Page(holder, saveFlow, design.editPage), design_(design), userInterface_(userInterface) {
     const Design& d = design;
     QGroupBox* box = MakePageBox(tabs, this, QString::fromUtf8(d.title), d.box);
     const QString subject = QString::fromUtf8(d.subject);
@@ -91,8 +88,7 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     replace->setAccessibleName(QStringLiteral("替换") + subject + QStringLiteral("武将"));
     auto* add = Make<QPushButton>(box, d.add, {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
     add->setAccessibleName(QStringLiteral("增加") + subject + QStringLiteral("武将"));
-    saveButton_ = Make<QPushButton>(box, d.save, {184, 200, 90, 34}, QStringLiteral("保  存"));
-    saveButton_->setAccessibleName(QStringLiteral("保存") + subject);
+    MakeSaveButton(box, d.save, {184, 200, 90, 34}, QStringLiteral("保存") + subject);
     QLabel* poolLabel = MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
     pool_ = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
     Describe(poolLabel, pool_, subject + QStringLiteral(" 武将池"));
@@ -103,7 +99,6 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
 
     connect(replace, &QPushButton::clicked, this, [this] { ReplaceMember(); });
     connect(add, &QPushButton::clicked, this, [this] { AddMember(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
 }
 
 void MembersPage::ShowDocument() {
@@ -117,6 +112,10 @@ void MembersPage::ShowEdits() {
     const int row = members_->currentRow();
     ShowDocument();
     if (row >= 0 && row < members_->count()) members_->setCurrentRow(row);
+}
+
+void MembersPage::ShowPlace(const EditPlace& place) {
+    if (place.row >= 0 && place.row < members_->count()) members_->setCurrentRow(place.row);
 }
 
 void MembersPage::ShowCount() { count_->setText(QString::number(Members().count)); }
@@ -134,6 +133,20 @@ bool MembersPage::IsDuplicate() {
     return false;
 }
 
+void MembersPage::EditMembers(int row, const QString& text,
+                              const std::function<void(MemberList&)>& change) {
+    const Change made = holder_.Edit(
+        EditPlace(design_.editPage, row),
+        QString::fromUtf8(design_.subject) + QStringLiteral("：") + text,
+        [list = design_.list, &change](SaveDocument& document) { change(document.*list); },
+        design_.saveCommand);
+    if (made.Refused()) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning, RefusalText(*made.refusal));
+        return;
+    }
+    if (row >= 0 && row < members_->count()) members_->setCurrentRow(row);
+}
+
 void MembersPage::ReplaceMember() {
     if (!document().IsOpen() || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
@@ -141,14 +154,11 @@ void MembersPage::ReplaceMember() {
     if (chosen == nullptr || row < 0 || static_cast<std::size_t>(row) >= Members().members.size()) {
         return;
     }
-    holder_.Edit(design_.editPage, QStringLiteral("替换武将"),
-                 [list = design_.list, row,
-                  member = MemberOfRosterKey(chosen->rosterKey)](SaveDocument& document) {
-                     (document.*list).members[static_cast<std::size_t>(row)] = member;
-                 });
-    QListWidgetItem* member = members_->item(row);
-    member->setText(NameOf(chosen->rosterKey));
-    member->setData(Qt::UserRole, chosen->rosterKey);
+    const QString replaced = members_->item(row)->text();
+    EditMembers(row, replaced + QStringLiteral(" → ") + NameOf(chosen->rosterKey),
+                [row, member = MemberOfRosterKey(chosen->rosterKey)](MemberList& members) {
+                    members.members[static_cast<std::size_t>(row)] = member;
+                });
 }
 
 void MembersPage::AddMember() {
@@ -157,17 +167,11 @@ void MembersPage::AddMember() {
     if (Members().count >= design_.limit || IsDuplicate()) return;
     const PoolGeneral* chosen = Chosen(pool_);
     if (chosen == nullptr) return;
-    holder_.Edit(design_.editPage, QStringLiteral("增加武将"),
-                 [list = design_.list,
-                  member = MemberOfRosterKey(chosen->rosterKey)](SaveDocument& document) {
-                     MemberList& members = document.*list;
-                     members.members.push_back(member);
-                     members.count = static_cast<int>(members.members.size());
-                 });
-    members_->addItem(ItemOf(chosen->rosterKey));
-    ShowCount();
+    EditMembers(Members().count, QStringLiteral("增加 ") + NameOf(chosen->rosterKey),
+                [member = MemberOfRosterKey(chosen->rosterKey)](MemberList& members) {
+                    members.members.push_back(member);
+                    members.count = static_cast<int>(members.members.size());
+                });
 }
-
-void MembersPage::Save() { saveFlow_.Save(design_.saveCommand); }
 
 }  // namespace tessaric

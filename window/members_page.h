@@ -1,9 +1,11 @@
 #pragma once
-// The party page (队伍) and the office page (武将): the members, the pool of
-// generals, the replace, add and save commands and the member count. Both pages follow the same
-// rules, each on its own member list of the document and with its own limit.
+// The party page (队伍) and the office page (武将): the members, the pool of generals, the replace
+// and add commands, the save button and the member count. Both pages follow the same rules, each
+// on its own member list of the document and with its own limit; each replace or add is an edit
+// of the document at once.
 
 #include <QRect>
+#include <functional>
 
 #include "document/save_commands.h"
 #include "page.h"
@@ -53,14 +55,12 @@ class MembersPage : public Page {
     MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder, SaveFlow& saveFlow,
                 UserInterface& userInterface);
 
-    QPushButton* saveButton() const override { return saveButton_; }
-
     // The pool's selected general takes the place of the selected member.
     void ReplaceMember();
     // The pool's selected general joins at the end, while the list is below its limit.
     void AddMember();
-    // The page's array rebuilt from its members (for the party, with the battle members).
-    void Save();
+    // The edited member selected.
+    void ShowPlace(const EditPlace& place) override;
 
   protected:
     // The members and their count.
@@ -73,14 +73,15 @@ class MembersPage : public Page {
     // True when the pool's selected general is already a member; says so.
     bool IsDuplicate();
     void ShowCount();
+    // The members' list changed through the document: `fields` sets it, the page's command
+    // writes it.
+    void EditMembers(int row, const QString& text, const std::function<void(MemberList&)>& change);
 
     const Design& design_;
-    SaveFlow& saveFlow_;
     UserInterface& userInterface_;
     QListWidget* members_;
     QListWidget* pool_;
     QLineEdit* count_;
-    QPushButton* saveButton_;
 };
 
 }  // namespace tessaric

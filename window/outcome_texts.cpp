@@ -51,6 +51,7 @@ QString RefusalText(const Refusal& refusal) {
             [](const WeaponRowsRefused& r) { return WeaponRowsText(r); },
             [](const BrokenStructure&) { return QStringLiteral("存档结构无效，未写入"); },
             [](const ValueEditRefused& r) { return QString::fromStdString(r.reason); },
+            [](const BreaksSave&) { return QStringLiteral("修改后的存档结构无效，未修改"); },
         },
         refusal);
 }

@@ -4,6 +4,7 @@
 
 #include "document/save_document.h"
 #include "document_holder.h"
+#include "save/file_system.h"
 #include "save/save_file.h"
 #include "status_line.h"
 #include "user_interface.h"
@@ -38,11 +39,22 @@ void SaveLoader::OpenFile(const QString& path) {
     Load(path);
 }
 
-void SaveLoader::ReloadOnTabChange() {
-    if (holder_.document().IsOpen()) LoadSave();
+void SaveLoader::ReloadIfChanged() {
+    const SaveDocument& document = holder_.document();
+    if (!document.IsOpen() || holder_.IsModified()) return;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(NativePath(document.path), error);
+    if (!error && time == document.fileTime) return;
+    const FileReadResult read = ReadSaveFile(document.path);
+    if (read.ok && read.bytes == document.fileBytes) {
+        holder_.FileUnchanged(read.modified);
+        return;
+    }
+    Load(document.path);
+    if (holder_.document().IsOpen()) {
+        statusLine_.SetBackupNote(QStringLiteral("存档已被其他程序修改，已重新读取"));
+    }
 }
-
-void SaveLoader::LoadSave() { Load(holder_.document().path); }
 
 void SaveLoader::Load(const QString& path) {
     FileReadResult read = ReadSaveFile(path);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -40,7 +41,7 @@ constexpr std::size_t kMaxHits = 2000;
 
 StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
                              UserInterface& userInterface)
-    : Page(holder, EditPage::kStructure), saveFlow_(saveFlow), userInterface_(userInterface) {
+    : Page(holder, saveFlow, EditPage::kStructure), userInterface_(userInterface) {
     tabs->addTab(this, QStringLiteral("存档结构"));
     auto* page = new QGroupBox(this);
     page->setObjectName(QStringLiteral("分组框7"));
@@ -61,14 +62,13 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     tree_->header()->resizeSection(SaveTreeModel::kName, 150);
     tree_->header()->resizeSection(SaveTreeModel::kValue, 180);
     tree_->header()->restoreState(QSettings().value(kColumnWidthsKey).toByteArray());
-    saveButton_ = Make<QPushButton>(page, "按钮14", {}, QStringLiteral("保  存"));
-    saveButton_->setAccessibleName(QStringLiteral("保存存档结构"));
-    saveButton_->setMinimumSize(90, 32);
+    QPushButton* saveButton = MakeSaveButton(page, "按钮14", {}, QStringLiteral("保存存档结构"));
+    saveButton->setMinimumSize(90, 32);
 
     auto* boxLayout = new QVBoxLayout(page);
     boxLayout->addWidget(searchBox_);
     boxLayout->addWidget(tree_, 1);
-    boxLayout->addWidget(saveButton_, 0, Qt::AlignRight);
+    boxLayout->addWidget(saveButton, 0, Qt::AlignRight);
 
     typingPause_ = new QTimer(this);
     typingPause_->setSingleShot(true);
@@ -88,8 +88,6 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     connect(model_, &SaveTreeModel::EditRefused, this, [this](const QString& reason) {
         userInterface_.ShowMessage(window(), MessageKind::kWarning, reason);
     });
-    connect(saveButton_, &QPushButton::clicked, this,
-            [this] { saveFlow_.Save(&tessaric::SaveStructure); });
 }
 
 StructurePage::~StructurePage() = default;
@@ -102,8 +100,47 @@ void StructurePage::ShowDocument() {
 }
 
 void StructurePage::ShowEdits() {
-    model_->ShowEdits();
-    tree_->viewport()->update();
+    // a search shows its hits anew; the whole tree opens the rows that were open, by their paths
+    if (model_->Searching() || search_) {
+        ShowDocument();
+        return;
+    }
+    QStringList expanded;
+    std::vector<QModelIndex> rows = {QModelIndex()};
+    while (!rows.empty()) {
+        const QModelIndex row = rows.back();
+        rows.pop_back();
+        for (int n = 0; n < model_->rowCount(row); ++n) {
+            const QModelIndex child = model_->index(n, SaveTreeModel::kName, row);
+            if (!tree_->isExpanded(child)) continue;
+            expanded << model_->PathOf(child);
+            rows.push_back(child);
+        }
+    }
+    const QString current = model_->PathOf(tree_->currentIndex());
+    const int column = tree_->currentIndex().column();
+    const int scrolled = tree_->verticalScrollBar()->value();
+    model_->ShowAll();
+    for (const QString& path : expanded) tree_->expand(RowAt(path));
+    const QModelIndex row = RowAt(current);
+    if (row.isValid()) tree_->setCurrentIndex(row.siblingAtColumn(std::max(column, 0)));
+    tree_->verticalScrollBar()->setValue(scrolled);
+}
+
+void StructurePage::ShowPlace(const EditPlace& place) {
+    if (model_->Searching() || search_) {
+        StopSearch();
+        const QSignalBlocker quiet(searchBox_);
+        searchBox_->clear();
+        model_->ShowAll();
+    }
+    GoTo(RowAt(QString::fromStdString(place.path)));
+}
+
+QModelIndex StructurePage::RowAt(const QString& path) {
+    if (!document().index || path.isEmpty()) return {};
+    const std::optional<TreeHit> row = FindPath(*document().index, path.toStdString());
+    return row ? model_->IndexOfRow(*row) : QModelIndex();
 }
 
 void StructurePage::SaveColumnWidths(QSettings& settings) const {
@@ -237,10 +274,8 @@ void StructurePage::ShowContextMenu(const QPoint& place) {
         addMenu(model_->IsHash(row) ? QStringLiteral("添加条目") : QStringLiteral("在末尾添加元素"),
                 Placement::kInside);
     }
-    if (removable) {
-        menu->addAction(model_->IsRemoved(row) ? QStringLiteral("恢复") : QStringLiteral("删除"),
-                        this, [this, at] { model_->Remove(at); });
-    }
+    if (removable)
+        menu->addAction(QStringLiteral("删除"), this, [this, at] { model_->Remove(at); });
     menu->popup(tree_->viewport()->mapToGlobal(place));
 }
 
@@ -248,6 +283,12 @@ void StructurePage::Add(const QModelIndex& at, SaveTreeModel::Placement placemen
                         const StructureValue& value) {
     const QModelIndex added = model_->AddValue(at, placement, value);
     if (!added.isValid()) return;
+    // the new row is shown in the whole tree, where it can be typed into
+    if (search_) {
+        StopSearch();
+        const QSignalBlocker quiet(searchBox_);
+        searchBox_->clear();
+    }
     tree_->expand(added.parent());
     tree_->setCurrentIndex(added);
     tree_->scrollTo(added);

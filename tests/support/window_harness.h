@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <array>
 #include <deque>
@@ -123,9 +124,24 @@ inline constexpr int kOfficeTab = 1;
 inline constexpr int kAttributesTab = 2;
 inline constexpr int kWeaponsTab = 3;
 inline constexpr int kOtherTab = 4;
+inline constexpr int kStructureTab = 6;
+inline constexpr int kHistoryTab = 7;
 
-// A click on a page's tab (which reloads the open save).
+// A click on a page's tab.
 void ShowPage(WindowHarness& harness, int tab);
+
+// The structure page's tree (树形框1).
+QTreeView* StructureTree(WindowHarness& harness);
+// The row of the structure page's tree reached by names from the top, every child read; invalid
+// when there is none.
+QModelIndex TreeRow(WindowHarness& harness, const QStringList& names);
+// A click on the row's value, F2, the text typed over the old one as an input method commits it,
+// Enter; returns once the edit is made. Fails the test when no editor opens.
+void TypeIntoTreeCell(WindowHarness& harness, const QStringList& names, const QString& text);
+// Lets the tree's editor, after Enter, commit its text, close, make the edit and be deleted.
+void FinishTreeEdit();
+// Replaces the box's text by what an input method commits, the way Chinese text arrives.
+void CommitText(QLineEdit* box, const QString& text);
 
 // Replaces a box's whole text by typing; an empty text is a Backspace over the selection.
 void TypeInto(QLineEdit* box, const QString& text);

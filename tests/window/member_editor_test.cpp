@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "members_page.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -91,9 +89,9 @@ TEST(PartyPage, ReplaceAndAddDengAiAndWenYangThenSave) {
     EXPECT_EQ(c.partyCount->text(), "4");
 }
 
-// The battle members are rewritten on every party save when there were any, and never when
+// The battle members are rewritten with every party edit when there were any, and never when
 // the array was empty or nil.
-TEST(PartyPage, SaveRewritesOnlyABattleMemberArrayThatHasMembers) {
+TEST(PartyPage, AnEditRewritesOnlyABattleMemberArrayThatHasMembers) {
     const struct {
         const char* battleMembers;
         const char* afterwards;
@@ -110,18 +108,15 @@ TEST(PartyPage, SaveRewritesOnlyABattleMemberArrayThatHasMembers) {
         const QString path =
             test::BuildSaveFile(test::SaveOf(party + c.battleMembers + ")", "a = [2, 3]; "),
                                 QString("case%1.sav").arg(index++));
-        const Bytes before = test::ReadBytes(path);
         test::WindowHarness harness;
         harness.Open(path);
+        harness.ClickRow(harness.controls().partyList, 1);
+        harness.ClickRowNamed(harness.controls().partyPool, "张飞");
+        harness.Click("按钮9");
         harness.Click("按钮2");
         EXPECT_TRUE(harness.ui().messages.isEmpty())
             << harness.ui().messages.join('|').toStdString();
-        test::ExpectFileReadsAs(path, test::SaveOf(party + c.afterwards + ")", "a = [2, 3]; "));
-        if (std::string(c.afterwards) == c.battleMembers) {
-            // nothing changed, so nothing was written
-            EXPECT_EQ(test::ReadBytes(path), before);
-            EXPECT_FALSE(QFile::exists(path + ".bak"));
-        }
+        test::ExpectFileReadsAs(path, test::SaveOf(party + c.afterwards + ")", "a = [2, 4]; "));
     }
 }
 

@@ -50,25 +50,24 @@ TEST(LoadSave, ACountThatDisagreesWithTheArray) {
     EXPECT_EQ(test::ItemsOf(harness.controls().officeList), (QStringList{"赵云:10", "马超:11"}));
 }
 
-TEST(LoadSave, ATabChangeReloadsAndDropsUnsavedEdits) {
-    test::WindowHarness harness;
-    harness.Open(test::BuildSaveFile(kSave));
-    const test::Controls& c = harness.controls();
-    c.moneyBox->setText("123");
-    c.partyList->addItem("张飞");
-    test::ShowPage(harness, test::kOtherTab);
-    EXPECT_EQ(c.moneyBox->text(), "10000");
-    EXPECT_EQ(c.partyList->count(), 4);
-}
-
-TEST(LoadSave, ReloadShowsWhatIsOnDisk) {
+// With no edit pending, a page change reads a file another program changed again and says so;
+// the same bytes with a newer time are no change. (With edits pending it reads nothing:
+// document_edits_test.)
+TEST(LoadSave, APageChangeReadsAFileChangedOnDiskAgain) {
     test::WindowHarness harness;
     const QString path = test::BuildSaveFile(kSave);
     harness.Open(path);
+    const Bytes before = test::ReadBytes(path);
+    test::WriteBytes(path, before);
+    test::ShowPage(harness, test::kOtherTab);
+    EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
+
     test::WriteBytes(path, test::BuildSave("[Game_Party.new(actors: [1, 2], gold: 7)]"));
     test::ShowPage(harness, test::kOfficeTab);
     EXPECT_EQ(harness.controls().partyCount->text(), "2");
     EXPECT_EQ(harness.controls().moneyBox->text(), "7");
+    EXPECT_EQ(harness.controls().statusLine->text(), "存档已被其他程序修改，已重新读取");
+    EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
 TEST(OpenSave, CancellingKeepsTheOpenSave) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "document_holder.h"
 #include "save_tree_model.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -22,7 +23,8 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 6;
+using test::CommitText;
+using test::kStructureTab;
 
 // Four dumps: the generals' records, the party with a hash of integer and string keys and a
 // boolean, and an array whose second element is a link to its first.
@@ -39,14 +41,6 @@ const QStringList kParamPath = {"Game_Actors", "@data", "[1]", "@params", "[3]"}
 const QStringList kNamePath = {"Game_Actors", "@data", "[1]", "@name"};
 const QStringList kFlagPath = {"Game_Party", "@items", "1"};
 
-// Replaces the box's text by what an input method commits, the way Chinese text arrives.
-void CommitText(QLineEdit* box, const QString& text) {
-    box->selectAll();
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QCoreApplication::sendEvent(box, &typed);
-}
-
 class StructurePage : public ::testing::Test {
   protected:
     void Open(const QString& path) {
@@ -56,43 +50,20 @@ class StructurePage : public ::testing::Test {
     }
 
     // The row reached by names from the top, every child read.
-    QModelIndex Row(const QStringList& names) {
-        QModelIndex row;
-        for (const QString& name : names) {
-            while (model().canFetchMore(row)) model().fetchMore(row);
-            const QModelIndexList found =
-                model().match(model().index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-            if (found.isEmpty()) return {};
-            row = found.front();
-        }
-        return row;
-    }
+    QModelIndex Row(const QStringList& names) { return test::TreeRow(harness, names); }
     QString Value(const QStringList& names) {
         const QModelIndex row = Row(names);
         return row.isValid() ? row.siblingAtColumn(SaveTreeModel::kValue).data().toString()
                              : QStringLiteral("<no row>");
     }
 
-    // A click on the row's value, F2, the text typed over the old one, Enter.
+    // A click on the row's value, F2, the text typed over the old one, Enter; a cell that opens
+    // no editor must be one that cannot be edited.
     void TypeIntoCell(const QStringList& names, const QString& text) {
         const QModelIndex cell = Row(names).siblingAtColumn(SaveTreeModel::kValue);
         ASSERT_TRUE(cell.isValid()) << names.join('/').toStdString();
-        for (QModelIndex up = cell.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
-        tree()->scrollTo(cell);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualRect(cell).center());
-        QTest::keyClick(tree(), Qt::Key_F2);
-        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
-        if (editor == nullptr) {
-            EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable) << "no editor opened";
-            return;
-        }
-        CommitText(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // the delegate commits the text and closes the editor from the event loop, and deletes
-        // the editor later: it must not be found by the next edit
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!(cell.flags() & Qt::ItemIsEditable)) return;
+        test::TypeIntoTreeCell(harness, names, text);
     }
     bool EditorOpen() { return tree()->viewport()->findChild<QLineEdit*>() != nullptr; }
 
@@ -170,8 +141,7 @@ class StructurePage : public ::testing::Test {
         ASSERT_NE(editor, nullptr) << "no editor opened";
         CommitText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::FinishTreeEdit();
     }
 
     QString Current() {
@@ -180,7 +150,7 @@ class StructurePage : public ::testing::Test {
 
     QTreeView* tree() { return harness.Find<QTreeView>("树形框1"); }
     SaveTreeModel& model() { return *static_cast<SaveTreeModel*>(tree()->model()); }
-    bool Modified() { return harness.window().document().IsModified(EditPage::kStructure); }
+    bool Modified() { return harness.window().holder().IsModified(); }
 
     test::WindowHarness harness;
 };
@@ -262,7 +232,7 @@ TEST_F(StructurePage, SavesAnIntegerAStringAndABoolean) {
             << harness.ui().messages.join('|').toStdString();
         test::ExpectFileReadsAs(path, c.expected);
         EXPECT_EQ(test::ReadBytes(path).size(), before.size() + c.growth);
-        // the page was reloaded from the written file
+        // the page shows the written file
         EXPECT_FALSE(Modified());
         EXPECT_EQ(Value(c.path), QString::fromUtf8(c.typed));
     }
@@ -302,13 +272,16 @@ TEST_F(StructurePage, RefusesValuesItCannotWrite) {
     EXPECT_FALSE(Modified());
 }
 
-// An edit not yet saved is guarded like the other pages' edits.
-TEST_F(StructurePage, AsksBeforeDroppingAnEdit) {
+// An edit not yet saved stays across pages and is guarded like the other pages' edits.
+TEST_F(StructurePage, KeepsAnEditAcrossPagesAndAsksBeforeDroppingIt) {
     Open(test::BuildSaveFile(Save()));
     TypeIntoCell(kNamePath, "关云长");
-    test::ShowPage(harness, test::kPartyTab);  // the user answers 取消
+    test::ShowPage(harness, test::kPartyTab);
+    test::ShowPage(harness, kStructureTab);
+    EXPECT_EQ(harness.ui().questions, 0);
+    EXPECT_EQ(Value(kNamePath), "关云长");
+    harness.Open(test::BuildSaveFile(Save(), "other.sav"));  // the user answers 取消
     EXPECT_EQ(harness.ui().questions, 1);
-    EXPECT_EQ(harness.controls().tabs->currentIndex(), kStructureTab);
     EXPECT_EQ(Value(kNamePath), "关云长");
 }
 
@@ -359,8 +332,7 @@ TEST_F(StructurePage, EditsALongStringWhole) {
     };
     const auto leave = [&](QPlainTextEdit* box) {
         QTest::keyClick(box, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::FinishTreeEdit();
     };
 
     QPlainTextEdit* box = openBox();
@@ -501,7 +473,7 @@ TEST_F(StructurePage, AddsAndRemovesElementsAndEntries) {
     EXPECT_FALSE(Modified());
 }
 
-TEST_F(StructurePage, TakesBackAddsAndRemovesAndRefusesWhatCannotBeWritten) {
+TEST_F(StructurePage, RemovesAtOnceUndoesAndRefusesWhatCannotBeWritten) {
     const QString path = test::BuildSaveFile(Save());
     const Bytes before = test::ReadBytes(path);
     Open(path);
@@ -513,27 +485,32 @@ TEST_F(StructurePage, TakesBackAddsAndRemovesAndRefusesWhatCannotBeWritten) {
     EXPECT_EQ(harness.ui().messages[0], QStringLiteral("这个值在 Array/[1] 处被引用，不能删除"));
     EXPECT_FALSE(Modified());
 
-    // a key the hash holds is refused
+    // a new entry takes a free key; Delete removes it, and an entry of the file, at once
     ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons"}, "添加条目/整数"));
     TypeIntoOpenEditor("9");
-    const QModelIndex added = tree()->currentIndex();
-    tree()->edit(added.siblingAtColumn(SaveTreeModel::kName));
-    TypeIntoOpenEditor("14");
-    ASSERT_EQ(harness.ui().messages.size(), 2);
-    EXPECT_EQ(harness.ui().messages[1], QStringLiteral("键 14 已经存在"));
-
-    // the add is taken back by Delete on its row, a removal by Delete again
+    const QStringList added = {"Game_Party", "@weapons", "15"};
+    EXPECT_EQ(Value(added), "9");
+    Select(added);
     QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_FALSE(Row({"Game_Party", "@weapons", "15"}).isValid());
+    EXPECT_FALSE(Row(added).isValid());
     const QStringList sword = {"Game_Party", "@weapons", "14 短剑·真"};
     Select(sword);
     QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_TRUE(model().IsRemoved(Row(sword)));
-    QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_FALSE(model().IsRemoved(Row(sword)));
+    EXPECT_FALSE(Row(sword).isValid());
+    EXPECT_EQ(harness.window().holder().EditCount(), 4);
 
-    harness.Click("按钮14");
-    EXPECT_EQ(test::ReadBytes(path), before);
+    // undone one by one, the rows come back and go again as they were made
+    tree()->setFocus();
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Row(sword).isValid());
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Value(added), "9");
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Row(added).isValid());
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(harness.window().document().bytes, before);
+    EXPECT_EQ(harness.ui().messages.size(), 1);
 }
 
 // A float typed as Ruby writes it, saved in Ruby's own form.
