@@ -170,7 +170,8 @@ TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
         test::WriteBytes(path, changed);
         harness.ui().restoreAnswers = {true};
         QTest::mouseClick(history.restore, Qt::LeftButton);
-        EXPECT_EQ(harness.ui().messages.last(), "存档已被其他程序修改，已重新读取，未写入");
+        EXPECT_EQ(harness.ui().messages.last(),
+                  "存档已被其他程序修改，未写入；编辑器中的修改都还在");
         EXPECT_EQ(test::ReadBytes(path), changed);
         EXPECT_EQ(ListBackups(path).size(), 1);
     }
