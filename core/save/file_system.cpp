@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -151,6 +152,23 @@ std::error_code SyncFolder([[maybe_unused]] const QString& folder) {
     std::error_code error = fsync(fd) == 0 ? std::error_code() : LastSystemError();
     if (::close(fd) != 0 && !error) error = LastSystemError();
     return error;
+#endif
+}
+
+std::error_code ExchangeFiles([[maybe_unused]] const QString& first,
+                              [[maybe_unused]] const QString& second) {
+#ifdef RENAME_EXCHANGE
+    if (renameat2(AT_FDCWD, NativePath(first).c_str(), AT_FDCWD, NativePath(second).c_str(),
+                  RENAME_EXCHANGE) == 0) {
+        return {};
+    }
+    // EINVAL: a file system without the exchange; ENOSYS: a kernel without renameat2
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        return std::make_error_code(std::errc::not_supported);
+    }
+    return LastSystemError();
+#else
+    return std::make_error_code(std::errc::not_supported);
 #endif
 }
 

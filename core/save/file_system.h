@@ -67,6 +67,11 @@ class NewFile : public QIODevice {
 // do on Windows, whose file systems keep their folders in their journal.
 std::error_code SyncFolder(const QString& folder);
 
+// Exchanges the names of two files of one folder in one step: each name then leads to the other
+// file, and at no moment does either name lead to nothing. not_supported where the system or
+// its file system has no such step.
+std::error_code ExchangeFiles(const QString& first, const QString& second);
+
 // Removes the file at `path` when no NewFile has it open: a file a crashed or killed writer left
 // behind. A file in use, or one whose use cannot be told, stays; the error says why a file that
 // is no one's could not be removed.

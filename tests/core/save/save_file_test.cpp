@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -188,6 +191,133 @@ TEST(SaveFileWriter, EveryRunKeepsItsBackupTheNewestTenStay) {
     expected << "a.sav"
              << "a.sav.bak";
     EXPECT_EQ(FilesIn(test::TempDir()), Listing(expected));
+}
+
+// Backups are pruned by when they were written, not by the clock in their names: a clock that
+// once ran ahead left names that sort after every later backup. The backup just written always
+// stays; one stamped later than the clock stays too, and the writer says the clock disagrees.
+TEST(SaveFileWriter, PrunesBackupsByWhenTheyWereWritten) {
+    const struct {
+        const char* name;
+        const char* firstStamp;  // the stamps of ten earlier backups count up from here
+        bool aheadOfClock;
+    } cases[] = {
+        {"stamps from a clock that ran ahead", "20990101-000000", true},
+        {"stamps in the past", "20200101-000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(c.name);
+        const QString path = folder + "/a.sav";
+        test::WriteBytes(path, kOld);
+        test::WriteBytes(path + ".bak", kOld);
+        // written one hour apart, the first written last: the names sort against the times
+        const QDateTime first = QDateTime::fromString(c.firstStamp, "yyyyMMdd-HHmmss");
+        const fs::file_time_type now = fs::file_time_type::clock::now();
+        QStringList earlier;
+        for (int n = 0; n < 10; ++n) {
+            const QString name =
+                QString("a.sav.%1.bak").arg(first.addSecs(n).toString("yyyyMMdd-HHmmss"));
+            test::WriteBytes(folder + "/" + name, kOld);
+            fs::last_write_time(NativePath(folder + "/" + name), now - std::chrono::hours(n + 1));
+            earlier << name;
+        }
+        const FileWriteResult result = SaveFileWriter().Write(path, kNew);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.backupsAheadOfClock, c.aheadOfClock);
+        ASSERT_FALSE(result.backupPath.isEmpty());
+        EXPECT_EQ(test::ReadBytes(result.backupPath), kOld);
+        // ahead of the clock: every one stays; else the one written first (the last name) goes
+        QStringList kept = c.aheadOfClock ? earlier : earlier.mid(0, 9);
+        kept << "a.sav"
+             << "a.sav.bak" << QFileInfo(result.backupPath).fileName();
+        EXPECT_EQ(FilesIn(folder), Listing(kept));
+    }
+}
+
+// A write by another program after the last look, right before the new file takes the save's
+// place, is never lost: the exchange (or, where files cannot be exchanged, a second name of the
+// old file) shows it, it is put back in place and the save is refused as changed on disk.
+TEST(SaveFileWriter, AWriteAtTheLastMomentIsKept) {
+    const Bytes theirs = {0x04, 0x08, 0x46};
+    const auto notSupported = [](const QString&, const QString&) {
+        return std::make_error_code(std::errc::not_supported);
+    };
+    const auto inPlace = [&](const QString& path) { test::WriteBytes(path, theirs); };
+    const auto byRename = [&](const QString& path) {
+        test::WriteBytes(path + ".game", theirs);
+        ASSERT_TRUE(QFile::rename(path + ".game", path) ||
+                    (QFile::remove(path) && QFile::rename(path + ".game", path)));
+    };
+    const struct {
+        const char* name;
+        WriteSteps::ExchangeStep exchange;
+        std::function<void(const QString&)> otherProgram;
+        int exchanges;  // the swap and the swap back, or the one that was not supported
+    } cases[] = {
+        {"exchanged, written in place", ExchangeFiles, inPlace, 2},
+        {"exchanged, replaced", ExchangeFiles, byRename, 2},
+        {"no exchange, written in place", notSupported, inPlace, 1},
+        {"no exchange, replaced", notSupported, byRename, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(c.name);
+        const QString path = folder + "/a.sav";
+        test::WriteBytes(path, kOld);
+        const FileReadResult load = ReadSaveFile(path);
+        ASSERT_TRUE(load.ok);
+        WriteSteps steps;
+        int exchanges = 0;
+        steps.exchange = [&](const QString& first, const QString& second) {
+            ++exchanges;
+            return c.exchange(first, second);
+        };
+        steps.unchanged = [&](const QString& file, const LoadedFile& expected) {
+            const bool unchanged = FileUnchanged(file, expected);
+            c.otherProgram(file);  // after the look
+            return unchanged;
+        };
+        const FileWriteResult result =
+            SaveFileWriter(steps).Write(path, kNew, LoadedFile{load.bytes, load.modified});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.refusal, WriteRefusal::ChangedOnDisk);
+        EXPECT_TRUE(result.keptChangedPath.isEmpty());
+        EXPECT_EQ(test::ReadBytes(path), theirs);
+        EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+        EXPECT_EQ(FilesIn(folder), "a.sav a.sav.bak");
+        EXPECT_EQ(exchanges, c.exchanges);
+    }
+}
+
+// Should the other program's bytes not go back in place, the new bytes stay in the save and
+// the other program's are kept as a backup, which the writer names.
+TEST(SaveFileWriter, AWriteAtTheLastMomentThatCannotGoBackIsKeptAsABackup) {
+    const Bytes theirs = {0x04, 0x08, 0x46};
+    const QString path = test::TempDir() + "/a.sav";
+    test::WriteBytes(path, kOld);
+    const FileReadResult load = ReadSaveFile(path);
+    ASSERT_TRUE(load.ok);
+    WriteSteps steps;
+    int exchanges = 0;
+    steps.exchange = [&](const QString& first, const QString& second) {
+        return ++exchanges == 1 ? ExchangeFiles(first, second)
+                                : std::make_error_code(std::errc::io_error);
+    };
+    steps.unchanged = [&](const QString& file, const LoadedFile& expected) {
+        const bool unchanged = FileUnchanged(file, expected);
+        test::WriteBytes(file, theirs);
+        return unchanged;
+    };
+    const FileWriteResult result =
+        SaveFileWriter(steps).Write(path, kNew, LoadedFile{load.bytes, load.modified});
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(test::ReadBytes(path), kNew);
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+    ASSERT_FALSE(result.keptChangedPath.isEmpty());
+    EXPECT_EQ(test::ReadBytes(result.keptChangedPath), theirs);
+    EXPECT_EQ(FilesIn(test::TempDir()),
+              Listing({"a.sav", "a.sav.bak", QFileInfo(result.keptChangedPath).fileName()}));
 }
 
 // A step of the writing that fails, of the backup or of the save, leaves the save and every
