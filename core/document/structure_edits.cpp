@@ -116,6 +116,53 @@ StructureValue CurrentValue(const MarshalIndex& index, MarshalNode node) {
     }
 }
 
+// The encoding a string's instance variables name: E true for UTF-8, E false for US-ASCII,
+// "encoding" for any other, nothing for binary data.
+struct StringTag {
+    enum class Kind { kUtf8, kUsAscii, kOther } kind = Kind::kOther;
+    std::optional<MarshalNode> asciiFlag;  // US-ASCII's E false
+    std::string name = "ASCII-8BIT";       // the other encoding's name
+};
+StringTag TagOf(const MarshalIndex& index, MarshalNode node) {
+    MarshalIndex::ChildReader reader = index.Children(node);
+    StringTag tag;
+    while (const std::optional<MarshalChild> child = reader.Next()) {
+        if (!child->key) continue;
+        const std::string_view name = AsText(index.SymbolName(*child->key));
+        if (name == "E") {
+            const bool utf8 = index.Type(child->value) == kTrue;
+            tag = {utf8 ? StringTag::Kind::kUtf8 : StringTag::Kind::kUsAscii,
+                   utf8 ? std::nullopt : std::optional(child->value), "US-ASCII"};
+        } else if (name == "encoding" && index.Type(child->value) == kString) {
+            tag.name = AsText(index.Payload(child->value));
+        }
+    }
+    return tag;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// Why a string of that tag cannot take the text, or an empty text. Ruby's String#replace gives a
+// UTF-8 or US-ASCII string the new text and UTF-8 with it; a string of any other encoding
+// (binary data among them) keeps its encoding and takes only the text that encoding writes as
+// UTF-8 does: ASCII.
+// Of the encodings that do not write ASCII as ASCII (Ruby's Encoding#ascii_compatible? false)
+// none takes any text.
+std::string TextRefusal(const StringTag& tag, std::string_view text) {
+    if (tag.kind != StringTag::Kind::kOther) return {};
+    static constexpr std::string_view kNotAsciiCompatible[] = {
+        "UTF-16BE", "UTF-16LE",    "UTF-32BE",      "UTF-32LE", "UTF-16",  "UTF-32",
+        "UTF-7",    "ISO-2022-JP", "ISO-2022-JP-2", "CP50220",  "CP50221", "ISO-2022-JP-KDDI"};
+    if (std::find(std::begin(kNotAsciiCompatible), std::end(kNotAsciiCompatible), tag.name) !=
+        std::end(kNotAsciiCompatible)) {
+        return "这段文字的编码是 " + tag.name + "，不能在这里修改";
+    }
+    if (IsAscii(text)) return {};
+    return "这段文字的编码是 " + tag.name + "，只能输入 ASCII 字符";
+}
+
 // The value's type as a key of a hash: an integer, a string, or anything else.
 enum class KeyKind { kInteger, kString, kOther };
 KeyKind KeyKindOf(const MarshalIndex& index, MarshalNode key) {
@@ -726,6 +773,11 @@ ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_vi
     if (!IsEditable(index, node)) return {std::nullopt, "这个值不能修改"};
     ParsedValue parsed = ParseValue(CurrentValue(index, node), typed);
     if (!parsed.value) return {std::nullopt, std::move(parsed.refusal)};
+    if (const auto* text = std::get_if<std::string>(&*parsed.value)) {
+        if (std::string refusal = TextRefusal(TagOf(index, node), *text); !refusal.empty()) {
+            return {std::nullopt, std::move(refusal)};
+        }
+    }
     return {ValueEdit{node, std::move(*parsed.value)}, {}};
 }
 
@@ -800,7 +852,15 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
             const auto length = static_cast<std::uint32_t>(index.IntegerLength(edit.node));
             dumpWork->splices.push_back({at + 1, at + 1 + length, MarshalIntegerBytes(*integer)});
         } else if (const auto* text = std::get_if<std::string>(&edit.value)) {
-            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) return kMismatch;
+            const StringTag tag = TagOf(index, edit.node);
+            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax) ||
+                !TextRefusal(tag, *text).empty()) {
+                return kMismatch;
+            }
+            if (tag.asciiFlag) {  // the new text makes the string UTF-8
+                const auto flag = static_cast<std::uint32_t>(tag.asciiFlag->offset);
+                dumpWork->splices.push_back({flag, flag + 1, {kTrue}});
+            }
             const ByteView payload = index.Payload(edit.node);
             Bytes replacement = CountedBytes(kString, *text);
             replacement.erase(replacement.begin());

@@ -271,6 +271,45 @@ TEST(StructureEdits, WritesEveryValueEditInTheFormRubyWrites) {
               test::BuildSave("[[1000000, \"新的名字\", false, -200, 7, -0.125], \"after\"]"));
 }
 
+// New text in a string of each encoding: a UTF-8 or US-ASCII string takes any text and is
+// UTF-8 after, as Ruby's String#replace makes it; a string of another encoding, binary data
+// among them, keeps its encoding and takes ASCII text only, saying why it refuses other text.
+TEST(StructureEdits, NewTextInAStringOfEachEncoding) {
+    const Bytes bytes = test::BuildSave(
+        "[[\"abc\", \"abc\".force_encoding(\"US-ASCII\"), \"abc\".b, "
+        "\"abc\".encode(\"Shift_JIS\"), \"abc\".encode(\"EUC-JP\"), "
+        "\"abc\".encode(\"UTF-16LE\")]]");
+    const MarshalIndex index = IndexOf(bytes);
+    const struct {
+        const char* encoding;
+        const char* refusal;  // of text that is not ASCII; none: taken
+        bool asciiTaken;
+    } cases[] = {
+        {"UTF-8", nullptr, true},
+        {"US-ASCII", nullptr, true},
+        {"ASCII-8BIT", "这段文字的编码是 ASCII-8BIT，只能输入 ASCII 字符", true},
+        {"Shift_JIS", "这段文字的编码是 Shift_JIS，只能输入 ASCII 字符", true},
+        {"EUC-JP", "这段文字的编码是 EUC-JP，只能输入 ASCII 字符", true},
+        // ASCII is not written as ASCII: no text at all
+        {"UTF-16LE", "这段文字的编码是 UTF-16LE，不能在这里修改", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.encoding);
+        const MarshalNode node = *test::NodeAt(index, 0, {i});
+        for (const std::string typed : {"xyz", "关羽"}) {
+            SCOPED_TRACE(typed);
+            const ParsedEdit parsed = ParseEdit(index, node, typed);
+            const bool taken = c.refusal == nullptr || (typed == "xyz" && c.asciiTaken);
+            EXPECT_EQ(parsed.refusal, taken ? "" : c.refusal);
+            if (!taken) continue;
+            EditPlan plan(index);
+            plan.Set(0, {i}, typed);
+            ExpectSameAsRuby(index, plan);
+        }
+    }
+}
+
 TEST(StructureEdits, RefusesTypedTextRubyWouldNotReadBack) {
     const Bytes bytes = test::BuildSave("[[5, true, :name, 1.5]]");
     const MarshalIndex index = IndexOf(bytes);
