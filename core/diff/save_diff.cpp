@@ -554,8 +554,9 @@ SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {
     return SaveDifferences(std::move(table));
 }
 
-QString UncomparableReason(const StructureCheck& check) {
-    return QStringLiteral("存档结构检查未通过，无法比较（第 %1 字节：%2）")
+QString UncomparableReason(const StructureCheck& check, const QString& subject) {
+    return QStringLiteral("%1结构检查未通过，无法比较（第 %2 字节：%3）")
+        .arg(subject)
         .arg(check.offset + 1)
         .arg(QString::fromStdString(check.reason));
 }
@@ -574,7 +575,8 @@ VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
     }
     IndexedStructure currentIndex = IndexMarshalStructure(*current);
     if (!currentIndex.index) {
-        comparison.problem = QStringLiteral("当前存档") + UncomparableReason(currentIndex.check);
+        comparison.problem = UncomparableReason(currentIndex.check, QStringLiteral("当前存档的"));
+        comparison.onlyCurrentBroken = true;
         return comparison;
     }
     comparison.differences = DiffSaves({std::move(version), std::move(*versionIndex.index)},

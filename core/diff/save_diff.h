@@ -66,13 +66,17 @@ class SaveDifferences {
 // change: what it holds is not compared.
 SaveDifferences DiffSaves(IndexedSave before, IndexedSave after);
 
-// Why a save that failed the structure check cannot be compared, to follow its name.
-QString UncomparableReason(const StructureCheck& check);
+// Why a save that failed the structure check cannot be compared ("存档结构检查未通过…"), or
+// with `subject` in place of "存档".
+QString UncomparableReason(const StructureCheck& check,
+                           const QString& subject = QStringLiteral("存档"));
 
 // A version of a save held against the current one.
 struct VersionComparison {
     QString problem;    // why the two cannot be compared; empty when they can
     bool same = false;  // the version's bytes are the current save's
+    // The version passed the structure check and the current save did not: it can be restored.
+    bool onlyCurrentBroken = false;
     // The version's values before, the current save's after.
     SaveDifferences differences;
 };

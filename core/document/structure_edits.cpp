@@ -68,6 +68,29 @@ Bytes TypedInteger(std::uint8_t type, std::int64_t value) {
     return bytes;
 }
 
+// An integer as Ruby's Marshal.dump writes it: a Fixnum within kMarshalIntegerMin ..
+// kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
+// bytes from the lowest).
+Bytes IntegerBytes(std::int32_t value) {
+    if (value >= kMarshalIntegerMin && value <= kMarshalIntegerMax) {
+        return TypedInteger(kFixnum, value);
+    }
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    Bytes bytes{kBignum, static_cast<std::uint8_t>(value < 0 ? '-' : '+')};
+    const Bytes words = MarshalIntegerBytes(2);
+    bytes.insert(bytes.end(), words.begin(), words.end());
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(magnitude >> shift));
+    }
+    return bytes;
+}
+
+bool IsBignum(const StructureValue& value) {
+    const auto* integer = std::get_if<std::int32_t>(&value);
+    return integer != nullptr && (*integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax);
+}
+
 Bytes CountedBytes(std::uint8_t type, std::string_view text) {
     Bytes bytes{type};
     const Bytes length = MarshalIntegerBytes(static_cast<std::int32_t>(text.size()));
@@ -214,6 +237,19 @@ Range ElementRange(const MarshalIndex& index, const ElementRemove& remove) {
     return {begin, static_cast<std::uint32_t>(end)};
 }
 
+// Whether `node` is one of the collection's own elements (an array's) or the key of one of its
+// entries (a hash's): not its default value, nor an instance variable an 'I' gives it.
+bool IsElementOf(const MarshalIndex& index, MarshalNode collection, MarshalNode node) {
+    const std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(collection));
+    MarshalIndex::ChildReader reader = index.Children(collection);
+    if (count <= 0 || reader.SkipBefore(node.offset) >= static_cast<std::uint64_t>(count)) {
+        return false;
+    }
+    const std::optional<MarshalChild> child = reader.Next();
+    if (!child) return false;
+    return index.Type(collection) == kArray ? child->value == node : child->key == node;
+}
+
 // Where an added element or entry goes when it goes at the end: after the last element, before
 // a hash's default value and the variables of an 'I' in front.
 std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
@@ -310,7 +346,7 @@ class DumpRewriter {
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            objectShifts_.emplace_back(insertion.at, StringsOf(*insertion.add));
+            objectShifts_.emplace_back(insertion.at, ObjectsOf(*insertion.add));
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;
@@ -365,6 +401,11 @@ class DumpRewriter {
             return std::holds_alternative<std::string>(v);
         };
         return (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
+    }
+    // The objects an add brings: its strings and Bignums, which Marshal.load registers.
+    static std::int64_t ObjectsOf(const ElementAdd& add) {
+        return StringsOf(add) + (add.key && IsBignum(*add.key) ? 1 : 0) +
+               (IsBignum(add.value) ? 1 : 0);
     }
 
     // How many of the dump's objects begin before `offset`: the objects an added value at
@@ -627,7 +668,7 @@ class DumpRewriter {
         Bytes bytes;
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-                const Bytes integerBytes = TypedInteger(kFixnum, *integer);
+                const Bytes integerBytes = IntegerBytes(*integer);
                 bytes.insert(bytes.end(), integerBytes.begin(), integerBytes.end());
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
@@ -785,7 +826,10 @@ std::string EditText(const ValueEdit& edit) { return StructureValueText(edit.val
 
 std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
                        const ElementAdd& add) {
-    if (!IsResizable(index, add.collection)) return "这里不能添加元素";
+    if (!IsResizable(index, add.collection) ||
+        (add.before && !IsElementOf(index, add.collection, *add.before))) {
+        return "这里不能添加元素";
+    }
     if (std::holds_alternative<double>(add.value)) return "新的值不能是浮点数";
     const bool hash = index.Type(add.collection) != kArray;
     if (!hash) return add.key ? "数组的元素没有键" : "";
@@ -820,7 +864,10 @@ std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
 
 std::string RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
     const MarshalIndex::Dump* dump = DumpHolding(index, remove.element.offset);
-    if (dump == nullptr || !IsResizable(index, remove.collection)) return "这里不能删除元素";
+    if (dump == nullptr || !IsResizable(index, remove.collection) ||
+        !IsElementOf(index, remove.collection, remove.element)) {
+        return "这里不能删除元素";
+    }
     const std::optional<std::uint32_t> link =
         LinkInto(index, *dump, ElementRange(index, remove), false, 0);
     return link ? RemovalText(index, *link) : std::string();
@@ -882,9 +929,7 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
             return refusal;
         }
         if (const auto* text = std::get_if<std::string>(&add.value);
-            (text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) ||
-            (add.before && (add.before->offset <= add.collection.offset ||
-                            add.before->offset >= index.End(add.collection)))) {
+            text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
             return kMismatch;
         }
         const std::uint32_t at =
@@ -895,8 +940,7 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
     for (const ElementRemove& remove : edits.removes) {
         DumpWork* dumpWork = workAt(remove.collection);
         if (dumpWork == nullptr || !IsResizable(index, remove.collection) ||
-            remove.element.offset <= remove.collection.offset ||
-            remove.element.offset >= index.End(remove.collection)) {
+            !IsElementOf(index, remove.collection, remove.element)) {
             return kMismatch;
         }
         dumpWork->removals.push_back(ElementRange(index, remove));

@@ -18,8 +18,8 @@ namespace tessaric {
 // The path as the system's file calls take it.
 std::filesystem::path NativePath(const QString& path);
 
-// The reason shown to the user: the common ones in Chinese ("磁盘空间不足", "没有权限" ...), any
-// other as the system's text after "系统错误：".
+// The reason shown to the user, in Chinese ("磁盘空间不足", "没有权限" ...): every error a
+// file step can give has its text, any other names its number ("系统错误（错误号 N）").
 QString ReasonFor(std::error_code error);
 
 // Who owns a file, on systems whose files have owners.

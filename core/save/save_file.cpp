@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -214,8 +215,12 @@ FileReadResult ReadSaveFile(const QString& path) {
 
     // Read straight into the result: one allocation of the file's size, no copy.
     result.bytes.resize(static_cast<std::size_t>(size));
+    errno = 0;  // QFile tells no number; the system's read leaves it here
     const qint64 read = file.read(reinterpret_cast<char*>(result.bytes.data()), size);
-    if (read < 0) return Refused(ReadFailure::System, file.errorString());
+    if (read < 0) {
+        return Refused(ReadFailure::System, errno != 0 ? ReasonFor({errno, std::generic_category()})
+                                                       : QStringLiteral("读取文件时出错"));
+    }
     char beyond = 0;
     if (read != size || file.read(&beyond, 1) != 0) {
         return Refused(ReadFailure::System, "读取时文件大小发生了变化");

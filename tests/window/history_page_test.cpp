@@ -221,6 +221,73 @@ TEST(HistoryPage, VersionsThatCannotBeRestored) {
     }
 }
 
+// A save on disk that fails the structure check is what a backup is for: the backup is
+// restored after the question, the file as it stood kept as a backup of its own.
+TEST(HistoryPage, RestoresABackupOverASaveThatFailsTheCheck) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes good = test::ReadBytes(path);
+    test::WriteBytes(path + ".bak", good);
+    const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    test::WriteBytes(path, cut);
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    const QStringList listed = Listed(history);
+    const int backup = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
+    ASSERT_GE(backup, 0);
+    EXPECT_TRUE(listed[backup].startsWith("备份 Save01.sav.bak|当前存档的结构检查未通过，无法比较"))
+        << listed[backup].toStdString();
+    Choose(history, "备份 Save01.sav.bak");
+    ASSERT_TRUE(history.restore->isEnabled());
+
+    harness.ui().restoreAnswers = {true};
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().startsWith("用此版本覆盖当前存档？"));
+    EXPECT_EQ(test::ReadBytes(path), good);
+    const QStringList backups = ListBackups(path);
+    ASSERT_EQ(backups.size(), 2);
+    EXPECT_EQ(test::ReadBytes(backups.front()), cut);
+}
+
+// A version that is no game save is restored only after a question that says why.
+TEST(HistoryPage, AsksBeforeRestoringWhatIsNoGameSave) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes before = test::ReadBytes(path);
+    test::BuildSaveFile("[[1, 2, 3]]", "Save01.sav.bak");
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    Choose(history, "备份 Save01.sav.bak");
+    ASSERT_TRUE(history.restore->isEnabled());
+    QTest::mouseClick(history.restore, Qt::LeftButton);  // answered 取消
+    ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().startsWith(
+        "此版本不像游戏存档：其中找不到队伍（@actors）。\n仍要用它覆盖当前存档吗？"))
+        << harness.ui().restoreQuestions.front().toStdString();
+    EXPECT_EQ(test::ReadBytes(path), before);
+}
+
+// The listing follows the file on disk: a save another program turned into something else is
+// listed as it now is, and so is a backup that appears.
+TEST(HistoryPage, TheListingFollowsTheFilesOnDisk) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    EXPECT_EQ(Listed(history), QStringList{"磁盘上的存档|与当前存档相同"});
+    test::WriteBytes(path, Bytes{'j', 'u', 'n', 'k'});
+    test::WriteBytes(path + ".bak", test::BuildSave(SaveWithGold(20)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList listed = Listed(history);
+            return listed.size() == 2 && listed[0].startsWith("磁盘上的存档|存档结构检查未通过") &&
+                   listed[1] == "备份 Save01.sav.bak|1 处不同";
+        },
+        20000))
+        << Listed(history).join('\n').toStdString();
+}
+
 // Another save is compared with the current one and cannot be restored.
 TEST(HistoryPage, ComparesAnotherSave) {
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");

@@ -220,6 +220,14 @@ TEST_F(JsonExport, ReadsAsRubysObjects) {
         kNumbersSave,
         "[[nil, true, false, -129, 2**62, \"\\\"quoted\\\\ \\n\\t\\u0001\", \"\\xFE\\xFF\".b, "
         "/a+b/i, \"文字\", {\"剑\" => 3, 2 => [1]}, Game_System.new(\"x\" * 70000)]]",
+        // values held only in the variables of strings, arrays and hashes, strings of other
+        // encodings (the name of the second a link), and names that are not UTF-8
+        "[(s = \"ab\"; s.instance_variable_set(:@x, [1]); a = [2]; a.instance_variable_set(:@y, "
+        "s); h = {1 => 2}; h.instance_variable_set(:@z, [3]); d = Hash.new(4); "
+        "d.instance_variable_set(:@w, 5); o = Object.new; "
+        "o.instance_variable_set(\"@\\xFF\".b.to_sym, \"x\".encode(\"Shift_JIS\")); "
+        "o.instance_variable_set(:@q, \"y\".encode(\"Shift_JIS\")); "
+        "[s, a, h, d, o, \"z\".b, \"u\".force_encoding(\"US-ASCII\"), [1]])]",
         // deep enough to overflow a walk that recursed, as deep as the structure check lets in
         "[(1..1990).reduce([0]) { |inner, _| [inner] }]",
     };

@@ -446,26 +446,63 @@ TEST(SaveFileWriter, RefusesWhenTheFileCannotBeRead) {
     EXPECT_EQ(FilesIn(folder), "");
 }
 
-// The common reasons in Chinese; any other keeps the system's text after a Chinese lead.
+// Every error a file step can give reads in Chinese; any other names its number.
 TEST(SaveFileWriter, ReasonsInChinese) {
     const struct {
-        std::errc error;
+        int error;
         QString reason;
     } cases[] = {
-        {std::errc::no_space_on_device, "磁盘空间不足"},
-        {std::errc::permission_denied, "没有权限"},
-        {std::errc::operation_not_permitted, "没有权限"},
-        {std::errc::read_only_file_system, "文件系统是只读的"},
-        {std::errc::no_such_file_or_directory, "文件或文件夹不存在"},
-        {std::errc::device_or_resource_busy, "文件正被其他程序使用"},
-        {std::errc::text_file_busy, "文件正被其他程序使用"},
-        {std::errc::filename_too_long, "路径或文件名过长"},
-        {std::errc::io_error, "读写磁盘时出错（I/O 错误）"},
-        {std::errc::invalid_argument, "系统错误：" + SystemText(EINVAL)},
-        {std::errc::too_many_files_open, "系统错误：" + SystemText(EMFILE)},
+        {ENOSPC, "磁盘空间不足"},
+        {EACCES, "没有权限"},
+        {EPERM, "没有权限"},
+        {EROFS, "文件系统是只读的"},
+        {ENOENT, "文件或文件夹不存在"},
+        {EBUSY, "文件正被其他程序使用"},
+        {ETXTBSY, "文件正被其他程序使用"},
+        {ENAMETOOLONG, "路径或文件名过长"},
+        {EIO, "读写磁盘时出错（I/O 错误）"},
+        {EEXIST, "同名的文件已经存在"},
+        {ENOTDIR, "路径中的某一部分不是文件夹"},
+        {EISDIR, "这是一个文件夹，不是文件"},
+        {ELOOP, "路径中的符号链接过多或形成了循环"},
+        {EMFILE, "本程序打开的文件过多"},
+        {ENFILE, "系统打开的文件过多"},
+        {EFBIG, "文件超出了文件系统允许的大小"},
+        {EXDEV, "不能在不同的磁盘或分区之间移动文件"},
+        {EINVAL, "参数无效（文件系统可能不支持这一操作）"},
+        {EINTR, "操作被中断"},
+        {EAGAIN, "资源暂时不可用，请稍后再试"},
+        {EWOULDBLOCK, "资源暂时不可用，请稍后再试"},
+        {ENOMEM, "内存不足"},
+        {EBADF, "文件已关闭或无法使用"},
+        {EFAULT, "内存地址无效"},
+        {ENXIO, "设备不存在或未就绪"},
+        {ENODEV, "设备不支持这一操作"},
+        {EMLINK, "文件的链接过多"},
+        {ENOTEMPTY, "文件夹不是空的"},
+        {ESPIPE, "文件不能定位读写"},
+        {EDEADLK, "文件被锁定，等待会造成死锁"},
+        {ENOLCK, "没有可用的文件锁"},
+        {ENOSYS, "系统不支持这一操作"},
+        {EOVERFLOW, "文件过大，无法处理"},
+        {EOPNOTSUPP, "文件系统不支持这一操作"},
+        {ENOTSUP, "文件系统不支持这一操作"},
+#ifdef __linux__
+        {EDQUOT, "超出了磁盘配额"},
+        {ESTALE, "网络文件已失效，请重新打开"},
+        {ETIMEDOUT, "操作超时（网络磁盘没有响应）"},
+        {ENOTCONN, "网络磁盘未连接"},
+        {EREMOTEIO, "远程磁盘读写出错"},
+        {ENOLINK, "与网络磁盘的连接已断开"},
+        {ECONNABORTED, "与网络磁盘的连接已断开"},
+#endif
+        {9999, "系统错误（错误号 9999）"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReasonFor(std::make_error_code(c.error)), c.reason);
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReasonFor({c.error, std::generic_category()}), c.reason);
+        // std::filesystem reports the same numbers in the system's category
+        EXPECT_EQ(ReasonFor({c.error, std::system_category()}), c.reason);
     }
     // as a real failure gives it: a name longer than the system takes
     const QString tooLong = test::TempDir() + "/" + QString(300, 'a') + ".sav";
