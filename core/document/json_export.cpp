@@ -21,6 +21,10 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // Text is handed to the sink in pieces of about this size.
 constexpr std::size_t kPiece = 1 << 20;
 
+std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Whether a float's text as Marshal writes it is a JSON number.
 bool IsJsonNumber(std::string_view text) {
     std::size_t at = 0;
@@ -193,7 +197,7 @@ class JsonWriter {
     void Float(MarshalNode node) {
         // older writers put mantissa bytes after a zero byte
         const ByteView payload = index_.Payload(node);
-        const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+        const std::string_view text = AsText(payload);
         const std::string_view number = text.substr(0, text.find('\0'));
         if (!IsJsonNumber(number)) {
             Append("{\"@float\":");
