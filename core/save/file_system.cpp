@@ -89,10 +89,13 @@ QString ReasonFor(std::error_code error) {
 #endif
     };
     const std::error_condition condition = error.default_error_condition();
-    if (condition.category() == std::generic_category()) {
-        for (const auto& known : kReasons) {
-            if (condition.value() == known.number) return QString::fromUtf8(known.reason);
-        }
+    int number = condition.category() == std::generic_category() ? condition.value() : -1;
+#ifndef _WIN32
+    // the system's own numbers are errno values, those without a portable name too
+    if (error.category() == std::system_category()) number = error.value();
+#endif
+    for (const auto& known : kReasons) {
+        if (number == known.number) return QString::fromUtf8(known.reason);
     }
     return QStringLiteral("系统错误（错误号 %1）").arg(error.value());
 }

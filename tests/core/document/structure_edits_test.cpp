@@ -314,7 +314,7 @@ TEST(StructureEdits, NewTextInAStringOfEachEncoding) {
 // An added integer beyond a Fixnum's range is written as Ruby writes it, a Bignum, which counts
 // among the dump's objects: the links after it are renumbered.
 TEST(StructureEdits, AddsIntegersBeyondAFixnumAsRubyDoes) {
-    const Bytes bytes = test::BuildSave("s = \"共享\"; [[1, s], {1 => 2}, s]");
+    const Bytes bytes = test::BuildSave("[(s = \"共享\"; [[1, s], {1 => 2}, s])]");
     const MarshalIndex index = IndexOf(bytes);
     for (const std::int32_t value : {std::int32_t{1} << 30, -(std::int32_t{1} << 30) - 1, INT32_MAX,
                                      INT32_MIN, (std::int32_t{1} << 30) - 1}) {
@@ -330,7 +330,7 @@ TEST(StructureEdits, AddsIntegersBeyondAFixnumAsRubyDoes) {
 // else, an instance variable or a hash's default value, is refused and writes nothing.
 TEST(StructureEdits, RefusesAddsAndRemovalsAimedAtWhatIsNoElement) {
     const Bytes bytes = test::BuildSave(
-        "a = [1, 2]; a.instance_variable_set(:@note, 3); h = Hash.new(5); h[1] = 2; [a, h]");
+        "[(a = [1, 2]; a.instance_variable_set(:@note, 3); h = Hash.new(5); h[1] = 2; [a, h])]");
     const MarshalIndex index = IndexOf(bytes);
     const MarshalNode array = *test::NodeAt(index, 0, {0});
     const MarshalNode hash = *test::NodeAt(index, 0, {1});
