@@ -46,6 +46,8 @@ class GameNames {
     // Game_Variables @data index them alike, from 1).
     std::string_view SwitchName(std::int64_t id) const { return NameAt(switches_, id); }
     std::string_view VariableName(std::int64_t id) const { return NameAt(variables_, id); }
+    std::span<const std::string> Switches() const { return switches_; }
+    std::span<const std::string> Variables() const { return variables_; }
     bool Empty() const;
 
     // Filled by the readers: the entries in any order; an id given twice keeps its first entry.
