@@ -35,6 +35,9 @@ for size in 16 22 24 32 48 64 128 256; do
     [[ -s $icons/${size}x${size}/apps/$app_id.png ]] || fail "no ${size}x${size} icon"
 done
 
+cmp -s "$share/doc/tessaric-save-editor/copyright" "$(dirname "$0")/../LICENSE" ||
+    fail "the licence is not installed as the package's copyright"
+
 # The MIME database takes the type, and a save (Ruby Marshal 4.8 begins with 04 08) named
 # *.sav is recognised as one, not as the SPSS data file that also ends in .sav.
 mime=$share/mime
