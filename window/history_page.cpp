@@ -64,7 +64,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     differenceView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     differenceView_->verticalHeader()->hide();
     differenceView_->horizontalHeader()->setStretchLastSection(true);
-    differenceView_->horizontalHeader()->resizeSection(DifferenceModel::kPath, 200);
+    differenceView_->horizontalHeader()->resizeSection(DifferenceModel::kLabel, 120);
 
     restoreButton_ = Named(new QPushButton(QStringLiteral("恢复此版本")), "恢复此版本");
     compareButton_ = Named(new QPushButton(QStringLiteral("与其他存档比较…")), "与其他存档比较");
@@ -95,6 +95,10 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     connect(restoreButton_, &QPushButton::clicked, this, [this] { Restore(); });
     connect(compareButton_, &QPushButton::clicked, this, [this] { CompareOther(); });
     Refresh();
+}
+
+void HistoryPage::ShowGameNames(std::shared_ptr<const GameNames> names) {
+    model_->SetGameNames(std::move(names));
 }
 
 HistoryPage::~HistoryPage() {

@@ -42,6 +42,9 @@ class HistoryPage : public Page {
     HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterface& userInterface);
     ~HistoryPage() override;
 
+    // The game's names the difference rows show from now on.
+    void ShowGameNames(std::shared_ptr<const GameNames> names);
+
   protected:
     // Part of every load: the versions are listed and compared again, at once when the page is
     // seen, otherwise once it is.

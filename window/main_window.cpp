@@ -10,10 +10,12 @@
 
 #include "attributes_page.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "history_page.h"
 #include "layout.h"
 #include "members_page.h"
 #include "other_page.h"
+#include "outcome_texts.h"
 #include "save/save_file.h"
 #include "save_flow.h"
 #include "save_loader.h"
@@ -27,13 +29,18 @@ namespace tessaric {
 namespace {
 
 const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kGameFolderTip = QStringLiteral(
+    "选择游戏所在的文件夹（其中有 Data 文件夹或 Game.rgssad）：道具、武器、防具、技能、开关和变量"
+    "的编号旁显示游戏里的名称");
 
 // The design's places of what lies outside the pages, at the design's size.
 constexpr QRect kTabs(0, 0, 464, 376);
 constexpr QRect kBottomBar(0, 375, 464, 48);
 constexpr QRect kPathBox(63, 15, 321, 22);
 constexpr QRect kOpenButton(392, 13, 64, 24);
-constexpr QRect kStatusLine(8, 424, 456, 20);
+// the status line leaves room at its right for the game folder's button
+constexpr QRect kStatusLine(8, 424, 374, 20);
+constexpr QRect kGameFolderButton(386, 423, 76, 22);
 
 void AddNotesPage(TabControl* tabs) {
     auto* notesPage = new QWidget;
@@ -52,7 +59,10 @@ void AddNotesPage(TabControl* tabs) {
 }  // namespace
 
 MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
-    : QWidget(parent), userInterface_(userInterface), holder_(new DocumentHolder(this)) {
+    : QWidget(parent),
+      userInterface_(userInterface),
+      holder_(new DocumentHolder(this)),
+      gameNames_(new GameNamesReader(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     // the mark shows while a page holds edits not yet saved
     setWindowTitle(QStringLiteral("Tessaric-存档修改器2.0[*]"));
@@ -75,9 +85,20 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_);
     new OtherPage(tabs_, *holder_, *saveFlow_);
     AddNotesPage(tabs_);
-    structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface);
-    tabs_->addTab(new HistoryPage(*holder_, *saveFlow_, userInterface), QStringLiteral("存档历史"));
+    structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
+    auto* historyPage = new HistoryPage(*holder_, *saveFlow_, userInterface);
+    tabs_->addTab(historyPage, QStringLiteral("存档历史"));
 
+    connect(holder_, &DocumentHolder::Loaded, this, [this] {
+        if (holder_->document().IsOpen()) gameNames_->FollowSave(holder_->document().path);
+    });
+    connect(gameNames_, &GameNamesReader::NamesChanged, this, [this, historyPage] {
+        // without a game folder the line stays as it was: the button tells why ids show bare
+        const GameData* data = gameNames_->data();
+        statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
+        gameFolderButton_->setToolTip(kGameFolderTip + QStringLiteral("\n") + GameNamesText(data));
+        historyPage->ShowGameNames(gameNames_->names());
+    });
     connect(holder_, &DocumentHolder::ModifiedChanged, this,
             [this] { setWindowModified(holder_->document().AnyModified()); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ChangePage(index); });
@@ -103,6 +124,17 @@ void MainWindow::BuildBottomBar() {
     statusLabel_->setAccessibleName(QStringLiteral("状态栏"));
     statusLine_ = std::make_unique<StatusLine>(statusLabel_);
     connect(openButton_, &QPushButton::clicked, this, [this] { loader_->OpenSave(); });
+    gameFolderButton_ =
+        Make<QPushButton>(this, "游戏文件夹", kGameFolderButton, QStringLiteral("游戏文件夹…"));
+    gameFolderButton_->setToolTip(kGameFolderTip);
+    connect(gameFolderButton_, &QPushButton::clicked, this, [this] { ChooseGameFolder(); });
+}
+
+void MainWindow::ChooseGameFolder() {
+    const QString savePath = holder_->document().path;
+    const std::optional<QString> chosen =
+        userInterface_.ChooseGameFolder(this, GameNamesReader::GameFolderFor(savePath));
+    if (chosen && !chosen->isEmpty()) gameNames_->ChooseFolder(savePath, *chosen);
 }
 
 void MainWindow::AddShortcuts() {
@@ -174,6 +206,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     pathBox_->setGeometry(kPathBox.adjusted(0, 0, right, 0));
     openButton_->setGeometry(kOpenButton.translated(right, 0));
     statusLabel_->setGeometry(kStatusLine.translated(0, down).adjusted(0, 0, right, 0));
+    gameFolderButton_->setGeometry(kGameFolderButton.translated(right, down));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

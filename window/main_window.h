@@ -18,6 +18,7 @@ class QPushButton;
 namespace tessaric {
 
 class DocumentHolder;
+class GameNamesReader;
 class Page;
 class SaveFileWriter;
 class SaveFlow;
@@ -41,6 +42,7 @@ class MainWindow : public QWidget {
     const SaveDocument& document() const;
     DocumentHolder& holder() { return *holder_; }
     SaveLoader& loader() { return *loader_; }
+    GameNamesReader& gameNames() { return *gameNames_; }
     TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
 
@@ -54,6 +56,8 @@ class MainWindow : public QWidget {
 
   private:
     void BuildBottomBar();
+    // "游戏文件夹…": the folder chosen is read, and remembered for the saves beside the open one.
+    void ChooseGameFolder();
     void AddShortcuts();
     Page* PageAt(int index) const;
     // True when no page holds unsaved edits, or when the user agrees to drop them.
@@ -72,6 +76,8 @@ class MainWindow : public QWidget {
     QLineEdit* pathBox_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QPushButton* gameFolderButton_ = nullptr;
+    GameNamesReader* gameNames_;
     std::unique_ptr<StatusLine> statusLine_;
     std::unique_ptr<SaveLoader> loader_;
     std::unique_ptr<SaveFlow> saveFlow_;

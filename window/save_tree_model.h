@@ -16,6 +16,7 @@
 #include "document/json_export.h"
 #include "document/save_document.h"
 #include "document/save_tree.h"
+#include "gamedata/game_names.h"
 
 namespace tessaric {
 
@@ -35,6 +36,8 @@ class SaveTreeModel : public QAbstractItemModel {
     // as usual. Returns the ancestors, to be expanded.
     QModelIndexList ShowHits(const std::vector<TreeHit>& hits);
     bool Searching() const { return searching_; }
+    // The game's names shown beside ids from now on (none: the fixed tables alone).
+    void SetGameNames(std::shared_ptr<const GameNames> names);
 
     // The target of the link a row shows, if it shows one.
     std::optional<MarshalNode> LinkTarget(const QModelIndex& index) const;
@@ -124,6 +127,7 @@ class SaveTreeModel : public QAbstractItemModel {
     std::vector<std::unique_ptr<Item>> tops_;
     std::uint32_t nextAdd_ = 1;
     bool searching_ = false;
+    std::shared_ptr<const GameNames> names_;
 };
 
 }  // namespace tessaric

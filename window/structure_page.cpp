@@ -17,6 +17,7 @@
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
 #include "save_flow.h"
 #include "save_tree_model.h"
@@ -39,8 +40,11 @@ constexpr std::size_t kMaxHits = 2000;
 }  // namespace
 
 StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                             UserInterface& userInterface)
-    : Page(holder, EditPage::kStructure), saveFlow_(saveFlow), userInterface_(userInterface) {
+                             UserInterface& userInterface, GameNamesReader& gameNames)
+    : Page(holder, EditPage::kStructure),
+      saveFlow_(saveFlow),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
     tabs->addTab(this, QStringLiteral("存档结构"));
     auto* page = new QGroupBox(this);
     page->setObjectName(QStringLiteral("分组框7"));
@@ -54,6 +58,14 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     tree_ = Make<QTreeView>(page, "树形框1", {});
     tree_->setAccessibleName(QStringLiteral("存档结构"));
     model_ = new SaveTreeModel(holder, this);
+    model_->SetGameNames(names_);
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        // a search running reads the names it began with; it begins again with the new ones
+        const bool searching = search_ != nullptr || model_->Searching();
+        names_ = gameNames.names();
+        model_->SetGameNames(names_);
+        if (searching) Search();
+    });
     tree_->setModel(model_);
     tree_->setUniformRowHeights(true);
     tree_->setItemDelegateForColumn(SaveTreeModel::kValue, new TreeValueDelegate(tree_));
@@ -129,7 +141,7 @@ void StructurePage::Search() {
         GoTo(model_->IndexOfRow(*row));
         return;
     }
-    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits);
+    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits, names_.get());
     tree_->viewport()->setCursor(Qt::BusyCursor);
     nextSlice_->start();
 }

@@ -21,6 +21,7 @@ class QTreeView;
 namespace tessaric {
 
 class DocumentHolder;
+class GameNamesReader;
 class SaveFlow;
 class TabControl;
 class TreeSearch;
@@ -29,8 +30,9 @@ class UserInterface;
 class StructurePage : public Page {
     Q_OBJECT
   public:
+    // The game's names show beside ids, and a search finds them, as `gameNames` reads them.
     StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                  UserInterface& userInterface);
+                  UserInterface& userInterface, GameNamesReader& gameNames);
     ~StructurePage() override;
 
     QPushButton* saveButton() const override { return saveButton_; }
@@ -73,6 +75,8 @@ class StructurePage : public Page {
     QTimer* typingPause_;
     QTimer* nextSlice_;
     std::unique_ptr<TreeSearch> search_;  // the search running, if any
+    // the names the model shows and the search running reads
+    std::shared_ptr<const GameNames> names_;
 };
 
 }  // namespace tessaric

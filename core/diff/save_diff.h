@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "gamedata/game_names.h"
 #include "save/marshal_index.h"
 
 namespace tessaric {
@@ -28,6 +29,29 @@ struct Difference {
     std::string after;   // empty when it was removed
 
     bool operator==(const Difference&) const = default;
+};
+
+// What the place of a difference means to a player, where the editor knows it.
+enum class PlaceMeaning : std::uint8_t {
+    kNone,
+    kMoney,         // the party's @gold
+    kPartyMember,   // an element of the party's @actors: `number` its place from 1
+    kOfficeMember,  // of @actors2, the formation office
+    kAttribute,     // a general's attribute: `number` its column, 0 武 to 5 攻; `name` his name
+    kLevel,         // a general's level; `name` his name
+    kItemCount,     // how many of item `number` the party holds; `name` the item's
+    kWeaponCount,
+    kArmorCount,
+    kSwitch,  // switch `number`; `name` the game's name for it
+    kVariable,
+};
+
+struct DifferenceLabel {
+    PlaceMeaning meaning = PlaceMeaning::kNone;
+    std::int64_t number = 0;
+    std::string name;  // empty when no name is known
+
+    bool operator==(const DifferenceLabel&) const = default;
 };
 
 // A save's bytes with the index of their structure, which refers into them.
@@ -56,6 +80,12 @@ class SaveDifferences {
     Difference Texts(std::size_t row) const {
         return {Kind(row), Path(row), Before(row), After(row)};
     }
+    // What the row's place means, its names from the fixed tables and `names` (may be null).
+    DifferenceLabel Label(std::size_t row, const GameNames* names) const;
+    // Before and After with the name the value stands for after them, as the structure tree
+    // shows it beside an id ("3 关羽"; value_names.h).
+    std::string NamedBefore(std::size_t row, const GameNames* names) const;
+    std::string NamedAfter(std::size_t row, const GameNames* names) const;
 
   private:
     std::shared_ptr<const Table> table_;  // none when there are no differences

@@ -229,6 +229,7 @@ struct IndexedStructure {
     StructureCheck check;
     std::optional<MarshalIndex> index;  // none when the check fails, or for 4 GiB and more
 };
-IndexedStructure IndexMarshalStructure(ByteView bytes);
+// `deepest` bounds the nesting as DumpWalker's does; a save's is not bounded.
+IndexedStructure IndexMarshalStructure(ByteView bytes, std::size_t deepest = SIZE_MAX);
 
 }  // namespace tessaric

@@ -79,7 +79,7 @@ void Choose(const HistoryControls& controls, const QString& version) {
     ASSERT_EQ(controls.versions->currentItem(), found.front());
 }
 
-// The difference rows shown, as "path|version's value|current value".
+// The difference rows shown, as "label|version's value|current value|path".
 QStringList Rows(const HistoryControls& controls) {
     const QAbstractItemModel* model = controls.differences->model();
     QStringList rows;
@@ -109,7 +109,7 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
     EXPECT_TRUE(Listed(history).contains("本次保存前的存档|1 处不同"));
     EXPECT_TRUE(Listed(history).contains("备份 Save01.sav.bak|1 处不同"));
     Choose(history, "本次保存前的存档");
-    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|10|500"});
+    EXPECT_EQ(Rows(history), QStringList{"金钱|10|500|Game_Party › @gold"});
     EXPECT_EQ(history.count->text(), "1 处不同");
 
     harness.ui().restoreAnswers = {true};
@@ -122,7 +122,7 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
     EXPECT_EQ(harness.window().document().money, std::optional<std::int64_t>(10));
     history = ShowHistory(harness);
     Choose(history, "本次保存前的存档");
-    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|500|10"});
+    EXPECT_EQ(Rows(history), QStringList{"金钱|500|10|Game_Party › @gold"});
 }
 
 // A backup written back over the save, once the save as it stands is backed up.
@@ -137,8 +137,9 @@ TEST(HistoryPage, RestoresABackupAfterKeepingTheSave) {
     HistoryControls history = ShowHistory(harness);
     Choose(history, "备份 Save01.sav.bak");
     EXPECT_EQ(Rows(history),
-              (QStringList{"Game_Party › @actors › [2]|（无）|3",
-                           "Game_Party › @actors2 › [2]|（无）|3", "Game_Party › @gold|20|10"}));
+              (QStringList{"队伍第 3 人 · 加入|（无）|3 关羽|Game_Party › @actors › [2]",
+                           "编成所第 3 人 · 加入|（无）|3 关羽|Game_Party › @actors2 › [2]",
+                           "金钱|20|10|Game_Party › @gold"}));
     // a question left unanswered writes nothing
     QTest::mouseClick(history.restore, Qt::LeftButton);
     EXPECT_EQ(test::ReadBytes(path), current);
@@ -300,9 +301,36 @@ TEST(HistoryPage, ComparesAnotherSave) {
     history = ShowHistory(harness);
     ASSERT_NE(history.versions->currentItem(), nullptr);
     EXPECT_EQ(history.versions->currentItem()->text(HistoryPage::kVersion), "其他存档 Save02.sav");
-    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|99|10"});
+    EXPECT_EQ(Rows(history), QStringList{"金钱|99|10|Game_Party › @gold"});
     EXPECT_FALSE(history.restore->isEnabled());
     EXPECT_EQ(test::ReadBytes(path), test::BuildSave(SaveWithGold(10)));
+}
+
+// A member swapped is one row that names both generals; one put in between others is one row.
+TEST(HistoryPage, MembersAreNamedAndAnInsertIsOneRow) {
+    const struct {
+        const char* backup;
+        QStringList rows;
+    } cases[] = {
+        {"[3, 5, 6]",
+         {"队伍第 2 人|5 赵云|4 张飞|Game_Party › @actors › [1]",
+          "编成所第 2 人|5 赵云|4 张飞|Game_Party › @actors2 › [1]"}},
+        {"[3, 6]",
+         {"队伍第 2 人 · 加入|（无）|4 张飞|Game_Party › @actors › [1]",
+          "编成所第 2 人 · 加入|（无）|4 张飞|Game_Party › @actors2 › [1]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backup);
+        const QString path =
+            test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [3, 4, 6])"), "Party.sav");
+        test::BuildSaveFile(test::SaveOf(std::string("Game_Party.new(actors: ") + c.backup + ")"),
+                            "Party.sav.bak");
+        test::WindowHarness harness;
+        harness.Open(path);
+        HistoryControls history = ShowHistory(harness);
+        Choose(history, "备份 Party.sav.bak");
+        EXPECT_EQ(Rows(history), c.rows);
+    }
 }
 
 // A hundred thousand differences are listed and painted.
@@ -315,7 +343,7 @@ TEST(HistoryPage, ShowsAHundredThousandDifferences) {
     Choose(history, "备份 Big.sav.bak");
     EXPECT_EQ(history.count->text(), "100000 处不同");
     ASSERT_EQ(history.differences->model()->rowCount(), 100000);
-    EXPECT_EQ(Rows(history).at(99999), "Array › [99999]|-100000|99999");
+    EXPECT_EQ(Rows(history).at(99999), "|-100000|99999|Array › [99999]");
     history.differences->scrollToBottom();
     EXPECT_FALSE(history.differences->viewport()->grab().isNull());
 }

@@ -315,7 +315,8 @@ TEST_F(StructurePage, AsksBeforeDroppingAnEdit) {
 
 TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     Open(test::BuildSaveFile(Save()));
-    SearchFor("关羽");
+    // text only one string holds (a general's name is also shown beside his object and his id)
+    SearchFor("shared");
     // only the chain down to the hit, every ancestor expanded; the hit's own children unread
     QModelIndex row;
     QStringList chain;
@@ -326,8 +327,8 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
         row = model().index(0, 0, row);
         chain << row.data().toString();
     }
-    EXPECT_EQ(chain, (QStringList{"Game_Actors", "@data", "[1]", "@name"}));
-    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "关羽");
+    EXPECT_EQ(chain, (QStringList{"Array", "[0]"}));
+    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "shared");
 
     SearchFor("@gold");
     EXPECT_EQ(Value({"Game_Party", "@gold"}), "1000");

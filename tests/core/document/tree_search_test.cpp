@@ -132,7 +132,8 @@ TEST_F(TreeSearchTest, FindsTextWhereverTheTreeShowsIt) {
         {":sym", "Array › [1]\n"},
         {"String @", "Array › [3]\n"},
         {"s200x", "Array › [2]\n"},
-        {"关羽", "Game_Actors › @data › [1] › @name\n"},
+        // the object is found by the name shown beside it too
+        {"关羽", "Game_Actors › @data › [1]\nGame_Actors › @data › [1] › @name\n"},
         {"absent", ""},
     };
     for (const auto& c : cases) {
