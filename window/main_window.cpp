@@ -29,18 +29,13 @@ namespace tessaric {
 namespace {
 
 const QString kGeometryKey = QStringLiteral("window/geometry");
-const QString kGameFolderTip = QStringLiteral(
-    "选择游戏所在的文件夹（其中有 Data 文件夹或 Game.rgssad）：道具、武器、防具、技能、开关和变量"
-    "的编号旁显示游戏里的名称");
 
 // The design's places of what lies outside the pages, at the design's size.
 constexpr QRect kTabs(0, 0, 464, 376);
 constexpr QRect kBottomBar(0, 375, 464, 48);
 constexpr QRect kPathBox(63, 15, 321, 22);
 constexpr QRect kOpenButton(392, 13, 64, 24);
-// the status line leaves room at its right for the game folder's button
-constexpr QRect kStatusLine(8, 424, 374, 20);
-constexpr QRect kGameFolderButton(386, 423, 76, 22);
+constexpr QRect kStatusLine(8, 424, 456, 20);
 
 void AddNotesPage(TabControl* tabs) {
     auto* notesPage = new QWidget;
@@ -96,7 +91,6 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
         // without a game folder the line stays as it was: the button tells why ids show bare
         const GameData* data = gameNames_->data();
         statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
-        gameFolderButton_->setToolTip(kGameFolderTip + QStringLiteral("\n") + GameNamesText(data));
         historyPage->ShowGameNames(gameNames_->names());
     });
     connect(holder_, &DocumentHolder::ModifiedChanged, this,
@@ -124,17 +118,6 @@ void MainWindow::BuildBottomBar() {
     statusLabel_->setAccessibleName(QStringLiteral("状态栏"));
     statusLine_ = std::make_unique<StatusLine>(statusLabel_);
     connect(openButton_, &QPushButton::clicked, this, [this] { loader_->OpenSave(); });
-    gameFolderButton_ =
-        Make<QPushButton>(this, "游戏文件夹", kGameFolderButton, QStringLiteral("游戏文件夹…"));
-    gameFolderButton_->setToolTip(kGameFolderTip);
-    connect(gameFolderButton_, &QPushButton::clicked, this, [this] { ChooseGameFolder(); });
-}
-
-void MainWindow::ChooseGameFolder() {
-    const QString savePath = holder_->document().path;
-    const std::optional<QString> chosen =
-        userInterface_.ChooseGameFolder(this, GameNamesReader::GameFolderFor(savePath));
-    if (chosen && !chosen->isEmpty()) gameNames_->ChooseFolder(savePath, *chosen);
 }
 
 void MainWindow::AddShortcuts() {
@@ -206,7 +189,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     pathBox_->setGeometry(kPathBox.adjusted(0, 0, right, 0));
     openButton_->setGeometry(kOpenButton.translated(right, 0));
     statusLabel_->setGeometry(kStatusLine.translated(0, down).adjusted(0, 0, right, 0));
-    gameFolderButton_->setGeometry(kGameFolderButton.translated(right, down));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

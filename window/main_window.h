@@ -56,8 +56,6 @@ class MainWindow : public QWidget {
 
   private:
     void BuildBottomBar();
-    // "游戏文件夹…": the folder chosen is read, and remembered for the saves beside the open one.
-    void ChooseGameFolder();
     void AddShortcuts();
     Page* PageAt(int index) const;
     // True when no page holds unsaved edits, or when the user agrees to drop them.
@@ -76,7 +74,6 @@ class MainWindow : public QWidget {
     QLineEdit* pathBox_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
-    QPushButton* gameFolderButton_ = nullptr;
     GameNamesReader* gameNames_;
     std::unique_ptr<StatusLine> statusLine_;
     std::unique_ptr<SaveLoader> loader_;

@@ -19,6 +19,7 @@
 #include "document_holder.h"
 #include "game_names_reader.h"
 #include "layout.h"
+#include "outcome_texts.h"
 #include "save_flow.h"
 #include "save_tree_model.h"
 #include "tree_value_delegate.h"
@@ -77,8 +78,18 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     saveButton_->setAccessibleName(QStringLiteral("保存存档结构"));
     saveButton_->setMinimumSize(90, 32);
 
+    gameFolderButton_ = Make<QPushButton>(page, "游戏文件夹", {}, QStringLiteral("游戏文件夹…"));
+    ShowGameFolderTip(gameNames);
+    connect(gameFolderButton_, &QPushButton::clicked, this,
+            [this, &gameNames] { ChooseGameFolder(gameNames); });
+    connect(&gameNames, &GameNamesReader::NamesChanged, this,
+            [this, &gameNames] { ShowGameFolderTip(gameNames); });
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchBox_, 1);
+    searchRow->addWidget(gameFolderButton_);
     auto* boxLayout = new QVBoxLayout(page);
-    boxLayout->addWidget(searchBox_);
+    boxLayout->addLayout(searchRow);
     boxLayout->addWidget(tree_, 1);
     boxLayout->addWidget(saveButton_, 0, Qt::AlignRight);
 
@@ -105,6 +116,21 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
 }
 
 StructurePage::~StructurePage() = default;
+
+void StructurePage::ChooseGameFolder(GameNamesReader& gameNames) {
+    const QString savePath = document().path;
+    const std::optional<QString> chosen =
+        userInterface_.ChooseGameFolder(this, GameNamesReader::GameFolderFor(savePath));
+    if (chosen && !chosen->isEmpty()) gameNames.ChooseFolder(savePath, *chosen);
+}
+
+void StructurePage::ShowGameFolderTip(const GameNamesReader& gameNames) {
+    gameFolderButton_->setToolTip(
+        QStringLiteral(
+            "选择游戏所在的文件夹（其中有 Data 文件夹或 Game.rgssad）：道具、武器、防具、"
+            "技能、开关和变量的编号旁显示游戏里的名称\n") +
+        GameNamesText(gameNames.data()));
+}
 
 void StructurePage::ShowDocument() {
     // the search running reads the bytes that were replaced: it is dropped before anything else

@@ -50,6 +50,10 @@ class StructurePage : public Page {
 
   private:
     // Goes to the row of a path, or starts the search of the box's text.
+    // "游戏文件夹…": the folder chosen is read, and remembered for the saves beside the open one.
+    void ChooseGameFolder(GameNamesReader& gameNames);
+    // The button's tooltip says where the names shown came from, or that none were found.
+    void ShowGameFolderTip(const GameNamesReader& gameNames);
     void Search();
     // Drops the search running or waiting for typing to pause.
     void StopSearch();
@@ -70,6 +74,7 @@ class StructurePage : public Page {
     UserInterface& userInterface_;
     SaveTreeModel* model_;
     QLineEdit* searchBox_;
+    QPushButton* gameFolderButton_;
     QTreeView* tree_;
     QPushButton* saveButton_;
     QTimer* typingPause_;
