@@ -125,7 +125,10 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
             const bool named = namedBefore != difference.before || namedAfter != difference.after;
             std::string column = label;
             if (named) {
-                column += (column.empty() ? "" : "：") + namedBefore + " → " + namedAfter;
+                if (!column.empty()) column += "：";
+                column += namedBefore;
+                column += " → ";
+                column += namedAfter;
             }
             std::fprintf(out, "\t%s", OnOneLine(column).c_str());
         }

@@ -23,7 +23,7 @@ GameNamesReader::~GameNamesReader() {
 }
 
 QString GameNamesReader::GameFolderFor(const QString& savePath) {
-    const QString chosen = QSettings().value(ChosenKey(savePath)).toString();
+    QString chosen = QSettings().value(ChosenKey(savePath)).toString();  // not const: moved out
     if (!chosen.isEmpty()) return chosen;
     return FindGameFolder(savePath).value_or(QString());
 }

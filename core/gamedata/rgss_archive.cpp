@@ -52,8 +52,8 @@ bool ReadEntryHeader(QIODevice& device, std::uint64_t size, std::uint32_t& key,
     if (!ReadKeyed(device, key, entry.size)) return false;
     entry.offset = static_cast<std::uint64_t>(device.pos());
     entry.key = key;
-    return entry.size <= size - entry.offset &&
-           device.seek(static_cast<qint64>(entry.offset + entry.size));
+    const std::uint64_t end = entry.offset + entry.size;
+    return entry.size <= size - entry.offset && device.seek(static_cast<qint64>(end));
 }
 
 }  // namespace
