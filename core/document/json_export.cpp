@@ -201,7 +201,7 @@ class JsonWriter {
         const std::string_view number = text.substr(0, text.find('\0'));
         if (!IsJsonNumber(number)) {
             Append("{\"@float\":");
-            String(AsBytes(number));
+            Text(AsBytes(number));
             Append("}");
             return;
         }
@@ -273,7 +273,7 @@ class JsonWriter {
     }
 
     bool HasVariables(MarshalNode node, std::size_t listAt) const {
-        return index_.Bytes()[node.offset] == kInstanceVariables && MoreThanTheEncodingFlag(listAt);
+        return index_.HasVariableList(node) && MoreThanTheEncodingFlag(listAt);
     }
 
     // After the value itself, its variables: "@ivars" and an object of them, closed by `close`.
@@ -409,7 +409,7 @@ class JsonWriter {
                 break;
             case kArray:
                 // an array's variables follow it in an object of its own
-                if (index_.Bytes()[node.offset] == kInstanceVariables) {
+                if (index_.HasVariableList(node)) {
                     open("{\"@value\":[", List::kArray, "]}");
                 } else {
                     open("[", List::kArray, "]");

@@ -129,6 +129,15 @@ std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {
     return SkipWrappers(node.offset, nullptr);
 }
 
+bool MarshalIndex::HasVariableList(MarshalNode node) const {
+    if (node.offset < bytes_.size() && bytes_[node.offset] == marshal::kInstanceVariables) {
+        return true;
+    }
+    Wrappers wrappers;
+    SkipWrappers(node.offset, &wrappers);
+    return wrappers.variableLists > 0;
+}
+
 std::size_t MarshalIndex::End(MarshalNode node) const {
     std::size_t hint = 0;
     return EndOf(node.offset, hint);

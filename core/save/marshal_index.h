@@ -143,6 +143,8 @@ class MarshalIndex {
         return inner < bytes_.size() ? bytes_[inner] : 0;
     }
     std::size_t TypeOffset(MarshalNode node) const;
+    // Whether an 'I' stands among the wrappers: in front of the value, or behind its 'C' or 'e'.
+    bool HasVariableList(MarshalNode node) const;
     // One past the value's last byte.
     std::size_t End(MarshalNode node) const;
 
