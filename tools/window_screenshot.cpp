@@ -21,6 +21,7 @@ class ConsoleInterface : public tessaric::UserInterface {
   public:
     std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return {}; }
     std::optional<QString> ChooseExportFile(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> ChooseGameFolder(QWidget*, const QString&) override { return {}; }
     void ShowMessage(QWidget*, tessaric::MessageKind, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }

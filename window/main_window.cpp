@@ -10,10 +10,12 @@
 
 #include "attributes_page.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "history_page.h"
 #include "layout.h"
 #include "members_page.h"
 #include "other_page.h"
+#include "outcome_texts.h"
 #include "save/save_file.h"
 #include "save_flow.h"
 #include "save_loader.h"
@@ -52,7 +54,10 @@ void AddNotesPage(TabControl* tabs) {
 }  // namespace
 
 MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
-    : QWidget(parent), userInterface_(userInterface), holder_(new DocumentHolder(codec_, this)) {
+    : QWidget(parent),
+      userInterface_(userInterface),
+      holder_(new DocumentHolder(codec_, this)),
+      gameNames_(new GameNamesReader(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     ShowTitle();
     setMinimumSize(kDesignSize);
@@ -73,12 +78,22 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface);
     new OtherPage(tabs_, *holder_, *saveFlow_, userInterface);
     AddNotesPage(tabs_);
-    structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface);
-    tabs_->addTab(new HistoryPage(*holder_, *saveFlow_, userInterface), QStringLiteral("存档历史"));
+    structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
+    auto* historyPage = new HistoryPage(*holder_, *saveFlow_, userInterface);
+    tabs_->addTab(historyPage, QStringLiteral("存档历史"));
 
     // the mark shows while the document holds edits not yet saved
     connect(holder_, &DocumentHolder::ModifiedChanged, this, &QWidget::setWindowModified);
-    connect(holder_, &DocumentHolder::Loaded, this, [this] { ShowTitle(); });
+    connect(holder_, &DocumentHolder::Loaded, this, [this] {
+        ShowTitle();
+        if (holder_->document().IsOpen()) gameNames_->FollowSave(holder_->document().path);
+    });
+    connect(gameNames_, &GameNamesReader::NamesChanged, this, [this, historyPage] {
+        // without a game folder the line stays as it was: the button tells why ids show bare
+        const GameData* data = gameNames_->data();
+        statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
+        historyPage->ShowGameNames(gameNames_->names());
+    });
     connect(holder_, &DocumentHolder::Revisited, this,
             [this](const EditPlace& place) { ShowPlace(place); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { loader_->ReloadIfChanged(); });

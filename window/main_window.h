@@ -19,6 +19,7 @@ namespace tessaric {
 
 class DocumentHolder;
 struct EditPlace;
+class GameNamesReader;
 class Page;
 class SaveFileWriter;
 class SaveFlow;
@@ -42,6 +43,7 @@ class MainWindow : public QWidget {
     const SaveDocument& document() const;
     DocumentHolder& holder() { return *holder_; }
     SaveLoader& loader() { return *loader_; }
+    GameNamesReader& gameNames() { return *gameNames_; }
     TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
 
@@ -72,6 +74,7 @@ class MainWindow : public QWidget {
     QLineEdit* pathBox_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    GameNamesReader* gameNames_;
     std::unique_ptr<StatusLine> statusLine_;
     std::unique_ptr<SaveLoader> loader_;
     std::unique_ptr<SaveFlow> saveFlow_;

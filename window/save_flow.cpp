@@ -69,6 +69,10 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done) {
     QString note;
     if (!result.backupPath.isEmpty()) note = QStringLiteral("已备份原存档：") + result.backupPath;
     if (!result.warning.isEmpty()) note += (note.isEmpty() ? "" : "；") + result.warning;
+    if (result.backupsAheadOfClock) {
+        note += (note.isEmpty() ? "" : "；") +
+                QStringLiteral("有备份的时间晚于电脑的时钟，电脑的时钟可能不准；这些备份都已保留");
+    }
     if (result.refusal == WriteRefusal::ReadOnly) {
         Tell(MessageKind::kWarning, QStringLiteral("存档是只读文件，未写入"));
     } else if (result.refusal == WriteRefusal::ChangedOnDisk) {
@@ -80,6 +84,11 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done) {
     if (!result.ok) {
         if (!note.isEmpty()) statusLine_.SetBackupNote(note);
         return false;
+    }
+    if (!result.keptChangedPath.isEmpty()) {
+        Tell(MessageKind::kWarning,
+             QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
+                 result.keptChangedPath);
     }
     history_.Record(document_.path, document_.fileBytes);
     std::error_code error;

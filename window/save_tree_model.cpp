@@ -115,6 +115,13 @@ void SaveTreeModel::ShowAll() {
     endResetModel();
 }
 
+void SaveTreeModel::SetGameNames(std::shared_ptr<const GameNames> names) {
+    names_ = std::move(names);
+    // every row read may show another name: the rows stay, their texts are painted again
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
 void SaveTreeModel::AddTop(std::size_t dump) {
     auto top = std::make_unique<Item>();
     top->entry.value = Index()->Dumps()[dump].Root();
@@ -306,17 +313,19 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     // the instance variable the parent is held under tells what its elements and keys are
     const bool top = item->parent == nullptr;
-    const std::string holder =
-        !top && item->parent->entry.key ? EntryName(*marshal, item->parent->entry) : std::string();
+    NamePlace place;
+    if (!top && item->parent->parent != nullptr) {
+        place = PlaceOf(*marshal, item->parent->entry, item->parent->parent->entry.value);
+    }
     switch (index.column()) {
         case kName:
             if (top) return Text(item->topName);
             return WithName(EntryName(*marshal, item->entry),
-                            KeyGameName(*marshal, item->entry, holder));
+                            KeyGameName(*marshal, item->entry, place, names_.get()));
         case kValue:
             if (role == Qt::EditRole) return EditableText(node);
             return WithName(ValueText(*marshal, node),
-                            ValueGameName(*marshal, item->entry, holder));
+                            ValueGameName(*marshal, item->entry, place, names_.get()));
         default:
             return KindText(KindOf(*marshal, node));
     }

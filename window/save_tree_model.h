@@ -15,6 +15,7 @@
 #include "document/json_export.h"
 #include "document/save_document.h"
 #include "document/save_tree.h"
+#include "gamedata/game_names.h"
 
 namespace tessaric {
 
@@ -34,6 +35,8 @@ class SaveTreeModel : public QAbstractItemModel {
     // as usual. Returns the ancestors, to be expanded.
     QModelIndexList ShowHits(const std::vector<TreeHit>& hits);
     bool Searching() const { return searching_; }
+    // The game's names shown beside ids from now on (none: the fixed tables alone).
+    void SetGameNames(std::shared_ptr<const GameNames> names);
 
     // The target of the link a row shows, if it shows one.
     std::optional<MarshalNode> LinkTarget(const QModelIndex& index) const;
@@ -109,6 +112,7 @@ class SaveTreeModel : public QAbstractItemModel {
     // Counts the times the rows were made anew: rows of an earlier count name old values.
     std::uint32_t shown_ = 0;
     bool searching_ = false;
+    std::shared_ptr<const GameNames> names_;
 };
 
 }  // namespace tessaric

@@ -18,7 +18,9 @@
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
+#include "outcome_texts.h"
 #include "save_flow.h"
 #include "save_tree_model.h"
 #include "tree_value_delegate.h"
@@ -40,8 +42,10 @@ constexpr std::size_t kMaxHits = 2000;
 }  // namespace
 
 StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                             UserInterface& userInterface)
-    : Page(holder, saveFlow, EditPage::kStructure), userInterface_(userInterface) {
+                             UserInterface& userInterface, GameNamesReader& gameNames)
+    : Page(holder, saveFlow, EditPage::kStructure),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
     tabs->addTab(this, QStringLiteral("存档结构"));
     auto* page = new QGroupBox(this);
     page->setObjectName(QStringLiteral("分组框7"));
@@ -55,6 +59,14 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     tree_ = Make<QTreeView>(page, "树形框1", {});
     tree_->setAccessibleName(QStringLiteral("存档结构"));
     model_ = new SaveTreeModel(holder, this);
+    model_->SetGameNames(names_);
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        // a search running reads the names it began with; it begins again with the new ones
+        const bool searching = search_ != nullptr || model_->Searching();
+        names_ = gameNames.names();
+        model_->SetGameNames(names_);
+        if (searching) Search();
+    });
     tree_->setModel(model_);
     tree_->setUniformRowHeights(true);
     tree_->setItemDelegateForColumn(SaveTreeModel::kValue, new TreeValueDelegate(tree_));
@@ -65,8 +77,18 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     QPushButton* saveButton = MakeSaveButton(page, "按钮14", {}, QStringLiteral("保存存档结构"));
     saveButton->setMinimumSize(90, 32);
 
+    gameFolderButton_ = Make<QPushButton>(page, "游戏文件夹", {}, QStringLiteral("游戏文件夹…"));
+    ShowGameFolderTip(gameNames);
+    connect(gameFolderButton_, &QPushButton::clicked, this,
+            [this, &gameNames] { ChooseGameFolder(gameNames); });
+    connect(&gameNames, &GameNamesReader::NamesChanged, this,
+            [this, &gameNames] { ShowGameFolderTip(gameNames); });
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchBox_, 1);
+    searchRow->addWidget(gameFolderButton_);
     auto* boxLayout = new QVBoxLayout(page);
-    boxLayout->addWidget(searchBox_);
+    boxLayout->addLayout(searchRow);
     boxLayout->addWidget(tree_, 1);
     boxLayout->addWidget(saveButton, 0, Qt::AlignRight);
 
@@ -91,6 +113,21 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
 }
 
 StructurePage::~StructurePage() = default;
+
+void StructurePage::ChooseGameFolder(GameNamesReader& gameNames) {
+    const QString savePath = document().path;
+    const std::optional<QString> chosen =
+        userInterface_.ChooseGameFolder(this, GameNamesReader::GameFolderFor(savePath));
+    if (chosen && !chosen->isEmpty()) gameNames.ChooseFolder(savePath, *chosen);
+}
+
+void StructurePage::ShowGameFolderTip(const GameNamesReader& gameNames) {
+    gameFolderButton_->setToolTip(
+        QStringLiteral(
+            "选择游戏所在的文件夹（其中有 Data 文件夹或 Game.rgssad）：道具、武器、防具、"
+            "技能、开关和变量的编号旁显示游戏里的名称\n") +
+        GameNamesText(gameNames.data()));
+}
 
 void StructurePage::ShowDocument() {
     // the search running reads the bytes that were replaced: it is dropped before anything else
@@ -120,7 +157,10 @@ void StructurePage::ShowEdits() {
     const QString current = model_->PathOf(tree_->currentIndex());
     const int column = tree_->currentIndex().column();
     const int scrolled = tree_->verticalScrollBar()->value();
+    // the keys stay with the tree when the editor a value was typed into goes with the old rows
+    const bool typing = tree_->isAncestorOf(QApplication::focusWidget());
     model_->ShowAll();
+    if (typing) tree_->setFocus();
     for (const QString& path : expanded) tree_->expand(RowAt(path));
     const QModelIndex row = RowAt(current);
     if (row.isValid()) tree_->setCurrentIndex(row.siblingAtColumn(std::max(column, 0)));
@@ -161,12 +201,13 @@ void StructurePage::Search() {
         if (model_->Searching()) model_->ShowAll();
         return;
     }
-    if (const std::optional<TreeHit> row = FindPath(*document().index, text)) {
+    if (const std::optional<TreeHit> row =
+            HoldsSeparator(text) ? FindPath(*document().index, text) : std::nullopt) {
         if (model_->Searching()) model_->ShowAll();
         GoTo(model_->IndexOfRow(*row));
         return;
     }
-    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits);
+    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits, names_.get());
     tree_->viewport()->setCursor(Qt::BusyCursor);
     nextSlice_->start();
 }

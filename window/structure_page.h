@@ -20,6 +20,7 @@ class QTreeView;
 namespace tessaric {
 
 class DocumentHolder;
+class GameNamesReader;
 class SaveFlow;
 class TabControl;
 class TreeSearch;
@@ -28,8 +29,9 @@ class UserInterface;
 class StructurePage : public Page {
     Q_OBJECT
   public:
+    // The game's names show beside ids, and a search finds them, as `gameNames` reads them.
     StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                  UserInterface& userInterface);
+                  UserInterface& userInterface, GameNamesReader& gameNames);
     ~StructurePage() override;
 
     // The tree's column widths, kept for the next run.
@@ -49,6 +51,10 @@ class StructurePage : public Page {
 
   private:
     // Goes to the row of a path, or starts the search of the box's text.
+    // "游戏文件夹…": the folder chosen is read, and remembered for the saves beside the open one.
+    void ChooseGameFolder(GameNamesReader& gameNames);
+    // The button's tooltip says where the names shown came from, or that none were found.
+    void ShowGameFolderTip(const GameNamesReader& gameNames);
     void Search();
     // Drops the search running or waiting for typing to pause.
     void StopSearch();
@@ -70,10 +76,13 @@ class StructurePage : public Page {
     UserInterface& userInterface_;
     SaveTreeModel* model_;
     QLineEdit* searchBox_;
+    QPushButton* gameFolderButton_;
     QTreeView* tree_;
     QTimer* typingPause_;
     QTimer* nextSlice_;
     std::unique_ptr<TreeSearch> search_;  // the search running, if any
+    // the names the model shows and the search running reads
+    std::shared_ptr<const GameNames> names_;
 };
 
 }  // namespace tessaric

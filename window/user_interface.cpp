@@ -40,6 +40,17 @@ std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
     return chosen;
 }
 
+std::optional<QString> DesktopInterface::ChooseGameFolder(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent,
+                       QStringLiteral("选择游戏文件夹（其中有 Data 文件夹或 Game.rgssad）"));
+    dialog.setObjectName(QStringLiteral("游戏文件夹对话框"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!start.isEmpty() && QDir(start).exists()) dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> DesktopInterface::ChooseExportFile(QWidget* parent,
                                                           const QString& suggestedName) {
     QFileDialog dialog(parent);

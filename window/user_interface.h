@@ -22,6 +22,9 @@ class UserInterface {
     // cancelled.
     virtual std::optional<QString> ChooseExportFile(QWidget* parent,
                                                     const QString& suggestedName) = 0;
+    // The game's folder, whose database names the save's ids; `start` offered; nothing when the
+    // dialog was cancelled.
+    virtual std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) = 0;
     // A message box with one OK button.
     virtual void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) = 0;
     // Asked before edits not yet saved would be dropped: true to drop them, false to keep them.
@@ -35,6 +38,7 @@ class DesktopInterface : public UserInterface {
   public:
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
+    std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;

@@ -67,6 +67,10 @@ std::optional<QString> RecordingInterface::ChooseExportFile(QWidget*, const QStr
     return TakeAnswer(exportChoices);
 }
 
+std::optional<QString> RecordingInterface::ChooseGameFolder(QWidget*, const QString&) {
+    return TakeAnswer(folderChoices);
+}
+
 void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {
     messages << text;
     messageKinds.push_back(kind);

@@ -63,6 +63,8 @@ class RecordingInterface : public UserInterface {
     std::deque<std::optional<QString>> choices;
     // What the export dialog answers next; nothing queued means the user cancels.
     std::deque<std::optional<QString>> exportChoices;
+    // What the game folder dialog answers next; nothing queued means the user cancels.
+    std::deque<std::optional<QString>> folderChoices;
     QStringList messages;
     std::vector<MessageKind> messageKinds;  // messageKinds[i] is the kind of messages[i]
     // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
@@ -75,6 +77,7 @@ class RecordingInterface : public UserInterface {
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
+    std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     bool ConfirmDiscardEdits(QWidget* parent) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;

@@ -136,6 +136,24 @@ TEST(SaveFlow, AFileChangedAtTheLastMomentIsNotOverwritten) {
               (QStringList{"test.sav", "test.sav.bak"}));
 }
 
+// Backups stamped later than the clock are kept, and the status line says the clock disagrees.
+TEST(SaveFlow, BackupsAheadOfTheClockAreNamedInTheStatusLine) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
+    const Bytes before = test::ReadBytes(path);
+    test::WriteBytes(path + ".bak", before);
+    const QString ahead = path + ".20990101-000000.bak";
+    test::WriteBytes(ahead, before);
+    test::WindowHarness harness;
+    const test::Controls& c = harness.controls();
+    harness.Open(path);
+    test::TypeInto(c.moneyBox, "600");
+    harness.Click("按钮11");
+    test::ExpectFileReadsAs(path, test::SaveOf("Game_Party.new(gold: 600)"));
+    EXPECT_TRUE(QFile::exists(ahead));
+    EXPECT_TRUE(c.statusLine->text().contains("有备份的时间晚于电脑的时钟，电脑的时钟可能不准"))
+        << c.statusLine->text().toStdString();
+}
+
 // A read-only save (0444) is refused with a message, though the editor runs as root here and the
 // system would let it write; no file changes and none is added.
 TEST(SaveFlow, AReadOnlySaveIsRefused) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
 #include "document_holder.h"
 #include "save_tree_model.h"
@@ -142,6 +143,10 @@ class StructurePage : public ::testing::Test {
         CommitText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         test::FinishTreeEdit();
+        // the menu that opened the editor handed the activation away as it closed (the offscreen
+        // platform gives it to no window): back to the window, as a window system gives it
+        harness.window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&harness.window()));
     }
 
     QString Current() {
@@ -287,7 +292,8 @@ TEST_F(StructurePage, KeepsAnEditAcrossPagesAndAsksBeforeDroppingIt) {
 
 TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     Open(test::BuildSaveFile(Save()));
-    SearchFor("关羽");
+    // text only one string holds (a general's name is also shown beside his object and his id)
+    SearchFor("shared");
     // only the chain down to the hit, every ancestor expanded; the hit's own children unread
     QModelIndex row;
     QStringList chain;
@@ -298,8 +304,8 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
         row = model().index(0, 0, row);
         chain << row.data().toString();
     }
-    EXPECT_EQ(chain, (QStringList{"Game_Actors", "@data", "[1]", "@name"}));
-    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "关羽");
+    EXPECT_EQ(chain, (QStringList{"Array", "[0]"}));
+    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "shared");
 
     SearchFor("@gold");
     EXPECT_EQ(Value({"Game_Party", "@gold"}), "1000");
@@ -349,6 +355,76 @@ TEST_F(StructurePage, EditsALongStringWhole) {
     harness.Click("按钮14");
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
     test::ExpectFileReadsAs(path, "[Game_System.new(" + longText + " + \"end\"), Game_Party.new]");
+}
+
+// A text with line breaks edited in the larger text box keeps every break the player did not
+// touch as it was, whatever its form; a break the player types takes the form of the text's
+// others.
+TEST_F(StructurePage, TheTextBoxKeepsEveryLineBreakItWasNotAskedToChange) {
+    const auto append = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, "x");
+    };
+    const auto newLine = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(box, "c");
+    };
+    const auto bothEnds = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(box, "x");
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, "y");
+    };
+    const auto joinFirstLines = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Delete);
+    };
+    const struct {
+        const char* name;
+        const char* text;  // as Ruby writes it
+        std::function<void(QPlainTextEdit*)> edit;
+        const char* expected;
+    } cases[] = {
+        {"a lone \\r", R"("a\rb")", append, R"("a\rbx")"},
+        {"\\r\\n", R"("a\r\nb")", append, R"("a\r\nbx")"},
+        {"\\n", R"("a\nb")", append, R"("a\nbx")"},
+        {"mixed \\n and \\r\\n", R"("a\nb\r\nc\nd")", append, R"("a\nb\r\nc\ndx")"},
+        {"\\r before \\r\\n", R"("a\r\r\nb")", append, R"("a\r\r\nbx")"},
+        {"a break at the end", R"("ab\r")", append, R"("ab\rx")"},
+        {"U+2028", R"("a\u2028b")", append, R"("a\u2028bx")"},
+        {"U+2029", R"("a\u2029b")", append, R"("a\u2029bx")"},
+        {"a typed break among \\r\\n", R"("a\r\nb")", newLine, R"("a\r\nb\r\nc")"},
+        {"a typed break among \\r", R"("a\rb")", newLine, R"("a\rb\nc")"},
+        {"edits at both ends", R"("a\rb\u2028c\r\nd")", bothEnds, R"("xa\rb\u2028c\r\ndy")"},
+        {"a break taken away", R"("a\rb\r\nc")", joinFirstLines, R"("ab\r\nc")"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto save = [](const std::string& text) {
+            return "[Game_System.new(" + text + "), Game_Party.new]";
+        };
+        const QString path = test::BuildSaveFile(save(c.text), QString("lines%1.sav").arg(index++));
+        Open(path);
+        const QModelIndex cell =
+            Row({"Game_System", "@note"}).siblingAtColumn(SaveTreeModel::kValue);
+        ASSERT_TRUE(cell.isValid());
+        tree()->expand(cell.parent());
+        tree()->setCurrentIndex(cell);
+        QTest::keyClick(tree(), Qt::Key_F2);
+        auto* box = tree()->viewport()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(box, nullptr);
+        c.edit(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        harness.Click("按钮14");
+        EXPECT_TRUE(harness.ui().messages.isEmpty())
+            << harness.ui().messages.join('|').toStdString();
+        test::ExpectFileReadsAs(path, save(c.expected));
+    }
 }
 
 // A 100 MB string shows its beginning and its size, cannot be edited in place, and leaves the
