@@ -2,8 +2,9 @@
 // input's last bytes choose adds, removals and changes aimed at the children of the save's
 // arrays and hashes, their own variables and defaults among them. Beyond the sanitizers' own
 // findings it stops when an edit that was written leaves bytes that fail the structure check,
-// when one that was refused changed the bytes, or when a removal the core refuses beforehand
-// (one aimed at anything but an element or entry) is written.
+// when one that was refused changed the bytes, or when the one removal of a batch is written
+// although the core refuses it beforehand (one aimed at anything but an element or entry, or
+// at a value a link refers to).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,14 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      std::string("文字"),
                                      std::string("ab")};
     StructureEdits edits;
-    bool refused = false;  // a removal the core refuses beforehand
     for (int edit = 0; edit < 4; ++edit) {
         const Child& aimed = children[(choice[edit] * 131u + choice[4]) % children.size()];
         const StructureValue& value = values[choice[edit + 4] % std::size(values)];
         switch (choice[edit] % 3) {
             case 0: {
-                ElementRemove remove{aimed.parent, aimed.child.key.value_or(aimed.child.value)};
-                refused = refused || !RemovalRefusal(*index, remove).empty();
+                const ElementRemove remove{aimed.parent,
+                                           aimed.child.key.value_or(aimed.child.value)};
                 edits.removes.push_back(remove);
                 break;
             }
@@ -93,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
+    // a removal refused on its own may be written beside another: the removal of the last link
+    // to a value lets the value go too
+    const bool refused =
+        edits.removes.size() == 1 && !RemovalRefusal(*index, edits.removes.front()).empty();
     SaveImage edited = bytes;
     const std::string refusal = ApplyStructureEdits(*index, edits, edited);
     Require(!refused || !refusal.empty());

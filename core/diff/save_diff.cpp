@@ -499,7 +499,10 @@ class Differ {
                 pairUnmatched();
                 unmatchedA = ++i;
                 unmatchedB = ++j;
-            } else if (common[at(i + 1, j)] >= common[at(i, j + 1)]) {
+            } else if (common[at(i + 1, j)] > common[at(i, j + 1)] ||
+                       (common[at(i + 1, j)] == common[at(i, j + 1)] && n > m)) {
+                // between two runs as long, an element of the longer middle is passed over:
+                // the same elements pair whichever save comes first
                 ++i;
             } else {
                 ++j;

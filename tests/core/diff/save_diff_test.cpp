@@ -102,6 +102,14 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
+        const std::vector<std::string> back = Lines(DiffSaves(Indexed(after), Indexed(before)));
+        const auto count = [](const std::vector<std::string>& of, char kind) {
+            return std::count_if(of.begin(), of.end(),
+                                 [kind](const std::string& line) { return line[0] == kind; });
+        };
+        EXPECT_EQ(count(lines, '+'), count(back, '-'));
+        EXPECT_EQ(count(lines, '-'), count(back, '+'));
+        EXPECT_EQ(count(lines, '~'), count(back, '~'));
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
         } else {
@@ -167,6 +175,8 @@ TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
         {"[[1, 2, 3, 4]]", "[[1, 9, 8, 4, 7]]",
          "+\tArray › [4]\t\t7\n~\tArray › [1]\t2\t9\n~\tArray › [2]\t3\t8\n"},
         {"[['a', 'b']]", "[[:c, 'a', 'b']]", "+\tArray › [0]\t\t:c\n"},
+        // two runs as long: the same one is taken whichever save comes first
+        {"[['s', 1]]", "[[1, 's', 2]]", "+\tArray › [0]\t\t1\n~\tArray › [1]\t1\t2\n"},
         {"[Array.new(5000) { |i| i }]", "[[-1] + Array.new(5000) { |i| i }]", nullptr},
     };
     test::RubySession ruby("diff_saves.rb");
@@ -176,6 +186,14 @@ TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
+        const std::vector<std::string> back = Lines(DiffSaves(Indexed(after), Indexed(before)));
+        const auto count = [](const std::vector<std::string>& of, char kind) {
+            return std::count_if(of.begin(), of.end(),
+                                 [kind](const std::string& line) { return line[0] == kind; });
+        };
+        EXPECT_EQ(count(lines, '+'), count(back, '-'));
+        EXPECT_EQ(count(lines, '-'), count(back, '+'));
+        EXPECT_EQ(count(lines, '~'), count(back, '~'));
         if (c.expected != nullptr) {
             EXPECT_EQ(lines, SortedLines(c.expected));
         } else {
