@@ -66,8 +66,10 @@ class DocumentHolder::EditStep : public QUndoCommand {
     }
     void undo() override {
         SaveImage bytes = holder_.document_.bytes;
-        for (auto s = stretches_.rbegin(); s != stretches_.rend(); ++s) {
-            bytes = Exchanged(bytes, s->at, s->after, s->before);
+        // the last stretch first: each was made on the bytes the one before it left
+        for (std::size_t n = stretches_.size(); n-- > 0;) {
+            const ByteStretch& s = stretches_[n];
+            bytes = Exchanged(bytes, s.at, s.after, s.before);
         }
         holder_.PutBack(std::move(bytes), place_);
     }

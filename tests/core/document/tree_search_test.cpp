@@ -189,8 +189,8 @@ TEST_F(TreeSearchTest, GoesToEveryPathItWrites) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->dump, 4u);
     EXPECT_TRUE(FindPath(*index_, "Game_System"));
-    for (const char* missing : {"Game_System#3 › @note", "Game_Party › @none",
-                                "Array › [99]", "Nothing › [0]"}) {
+    for (const char* missing :
+         {"Game_System#3 › @note", "Game_Party › @none", "Array › [99]", "Nothing › [0]"}) {
         EXPECT_FALSE(FindPath(*index_, missing)) << missing;
     }
 }
