@@ -25,8 +25,10 @@ class ConsoleInterface : public tessaric::UserInterface {
     void ShowMessage(QWidget*, tessaric::MessageKind, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
-    bool ConfirmDiscardEdits(QWidget*) override { return true; }
     // a screenshot writes nothing
+    tessaric::EditsAnswer AskAboutEdits(QWidget*, const QString&) override {
+        return tessaric::EditsAnswer::kDiscard;
+    }
     bool ConfirmRestore(QWidget*, const QString&) override { return false; }
 };
 

@@ -153,7 +153,19 @@ void MainWindow::ShowPlace(const EditPlace& place) {
 }
 
 bool MainWindow::MayDropEdits() {
-    return !holder_->IsModified() || userInterface_.ConfirmDiscardEdits(this);
+    if (!holder_->IsModified()) return true;
+    const QString question = QStringLiteral("“%1”有 %2 处修改尚未保存，要先保存吗？")
+                                 .arg(QFileInfo(holder_->document().path).fileName())
+                                 .arg(holder_->EditCount());
+    switch (userInterface_.AskAboutEdits(this, question)) {
+        case EditsAnswer::kSave:
+            return saveFlow_->Save();  // a save refused keeps the edits, and the window
+        case EditsAnswer::kDiscard:
+            return true;
+        case EditsAnswer::kCancel:
+            break;
+    }
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -74,15 +74,17 @@ void DesktopInterface::ShowMessage(QWidget* parent, MessageKind kind, const QStr
     box.exec();
 }
 
-bool DesktopInterface::ConfirmDiscardEdits(QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(),
-                    kDiscardEditsQuestion, QMessageBox::NoButton, parent);
+EditsAnswer DesktopInterface::AskAboutEdits(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(kSaveEditsAnswer, QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(kDiscardEditsAnswer, QMessageBox::DestructiveRole);
     QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
+    box.setDefaultButton(save);
     box.setEscapeButton(keep);
     box.exec();
-    return box.clickedButton() == discard;
+    if (box.clickedButton() == save) return EditsAnswer::kSave;
+    return box.clickedButton() == discard ? EditsAnswer::kDiscard : EditsAnswer::kCancel;
 }
 
 bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {

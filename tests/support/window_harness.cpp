@@ -76,12 +76,12 @@ void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& 
     messageKinds.push_back(kind);
 }
 
-bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
-    ++questions;
-    if (discardAnswers.empty()) return false;
-    const bool discard = discardAnswers.front();
-    discardAnswers.pop_front();
-    return discard;
+EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
+    editsQuestions << question;
+    if (editsAnswers.empty()) return EditsAnswer::kCancel;
+    const EditsAnswer answer = editsAnswers.front();
+    editsAnswers.pop_front();
+    return answer;
 }
 
 bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {

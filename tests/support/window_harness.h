@@ -67,9 +67,10 @@ class RecordingInterface : public UserInterface {
     std::deque<std::optional<QString>> folderChoices;
     QStringList messages;
     std::vector<MessageKind> messageKinds;  // messageKinds[i] is the kind of messages[i]
-    // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
-    std::deque<bool> discardAnswers;
-    int questions = 0;  // how often the user was asked
+    // What the user answers when asked about unsaved edits; nothing queued means "取消". The
+    // questions asked are kept.
+    std::deque<EditsAnswer> editsAnswers;
+    QStringList editsQuestions;
     // What the user answers when asked to restore an earlier version; nothing queued means
     // "取消". The questions asked are kept.
     std::deque<bool> restoreAnswers;
@@ -79,7 +80,7 @@ class RecordingInterface : public UserInterface {
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
     std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
-    bool ConfirmDiscardEdits(QWidget* parent) override;
+    EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QUndoStack>
 
@@ -157,7 +158,7 @@ TEST_F(DocumentEditsTest, APageChangeKeepsTheEditsAndReadsNothing) {
     }
     EXPECT_EQ(c().moneyBox->text(), "777");
     EXPECT_EQ(document().money, 777);
-    EXPECT_EQ(harness_.ui().questions, 0);
+    EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
     EXPECT_TRUE(holder().IsModified());
 }
 
@@ -180,6 +181,35 @@ TEST_F(DocumentEditsTest, UnlockIsAnEditThatKeepsTheTypedMoney) {
     Press(Qt::CTRL | Qt::Key_Y);
     harness_.Click("按钮11");
     EXPECT_EQ(test::ReadBytes(path_), test::BuildSave(Save("[2, 3]", 777, 50, 100, "[1, 1]")));
+}
+
+// Opening another save with edits pending asks, naming the file and the edits: 取消 keeps all,
+// 保存 writes them first, 不保存 drops them; the file on disk is what the answer says.
+TEST_F(DocumentEditsTest, OpeningAnotherSaveOffersToSaveTheEdits) {
+    const QString other = test::BuildSaveFile(Save("[4]"), "other.sav");
+    test::ShowPage(harness_, test::kOtherTab);
+    test::TypeInto(c().moneyBox, "777");
+
+    harness_.Open(other);  // nothing queued: 取消
+    ASSERT_EQ(harness_.ui().editsQuestions.size(), 1U);
+    EXPECT_EQ(
+        harness_.ui().editsQuestions[0],
+        QStringLiteral("“%1”有 1 处修改尚未保存，要先保存吗？").arg(QFileInfo(path_).fileName()));
+    EXPECT_EQ(document().path, path_);
+    EXPECT_EQ(c().moneyBox->text(), "777");
+    EXPECT_EQ(test::ReadBytes(path_), original_);
+
+    harness_.ui().editsAnswers = {EditsAnswer::kSave};
+    harness_.Open(other);
+    EXPECT_EQ(test::ReadBytes(path_), test::BuildSave(Save("[2, 3]", 777)));
+    EXPECT_EQ(document().path, other);
+
+    test::TypeInto(c().moneyBox, "888");
+    harness_.ui().editsAnswers = {EditsAnswer::kDiscard};
+    harness_.Open(path_);
+    EXPECT_EQ(document().path, path_);
+    EXPECT_EQ(document().money, 777);
+    EXPECT_EQ(test::ReadBytes(other), test::BuildSave(Save("[4]")));
 }
 
 // A screen reader names every box by its label and every save button by what it saves.

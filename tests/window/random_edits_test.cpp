@@ -474,7 +474,7 @@ class Sequence {
 
     void ExpectWindowAgrees() {
         EXPECT_EQ(harness_.ui().messages, messages_);
-        EXPECT_EQ(harness_.ui().questions, 0);
+        EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
         EXPECT_EQ(c().tabs->currentIndex(), page_);
         // edits the file does not hold are unsaved (typed back, an edit may be unsaved and
         // change nothing)

@@ -283,10 +283,10 @@ TEST_F(StructurePage, KeepsAnEditAcrossPagesAndAsksBeforeDroppingIt) {
     TypeIntoCell(kNamePath, "关云长");
     test::ShowPage(harness, test::kPartyTab);
     test::ShowPage(harness, kStructureTab);
-    EXPECT_EQ(harness.ui().questions, 0);
+    EXPECT_EQ(harness.ui().editsQuestions.size(), 0U);
     EXPECT_EQ(Value(kNamePath), "关云长");
     harness.Open(test::BuildSaveFile(Save(), "other.sav"));  // the user answers 取消
-    EXPECT_EQ(harness.ui().questions, 1);
+    EXPECT_EQ(harness.ui().editsQuestions.size(), 1U);
     EXPECT_EQ(Value(kNamePath), "关云长");
 }
 

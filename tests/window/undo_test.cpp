@@ -175,7 +175,7 @@ TEST_F(UndoTest, EveryKindOfEditIsOneStepBackAndForth) {
         Undo();
         EXPECT_EQ(k.shown(*this), before);
         EXPECT_EQ(window().document().bytes, test::ReadBytes(path_));
-        EXPECT_EQ(harness_.ui().questions, 0);
+        EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
         EXPECT_TRUE(harness_.ui().messages.isEmpty())
             << harness_.ui().messages.join('\n').toStdString();
     }
@@ -197,7 +197,7 @@ TEST_F(UndoTest, ASaveStartsTheStepsAnew) {
 
     // opening the save again, the edits dropped, does the same
     test::TypeInto(c().moneyBox, "5");
-    harness_.ui().discardAnswers = {true};
+    harness_.ui().editsAnswers = {EditsAnswer::kDiscard};
     harness_.Open(path_);
     EXPECT_FALSE(window().holder().undoStack()->canUndo());
     EXPECT_EQ(window().document().money, 4321);
