@@ -83,11 +83,10 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true);
     members_ = Make<QListWidget>(box, d.members, {9, 46, 141, 241});
     Describe(heading, members_);
-    auto* replace =
-        Make<QPushButton>(box, d.replace, {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
-    replace->setAccessibleName(QStringLiteral("替换") + subject + QStringLiteral("武将"));
-    auto* add = Make<QPushButton>(box, d.add, {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
-    add->setAccessibleName(QStringLiteral("增加") + subject + QStringLiteral("武将"));
+    replace_ = Make<QPushButton>(box, d.replace, {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
+    replace_->setAccessibleName(QStringLiteral("替换") + subject + QStringLiteral("武将"));
+    add_ = Make<QPushButton>(box, d.add, {184, 134, 90, 34}, QStringLiteral("《 增  加   "));
+    add_->setAccessibleName(QStringLiteral("增加") + subject + QStringLiteral("武将"));
     MakeSaveButton(box, d.save, {184, 200, 90, 34}, QStringLiteral("保存") + subject);
     QLabel* poolLabel = MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
     pool_ = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
@@ -97,8 +96,33 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
     Describe(countLabel, count_, subject + QStringLiteral(" 武将总数"));
 
-    connect(replace, &QPushButton::clicked, this, [this] { ReplaceMember(); });
-    connect(add, &QPushButton::clicked, this, [this] { AddMember(); });
+    connect(replace_, &QPushButton::clicked, this, [this] { ReplaceMember(); });
+    connect(add_, &QPushButton::clicked, this, [this] { AddMember(); });
+    connect(members_, &QListWidget::currentRowChanged, this, [this] { ShowButtons(); });
+    connect(pool_, &QListWidget::currentRowChanged, this, [this] { ShowButtons(); });
+    ShowButtons();
+}
+
+void MembersPage::ShowButtons() {
+    const QString subject = QString::fromUtf8(design_.subject);
+    const bool open = document().IsOpen();
+    const bool chosen = Chosen(pool_) != nullptr;
+    const int row = members_->currentRow();
+    const bool member = row >= 0 && static_cast<std::size_t>(row) < Members().members.size();
+    const bool full = Members().count >= design_.limit;
+    const QString noSave = QStringLiteral("请先打开存档");
+    const QString noChoice = QStringLiteral("请先在武将池中选择武将");
+    replace_->setEnabled(open && chosen && member);
+    replace_->setToolTip(!open     ? noSave
+                         : !member ? QStringLiteral("请先选择要替换的%1武将").arg(subject)
+                         : !chosen
+                             ? noChoice
+                             : QStringLiteral("用武将池中选中的武将替换选中的%1武将").arg(subject));
+    add_->setEnabled(open && chosen && !full);
+    add_->setToolTip(!open     ? noSave
+                     : full    ? QStringLiteral("%1最多 %2 人").arg(subject).arg(design_.limit)
+                     : !chosen ? noChoice
+                               : QStringLiteral("把武将池中选中的武将加入%1").arg(subject));
 }
 
 void MembersPage::ShowDocument() {
@@ -106,6 +130,7 @@ void MembersPage::ShowDocument() {
     for (const Member& member : Members().members)
         members_->addItem(ItemOf(RosterKeyOf(member.id)));
     ShowCount();
+    ShowButtons();
 }
 
 void MembersPage::ShowEdits() {

@@ -73,11 +73,15 @@ class MembersPage : public Page {
     // True when the pool's selected general is already a member; says so.
     bool IsDuplicate();
     void ShowCount();
+    // 替换 and 增加 enabled when they can act now; each tooltip says what it does, or why not.
+    void ShowButtons();
     // The members' list changed through the document: `fields` sets it, the page's command
     // writes it.
     void EditMembers(int row, const QString& text, const std::function<void(MemberList&)>& change);
 
     const Design& design_;
+    QPushButton* replace_;
+    QPushButton* add_;
     UserInterface& userInterface_;
     QListWidget* members_;
     QListWidget* pool_;
