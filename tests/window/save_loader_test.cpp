@@ -131,6 +131,34 @@ TEST(OpenSave, ABrokenStructureIsOpenedWithANote) {
     EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
 }
 
+// A JSON export, a text, a picture, an empty file: refused before anything is asked, and the
+// open save stays open with its edits.
+TEST(OpenSave, AFileThatIsNoSaveIsRefusedAndTheOpenSaveStays) {
+    test::WindowHarness harness;
+    const QString path = test::BuildSaveFile(kSave);
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(harness.controls().moneyBox, "777");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"export.json", R"([{"@class":"Game_Party"}])"},
+        {"notes.txt", "关羽\n"},
+        {"picture.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")},
+        {"empty.sav", ""},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const QString other = test::TempDir() + "/" + QString::fromUtf8(name);
+        test::WriteBytes(other, Bytes(bytes.begin(), bytes.end()));
+        harness.ui().messages.clear();
+        harness.Open(other);
+        EXPECT_EQ(harness.ui().messages, QStringList{"这不是游戏存档：" + other});
+        EXPECT_TRUE(harness.ui().editsQuestions.isEmpty());
+        EXPECT_EQ(harness.window().document().path, path);
+        EXPECT_EQ(harness.window().document().money, 777);
+        EXPECT_EQ(harness.controls().moneyBox->text(), "777");
+    }
+}
+
 TEST(OpenSave, AFileWithoutMarkers) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile("[Game_System.new]"));
