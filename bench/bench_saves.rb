@@ -9,8 +9,12 @@
 #                                                     with every integer changed, as CHANGED
 #   ruby bench_saves.rb party GENERALS FILE NAMES...  writes a party with empty @items and that
 #                                                     many generals, named by NAMES in turn
+#   ruby bench_saves.rb database COUNT FOLDER ARCHIVE writes a game database of COUNT entries
+#                                                     per table into FOLDER/Data and, packed,
+#                                                     into ARCHIVE/Game.rgssad
 require "stringio"
 require_relative "../tests/fixtures/save_builder"
+require_relative "../tests/fixtures/game_database"
 
 # A map's tiles as the game dumps them: a user-defined payload of 16-bit cells.
 class Table
@@ -144,6 +148,14 @@ when "build" then BenchSaves.build(ARGV[1], Integer(ARGV[2]), ARGV[3])
 when "load-time" then puts format("%.3f", BenchSaves.load_time(ARGV[1]))
 when "vary" then BenchSaves.vary(ARGV[1], ARGV[2], ARGV[3])
 when "party" then BenchSaves.party(Integer(ARGV[1]), ARGV[2], ARGV[3..])
+when "database"
+  count = Integer(ARGV[1])
+  names = Array.new(count) { |i| "名称#{i}" }
+  files = GameDatabase::FILES.to_h { |file| [file, GameDatabase.table(file, names)] }
+  files["System"] = RPG::System.new([nil] + names, [nil] + names)
+  GameDatabase.write_folder(ARGV[2], files)
+  GameDatabase.write_archive(ARGV[3], files)
 else abort "usage: bench_saves.rb build map|values|string BYTES FILE | load-time FILE | " \
-           "vary few|all FILE CHANGED | party GENERALS FILE NAMES..."
+           "vary few|all FILE CHANGED | party GENERALS FILE NAMES... | " \
+           "database COUNT FOLDER ARCHIVE"
 end

@@ -15,9 +15,10 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "document/save_commands.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "outcome_texts.h"
-#include "save_flow.h"
 #include "tab_control.h"
 #include "user_interface.h"
 #include "weapons/weapon_table.h"
@@ -25,7 +26,7 @@
 namespace tessaric {
 namespace {
 
-enum Column { kName, kCount };
+enum Column { kName, kCount, kDescription };
 
 // The highest weapon id the weapon table could name.
 constexpr std::int32_t kLastWeaponId = 999;
@@ -42,7 +43,21 @@ QString KindName(ItemKind kind) {
     return QStringLiteral("防具");
 }
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+GameTable TableOf(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::kItems:
+            return GameTable::kItems;
+        case ItemKind::kWeapons:
+            return GameTable::kWeapons;
+        case ItemKind::kArmors:
+            break;
+    }
+    return GameTable::kArmors;
+}
 
 // A count is typed into a spin box: 0 to 99, or up to a stored count above that.
 class CountDelegate : public QStyledItemDelegate {
@@ -61,7 +76,9 @@ class CountDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-QString ItemName(ItemKind kind, std::int32_t id) {
+QString ItemName(const GameNames& names, ItemKind kind, std::int32_t id) {
+    const std::string_view own = names.Name(TableOf(kind), id);
+    if (!own.empty()) return Utf8(own);
     if (kind == ItemKind::kWeapons) {
         const std::string name = WeaponName(id);
         if (!name.empty()) return Utf8(name);
@@ -69,17 +86,26 @@ QString ItemName(ItemKind kind, std::int32_t id) {
     return KindName(kind) + QStringLiteral(" %1").arg(id);
 }
 
-std::vector<std::int32_t> KnownItems(ItemKind kind) {
+std::vector<std::int32_t> KnownItems(const GameNames& names, ItemKind kind) {
     std::vector<std::int32_t> ids;
-    if (kind != ItemKind::kWeapons) return ids;
-    for (std::int32_t id = 1; id <= kLastWeaponId; ++id) {
-        if (!WeaponName(id).empty()) ids.push_back(id);
+    for (const GameEntry& entry : names.Entries(TableOf(kind))) {
+        if (!entry.name.empty() && entry.id >= 0 && entry.id <= INT32_MAX) {
+            ids.push_back(static_cast<std::int32_t>(entry.id));
+        }
     }
+    if (kind == ItemKind::kWeapons) {
+        for (std::int32_t id = 1; id <= kLastWeaponId; ++id) {
+            if (!WeaponName(id).empty()) ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
 }
 
-ItemPicker::ItemPicker(ItemKind kind, const ItemStock& stock, QWidget* parent)
-    : QDialog(parent), kind_(kind) {
+ItemPicker::ItemPicker(const GameNames& names, ItemKind kind, const ItemStock& stock,
+                       QWidget* parent)
+    : QDialog(parent), names_(names), kind_(kind) {
     setObjectName(QStringLiteral("道具选择"));
     setWindowTitle(QStringLiteral("添加") + KindName(kind));
     for (const StockEntry& entry : stock.entries) {
@@ -127,7 +153,7 @@ void ItemPicker::ShowCandidates() {
     const QString typed = search_->text().trimmed();
     bool isNumber = false;
     const int typedId = typed.toInt(&isNumber);
-    std::vector<std::int32_t> ids = KnownItems(kind_);
+    std::vector<std::int32_t> ids = KnownItems(names_, kind_);
     if (isNumber && std::find(ids.begin(), ids.end(), typedId) == ids.end()) {
         ids.insert(ids.begin(), typedId);  // any id can be typed
     }
@@ -137,7 +163,7 @@ void ItemPicker::ShowCandidates() {
     // those not owned first, each part in id order
     std::stable_partition(ids.begin(), ids.end(), [&](std::int32_t id) { return !owned(id); });
     for (const std::int32_t id : ids) {
-        const QString name = ItemName(kind_, id);
+        const QString name = ItemName(names_, kind_, id);
         if (!typed.isEmpty() && !name.contains(typed) && QString::number(id) != typed) continue;
         auto* item =
             new QListWidgetItem(QStringLiteral("%1  [%2]%3")
@@ -160,8 +186,10 @@ std::optional<std::int32_t> ItemPicker::Chosen() const {
 int ItemPicker::Count() const { return count_->value(); }
 
 ItemsPage::ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                     UserInterface& userInterface)
-    : Page(holder, EditPage::kStructure), saveFlow_(saveFlow), userInterface_(userInterface) {
+                     UserInterface& userInterface, GameNamesReader& gameNames)
+    : Page(holder, saveFlow, EditPage::kItems),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
     tabs->addTab(this, QStringLiteral("道具"));
     kinds_ = new QComboBox(this);
     kinds_->setObjectName(QStringLiteral("道具种类"));
@@ -171,10 +199,12 @@ ItemsPage::ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     lock_->setObjectName(QStringLiteral("道具说明"));
     lock_->setStyleSheet(QStringLiteral("color: red"));
     lock_->setWordWrap(true);
-    list_ = new QTableWidget(0, 2, this);
+    list_ = new QTableWidget(0, 3, this);
     list_->setObjectName(QStringLiteral("道具列表"));
-    list_->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量")});
-    list_->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
+    list_->setHorizontalHeaderLabels(
+        {QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("说明")});
+    list_->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::ResizeToContents);
+    list_->horizontalHeader()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
     list_->verticalHeader()->hide();
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -199,8 +229,7 @@ ItemsPage::ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
                      QStringLiteral("把已有的每个条目的数量设为 99"));
     addAll_ = button("道具全部加入", QStringLiteral("全部加入"),
                      QStringLiteral("把这一类已知的每个条目都以 99 个加入（先询问）"));
-    saveButton_ = button("道具保存", QStringLiteral("保  存"),
-                         QStringLiteral("把道具和存档结构页的修改写入存档"));
+    QPushButton* saveButton = MakeSaveButton(this, "道具保存", {}, QStringLiteral("保存道具"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("种类"), this));
@@ -209,7 +238,7 @@ ItemsPage::ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     auto* buttons = new QVBoxLayout;
     for (QPushButton* each : {add_, remove_, maxAll_, addAll_}) buttons->addWidget(each);
     buttons->addStretch();
-    buttons->addWidget(saveButton_);
+    buttons->addWidget(saveButton);
     auto* middle = new QHBoxLayout;
     middle->addWidget(list_, 1);
     middle->addLayout(buttons);
@@ -231,24 +260,29 @@ ItemsPage::ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     connect(remove_, &QPushButton::clicked, this, [this] { RemoveSelected(); });
     connect(maxAll_, &QPushButton::clicked, this, [this] { MaxAll(); });
     connect(addAll_, &QPushButton::clicked, this, [this] { AddAll(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { saveFlow_.Save(&SaveStructure); });
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        names_ = gameNames.names();
+        ShowDocument();
+    });
 }
 
 ItemKind ItemsPage::Kind() const { return kItemKinds[std::max(0, kinds_->currentIndex())]; }
+
+QString ItemsPage::Name(std::int32_t id) const { return ItemName(*names_, Kind(), id); }
 
 void ItemsPage::ShowDocument() {
     showing_ = true;
     stock_ = ReadItemStock(document(), Kind());
     const bool open = document().IsOpen();
-    lock_->setText(open ? StockLockText(stock_) : QString());
+    const QString why = open ? StockLockText(stock_) : QStringLiteral("请先打开存档");
+    lock_->setText(open ? why : QString());
     lock_->setVisible(!lock_->text().isEmpty());
     const int row = list_->currentRow();
     list_->setRowCount(0);
     for (const StockEntry& entry : stock_.entries) {
         const int at = list_->rowCount();
         list_->insertRow(at);
-        auto* name =
-            new QTableWidgetItem(entry.id ? ItemName(Kind(), *entry.id) : Utf8(entry.idText));
+        auto* name = new QTableWidgetItem(entry.id ? Name(*entry.id) : Utf8(entry.idText));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         if (entry.id) name->setData(Qt::UserRole, *entry.id);
         auto* count = new QTableWidgetItem;
@@ -258,21 +292,60 @@ void ItemsPage::ShowDocument() {
             count->setText(Utf8(entry.countText));
             count->setFlags(count->flags() & ~Qt::ItemIsEditable);
         }
+        auto* description = new QTableWidgetItem(
+            entry.id ? Utf8(names_->Description(TableOf(Kind()), *entry.id)) : QString());
+        description->setFlags(description->flags() & ~Qt::ItemIsEditable);
         list_->setItem(at, kName, name);
         list_->setItem(at, kCount, count);
+        list_->setItem(at, kDescription, description);
     }
     if (row >= 0 && row < list_->rowCount()) list_->setCurrentCell(row, kName);
     const bool editable = open && stock_.Editable();
-    for (QPushButton* each : {add_, remove_, maxAll_, addAll_}) each->setEnabled(editable);
-    addAll_->setEnabled(editable && !KnownItems(Kind()).empty());
+    const bool known = !KnownItems(*names_, Kind()).empty();
+    add_->setEnabled(editable);
+    add_->setToolTip(editable ? QStringLiteral("从全部已知的条目中选择并添加") : why);
+    remove_->setEnabled(editable && !stock_.entries.empty());
+    remove_->setToolTip(!editable ? why
+                        : stock_.entries.empty()
+                            ? QStringLiteral("列表是空的")
+                            : QStringLiteral("移除所选的条目（Delete）"));
+    maxAll_->setEnabled(editable && !stock_.entries.empty());
+    maxAll_->setToolTip(!editable ? why
+                        : stock_.entries.empty()
+                            ? QStringLiteral("列表是空的")
+                            : QStringLiteral("把已有的每个条目的数量设为 99"));
+    addAll_->setEnabled(editable && known);
+    addAll_->setToolTip(!editable ? why
+                        : !known  ? QStringLiteral("不知道这一类有哪些条目（未找到游戏数据）")
+                                  : QStringLiteral("把这一类已知的每个条目都以 99 个加入（先询问）"));
     showing_ = false;
 }
 
-void ItemsPage::Apply(const QString& text, StructureEdits edits) {
-    holder_.Edit(EditPage::kStructure, text, [edits = std::move(edits)](SaveDocument& document) {
-        document.structureEdits = edits;
-    });
-    ShowDocument();
+void ItemsPage::ShowPlace(const EditPlace& place) {
+    for (std::size_t k = 0; k < std::size(kItemKinds); ++k) {
+        if (VariableOf(kItemKinds[k]) == place.path) kinds_->setCurrentIndex(static_cast<int>(k));
+    }
+    if (place.row >= 0 && place.row < list_->rowCount()) list_->setCurrentCell(place.row, kName);
+}
+
+int ItemsPage::RowOf(std::int32_t id) const {
+    for (std::size_t row = 0; row < stock_.entries.size(); ++row) {
+        if (stock_.entries[row].id == id) return static_cast<int>(row);
+    }
+    return static_cast<int>(stock_.entries.size());
+}
+
+void ItemsPage::Apply(int row, const QString& text, StructureEdits edits) {
+    const Change made = holder_.Edit(
+        EditPlace(EditPage::kItems, row, std::string(VariableOf(Kind()))),
+        KindName(Kind()) + QStringLiteral("：") + text,
+        [edits = std::move(edits)](SaveDocument& document) { document.structureEdits = edits; },
+        &SaveStructure);
+    if (made.Refused()) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning, RefusalText(*made.refusal));
+        return;
+    }
+    if (row >= 0 && row < list_->rowCount()) list_->setCurrentCell(row, kName);
 }
 
 void ItemsPage::CountEdited(int row) {
@@ -283,18 +356,18 @@ void ItemsPage::CountEdited(int row) {
     const StockEntry& entry = stock_.entries[static_cast<std::size_t>(row)];
     const int count = list_->item(row, kCount)->data(Qt::EditRole).toInt();
     if (!entry.id || entry.count == count) return;
-    Apply(QStringLiteral("修改数量"),
+    Apply(row, QStringLiteral("%1 数量 → %2").arg(Name(*entry.id)).arg(count),
           SetItemCount(stock_, document().structureEdits, *entry.id, count));
 }
 
 void ItemsPage::OpenPicker() {
     if (!document().IsOpen() || !stock_.Editable()) return;
-    auto* picker = new ItemPicker(Kind(), stock_, this);
+    auto* picker = new ItemPicker(*names_, Kind(), stock_, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &QDialog::accepted, this, [this, picker] {
         const std::optional<std::int32_t> id = picker->Chosen();
         if (!id || !stock_.Editable()) return;
-        Apply(QStringLiteral("添加") + KindName(Kind()),
+        Apply(RowOf(*id), QStringLiteral("添加 %1 × %2").arg(Name(*id)).arg(picker->Count()),
               SetItemCount(stock_, document().structureEdits, *id, picker->Count()));
     });
     picker->open();
@@ -306,17 +379,19 @@ void ItemsPage::RemoveSelected() {
         return;
     }
     const StockEntry& entry = stock_.entries[static_cast<std::size_t>(row)];
-    Apply(QStringLiteral("移除") + KindName(Kind()),
+    if (!entry.id) return;
+    Apply(row, QStringLiteral("移除 ") + Name(*entry.id),
           RemoveItem(stock_, document().structureEdits, *entry.id));
 }
 
 void ItemsPage::MaxAll() {
     if (!stock_.Editable()) return;
-    Apply(QStringLiteral("全部最大"), MaxAllItems(stock_, document().structureEdits));
+    Apply(list_->currentRow(), QStringLiteral("全部最大"),
+          MaxAllItems(stock_, document().structureEdits));
 }
 
 void ItemsPage::AddAll() {
-    const std::vector<std::int32_t> known = KnownItems(Kind());
+    const std::vector<std::int32_t> known = KnownItems(*names_, Kind());
     if (!stock_.Editable() || known.empty() ||
         !userInterface_.Confirm(window(),
                                 QStringLiteral("把已知的全部 %1 种%2都以 99 个加入？")
@@ -325,7 +400,8 @@ void ItemsPage::AddAll() {
                                 QStringLiteral("全部加入"))) {
         return;
     }
-    Apply(QStringLiteral("全部加入"), AddAllItems(stock_, document().structureEdits, known));
+    Apply(list_->currentRow(), QStringLiteral("全部加入"),
+          AddAllItems(stock_, document().structureEdits, known));
 }
 
 void ItemsPage::ShowContextMenu(const QPoint& place) {

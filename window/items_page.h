@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,22 +26,24 @@ class QTableWidget;
 namespace tessaric {
 
 class DocumentHolder;
+class GameNames;
+class GameNamesReader;
 class SaveFlow;
 class TabControl;
 class UserInterface;
 
-// The name the page shows for an id of the kind: the weapon table's for a weapon it names, else
-// the kind and the id ("物品 12").
-QString ItemName(ItemKind kind, std::int32_t id);
-// The ids of the kind the editor knows a name of, in order.
-std::vector<std::int32_t> KnownItems(ItemKind kind);
+// The name the page shows for an id of the kind: the game's own, else the weapon table's for a
+// weapon it names, else the kind and the id ("物品 12").
+QString ItemName(const GameNames& names, ItemKind kind, std::int32_t id);
+// The ids of the kind the editor knows a name of (the game's or the weapon table's), in order.
+std::vector<std::int32_t> KnownItems(const GameNames& names, ItemKind kind);
 
 // Chooses an id of the kind and a count: a search box (name or id), the candidates (those not
 // owned first) and the count.
 class ItemPicker : public QDialog {
     Q_OBJECT
   public:
-    ItemPicker(ItemKind kind, const ItemStock& stock, QWidget* parent);
+    ItemPicker(const GameNames& names, ItemKind kind, const ItemStock& stock, QWidget* parent);
 
     // The chosen id; none while no candidate is selected.
     std::optional<std::int32_t> Chosen() const;
@@ -49,6 +52,7 @@ class ItemPicker : public QDialog {
   private:
     void ShowCandidates();
 
+    const GameNames& names_;
     const ItemKind kind_;
     std::vector<std::int32_t> owned_;
     QLineEdit* search_;
@@ -60,10 +64,9 @@ class ItemPicker : public QDialog {
 class ItemsPage : public Page {
     Q_OBJECT
   public:
+    // Names come from `gameNames` as it reads them.
     ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-              UserInterface& userInterface);
-
-    QPushButton* saveButton() const override { return saveButton_; }
+              UserInterface& userInterface, GameNamesReader& gameNames);
 
     // Opens the picker; its choice is added when the user accepts it.
     void OpenPicker();
@@ -72,6 +75,8 @@ class ItemsPage : public Page {
     void MaxAll();
     // Every known entry of the kind at 99, after the user agrees.
     void AddAll();
+    // The kind of the edit shown, its row selected.
+    void ShowPlace(const EditPlace& place) override;
 
   protected:
     void ShowDocument() override;
@@ -80,14 +85,17 @@ class ItemsPage : public Page {
 
   private:
     ItemKind Kind() const;
-    // The stock's new edits as one undo step of the document, then the list shown again.
-    void Apply(const QString& text, StructureEdits edits);
+    // The stock's new edits as one edit of the document, made at `row` of the list.
+    void Apply(int row, const QString& text, StructureEdits edits);
+    // The row of the entry of `id`; the end of the list when it has none.
+    int RowOf(std::int32_t id) const;
+    QString Name(std::int32_t id) const;
     // The user changed a count in the list.
     void CountEdited(int row);
     void ShowContextMenu(const QPoint& place);
 
-    SaveFlow& saveFlow_;
     UserInterface& userInterface_;
+    std::shared_ptr<const GameNames> names_;
     ItemStock stock_;
     QComboBox* kinds_;
     QLabel* lock_;
@@ -96,7 +104,6 @@ class ItemsPage : public Page {
     QPushButton* remove_;
     QPushButton* maxAll_;
     QPushButton* addAll_;
-    QPushButton* saveButton_;
     bool showing_ = false;  // the page itself fills the list: no edit
 };
 

@@ -40,6 +40,17 @@ std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
     return chosen;
 }
 
+std::optional<QString> DesktopInterface::ChooseGameFolder(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent,
+                       QStringLiteral("选择游戏文件夹（其中有 Data 文件夹或 Game.rgssad）"));
+    dialog.setObjectName(QStringLiteral("游戏文件夹对话框"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!start.isEmpty() && QDir(start).exists()) dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> DesktopInterface::ChooseExportFile(QWidget* parent,
                                                           const QString& suggestedName) {
     QFileDialog dialog(parent);
@@ -63,15 +74,17 @@ void DesktopInterface::ShowMessage(QWidget* parent, MessageKind kind, const QStr
     box.exec();
 }
 
-bool DesktopInterface::ConfirmDiscardEdits(QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(),
-                    kDiscardEditsQuestion, QMessageBox::NoButton, parent);
+EditsAnswer DesktopInterface::AskAboutEdits(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(kSaveEditsAnswer, QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(kDiscardEditsAnswer, QMessageBox::DestructiveRole);
     QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
+    box.setDefaultButton(save);
     box.setEscapeButton(keep);
     box.exec();
-    return box.clickedButton() == discard;
+    if (box.clickedButton() == save) return EditsAnswer::kSave;
+    return box.clickedButton() == discard ? EditsAnswer::kDiscard : EditsAnswer::kCancel;
 }
 
 bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {

@@ -18,8 +18,8 @@ namespace tessaric {
 // The path as the system's file calls take it.
 std::filesystem::path NativePath(const QString& path);
 
-// The reason shown to the user: the common ones in Chinese ("磁盘空间不足", "没有权限" ...), any
-// other as the system's text after "系统错误：".
+// The reason shown to the user, in Chinese ("磁盘空间不足", "没有权限" ...): every error a
+// file step can give has its text, any other names its number ("系统错误（错误号 N）").
 QString ReasonFor(std::error_code error);
 
 // Who owns a file, on systems whose files have owners.
@@ -66,6 +66,11 @@ class NewFile : public QIODevice {
 // Makes the names in the folder (a file renamed into it) last through a power cut. Nothing to
 // do on Windows, whose file systems keep their folders in their journal.
 std::error_code SyncFolder(const QString& folder);
+
+// Exchanges the names of two files of one folder in one step: each name then leads to the other
+// file, and at no moment does either name lead to nothing. not_supported where the system or
+// its file system has no such step.
+std::error_code ExchangeFiles(const QString& first, const QString& second);
 
 // Removes the file at `path` when no NewFile has it open: a file a crashed or killed writer left
 // behind. A file in use, or one whose use cannot be told, stays; the error says why a file that

@@ -56,6 +56,13 @@ QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName) {
     return path;
 }
 
+std::string RunFixture(const QString& fixture, const std::string& code,
+                       const QStringList& arguments) {
+    return RunRuby(
+        QStringList{"-r", kFixtures + "/" + fixture, "-e", QString::fromStdString(code)} +
+        arguments);
+}
+
 Bytes BuildSave(const std::string& rubyObjects) {
     return ReadBytes(BuildSaveFile(rubyObjects, "built.sav"));
 }

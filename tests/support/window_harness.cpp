@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -65,17 +67,21 @@ std::optional<QString> RecordingInterface::ChooseExportFile(QWidget*, const QStr
     return TakeAnswer(exportChoices);
 }
 
+std::optional<QString> RecordingInterface::ChooseGameFolder(QWidget*, const QString&) {
+    return TakeAnswer(folderChoices);
+}
+
 void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {
     messages << text;
     messageKinds.push_back(kind);
 }
 
-bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
-    ++questions;
-    if (discardAnswers.empty()) return false;
-    const bool discard = discardAnswers.front();
-    discardAnswers.pop_front();
-    return discard;
+EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
+    editsQuestions << question;
+    if (editsAnswers.empty()) return EditsAnswer::kCancel;
+    const EditsAnswer answer = editsAnswers.front();
+    editsAnswers.pop_front();
+    return answer;
 }
 
 namespace {
@@ -151,6 +157,51 @@ QStringList ItemsOf(const QListWidget* list) {
 void ShowPage(WindowHarness& harness, int tab) {
     QTabBar* bar = harness.controls().tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+QTreeView* StructureTree(WindowHarness& harness) { return harness.Find<QTreeView>("树形框1"); }
+
+QModelIndex TreeRow(WindowHarness& harness, const QStringList& names) {
+    QAbstractItemModel* model = StructureTree(harness)->model();
+    QModelIndex row;
+    for (const QString& name : names) {
+        while (model->canFetchMore(row)) model->fetchMore(row);
+        const QModelIndexList found =
+            model->match(model->index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        if (found.isEmpty()) return {};
+        row = found.front();
+    }
+    return row;
+}
+
+void CommitText(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(box, &typed);
+}
+
+void FinishTreeEdit() {
+    // the delegate commits the text and closes the editor from the event loop, the edit is made
+    // from it after that, and the editor is deleted later: it must not be found by the next edit
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TypeIntoTreeCell(WindowHarness& harness, const QStringList& names, const QString& text) {
+    QTreeView* tree = StructureTree(harness);
+    const QModelIndex cell = TreeRow(harness, names).siblingAtColumn(1);
+    ASSERT_TRUE(cell.isValid()) << names.join('/').toStdString();
+    for (QModelIndex up = cell.parent(); up.isValid(); up = up.parent()) tree->expand(up);
+    tree->scrollTo(cell);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(cell).center());
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor opened";
+    CommitText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    FinishTreeEdit();
 }
 
 void TypeInto(QLineEdit* box, const QString& text) {

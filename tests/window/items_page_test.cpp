@@ -9,12 +9,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QInputMethodEvent>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
+#include "gamedata/game_names.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
 #include "support/window_harness.h"
@@ -22,7 +22,11 @@
 namespace tessaric {
 namespace {
 
-constexpr int kItemsTab = 6;
+using test::CommitText;
+using test::kItemsTab;
+
+// Without a game folder the names are the weapon table's, else the ids.
+const GameNames kNoGameNames;
 
 // Opens the menu of a list's row by a right click and clicks the entry named `entry`; false when
 // there is no such entry or it is disabled.
@@ -40,15 +44,6 @@ bool ChooseFromMenu(QAbstractItemView* view, const QModelIndex& row, const QStri
     }
     menu->close();
     return false;
-}
-
-// Replaces the box's text by what an input method commits, the way Chinese text arrives.
-void CommitText(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QCoreApplication::sendEvent(box, &typed);
 }
 
 QStringList Rows(const QTableWidget* list) {
@@ -85,14 +80,14 @@ class ItemsPageTest : public ::testing::Test {
 };
 
 TEST_F(ItemsPageTest, AWeaponChosenInThePickerByNameIsAddedAndSavedAsRubyWouldAddIt) {
-    const std::vector<std::int32_t> known = KnownItems(ItemKind::kWeapons);
+    const std::vector<std::int32_t> known = KnownItems(kNoGameNames, ItemKind::kWeapons);
     ASSERT_GE(known.size(), 2u);
     const std::string owned = std::to_string(known[1]);
     Open("Game_Party.new(weapons: {" + owned + " => 1}, items: {1 => 2})");
     EXPECT_EQ(Rows(list()), (QStringList{"物品 1=2"}));
     ChooseKind(1);
-    const QString name = ItemName(ItemKind::kWeapons, known[0]);
-    const QString ownedRow = ItemName(ItemKind::kWeapons, known[1]) + "=1";
+    const QString name = ItemName(kNoGameNames, ItemKind::kWeapons, known[0]);
+    const QString ownedRow = ItemName(kNoGameNames, ItemKind::kWeapons, known[1]) + "=1";
     ASSERT_EQ(Rows(list()), (QStringList{ownedRow}));
 
     harness.Click("道具添加");
@@ -158,7 +153,7 @@ TEST_F(ItemsPageTest, ACountTypedInPlaceAndEveryKnownWeaponAddedAfterTheQuestion
     EXPECT_EQ(harness.ui().confirmQuestions.size(), 1);
     EXPECT_TRUE(Rows(list()).isEmpty());
     harness.Click("道具全部加入");
-    EXPECT_EQ(static_cast<std::size_t>(list()->rowCount()), KnownItems(ItemKind::kWeapons).size());
+    EXPECT_EQ(static_cast<std::size_t>(list()->rowCount()), KnownItems(kNoGameNames, ItemKind::kWeapons).size());
 }
 
 TEST_F(ItemsPageTest, AListItCannotChangeSaysWhy) {

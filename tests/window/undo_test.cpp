@@ -1,6 +1,7 @@
-// Every kind of edit on every page is one step that Ctrl+Z takes back and Ctrl+Shift+Z or
-// Ctrl+Y makes again; the page shows the values as they were, its unsaved-edit state follows,
-// and a save or a reload starts the steps anew. The holder of the document tells the window.
+// Every kind of edit on every page is one step of the document's one history that Ctrl+Z takes
+// back and Ctrl+Shift+Z or Ctrl+Y makes again; the page shows the values as they were, the
+// unsaved state follows, and a save or an open starts the history anew. The holder of the
+// document tells the window.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 7;
+using test::kStructureTab;
 
 const std::string kSave =
     "require '" FIXTURES_DIR
@@ -35,7 +36,7 @@ class UndoTest : public ::testing::Test {
     void Open(int tab) {
         path_ = test::BuildSaveFile(kSave);
         harness_.Open(path_);
-        test::ShowPage(harness_, tab);  // reloads the file
+        test::ShowPage(harness_, tab);
         ASSERT_EQ(c().tabs->currentIndex(), tab);
     }
 
@@ -135,6 +136,8 @@ const EditCase kEdits[] = {
          ASSERT_TRUE(gold.isValid());
          ASSERT_TRUE(const_cast<QAbstractItemModel*>(gold.model())
                          ->setData(gold, QStringLiteral("654321"), Qt::EditRole));
+         // made once the view could close its editor
+         QCoreApplication::processEvents();
      },
      [](UndoTest& t) {
          return t.StructureRow({"Game_Party", "@gold"}).data().toString();
@@ -147,31 +150,32 @@ TEST_F(UndoTest, EveryKindOfEditIsOneStepBackAndForth) {
         Open(k.tab);
         Page* page = CurrentPage();
         ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->editPage(), k.page);
+        DocumentHolder& holder = window().holder();
         const QString before = k.shown(*this);
         k.edit(*this);
         const QString after = k.shown(*this);
         ASSERT_NE(before, after);
-        EXPECT_TRUE(page->HasUnsavedEdits());
-        EXPECT_TRUE(window().document().IsModified(k.page));
+        EXPECT_TRUE(holder.IsModified());
+        EXPECT_NE(window().document().bytes, test::ReadBytes(path_));
         EXPECT_TRUE(window().isWindowModified());
 
         Undo();
         EXPECT_EQ(k.shown(*this), before);
-        EXPECT_FALSE(page->HasUnsavedEdits());
+        EXPECT_FALSE(holder.IsModified());
         EXPECT_FALSE(window().isWindowModified());
         Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         EXPECT_EQ(k.shown(*this), after);
-        EXPECT_TRUE(page->HasUnsavedEdits());
+        EXPECT_TRUE(holder.IsModified());
         Undo();
         Press(Qt::CTRL | Qt::Key_Y);
         EXPECT_EQ(k.shown(*this), after);
 
-        // all undone, the document is the file again: a save keeps every value as it was
+        // all undone, the document is the file again
         Undo();
         EXPECT_EQ(k.shown(*this), before);
-        page->Save();
-        test::ExpectFileReadsAs(path_, kSave);
-        EXPECT_EQ(harness_.ui().questions, 0);
+        EXPECT_EQ(window().document().bytes, test::ReadBytes(path_));
+        EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
         EXPECT_TRUE(harness_.ui().messages.isEmpty())
             << harness_.ui().messages.join('\n').toStdString();
     }
@@ -186,16 +190,16 @@ TEST_F(UndoTest, ASaveStartsTheStepsAnew) {
     Press(Qt::CTRL | Qt::Key_Y);
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(window().document().counters.money, 4321);
-    EXPECT_FALSE(window().holder().UndoSteps(EditPage::kOther)->canUndo());
+    EXPECT_FALSE(window().holder().undoStack()->canUndo());
     Undo();
     EXPECT_EQ(c().moneyBox->text(), "4321");
     EXPECT_FALSE(window().isWindowModified());
 
-    // a reload does the same
+    // opening the save again, the edits dropped, does the same
     test::TypeInto(c().moneyBox, "5");
-    harness_.ui().discardAnswers = {true};
-    test::ShowPage(harness_, test::kAttributesTab);
-    EXPECT_FALSE(window().holder().UndoSteps(EditPage::kOther)->canUndo());
+    harness_.ui().editsAnswers = {EditsAnswer::kDiscard};
+    harness_.Open(path_);
+    EXPECT_FALSE(window().holder().undoStack()->canUndo());
     EXPECT_EQ(window().document().money, 4321);
 }
 
@@ -213,13 +217,13 @@ TEST_F(UndoTest, StepsFollowTheBoxAndTheGeneral) {
     test::TypeInto(c().valueBoxes[1], "41");
     harness_.ClickRow(c().generalList, 1);
     test::TypeInto(c().valueBoxes[0], "50");
-    EXPECT_EQ(window().holder().UndoSteps(EditPage::kAttributes)->count(), 3);
+    EXPECT_EQ(window().holder().undoStack()->count(), 3);
 
-    // the page shows the general it shows; the undone value is his or another's
+    // each undo shows the general whose value it puts back
     Undo();
     EXPECT_EQ(c().valueBoxes[0]->text(), "21");
     Undo();
-    harness_.ClickRow(c().generalList, 0);
+    EXPECT_EQ(c().generalList->currentRow(), 0);
     EXPECT_EQ(ShownBoxes(c()), "40 12 13 14 15 16 1");
     EXPECT_TRUE(window().isWindowModified());
     Undo();
@@ -227,64 +231,66 @@ TEST_F(UndoTest, StepsFollowTheBoxAndTheGeneral) {
     EXPECT_FALSE(window().isWindowModified());
 }
 
-// Loads, a page's unsaved-edit state and saves reach whoever listens through the holder.
+// Loads, the unsaved state and saves reach whoever listens through the holder, and the title
+// names the file.
 TEST_F(UndoTest, TheDocumentTellsLoadsEditsAndSaves) {
     DocumentHolder& holder = window().holder();
     QSignalSpy loaded(&holder, &DocumentHolder::Loaded);
     QSignalSpy modified(&holder, &DocumentHolder::ModifiedChanged);
-    QSignalSpy saved(&holder, &DocumentHolder::Saved);
+    QSignalSpy saved(&holder, &DocumentHolder::SavedTo);
+    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0");
     Open(test::kOtherTab);
-    EXPECT_EQ(loaded.count(), 2);  // the open and the page change
+    EXPECT_EQ(loaded.count(), 1);  // the open; a page change reads nothing
 
     test::TypeInto(c().moneyBox, "4321");
+    test::TypeInto(c().moneyBox, "4322");
     ASSERT_EQ(modified.count(), 1);
-    EXPECT_EQ(modified.at(0).at(0).value<EditPage>(), EditPage::kOther);
-    EXPECT_TRUE(modified.at(0).at(1).toBool());
+    EXPECT_TRUE(modified.at(0).at(0).toBool());
     EXPECT_TRUE(window().isWindowModified());
-    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0*");
+    EXPECT_EQ(window().windowHandle()->title(), "test.sav* — Tessaric-存档修改器2.0");
 
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toString(), path_);
+    EXPECT_EQ(saved.at(0).at(1).toInt(), 1);  // keys typed into one box are one edit
     ASSERT_EQ(modified.count(), 2);
-    EXPECT_FALSE(modified.at(1).at(1).toBool());
-    EXPECT_EQ(loaded.count(), 3);
-    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0");
+    EXPECT_FALSE(modified.at(1).at(0).toBool());
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(window().windowHandle()->title(), "test.sav — Tessaric-存档修改器2.0");
 
-    // a save that writes nothing tells no save
+    // with nothing to save, nothing is saved
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved.count(), 1);
 }
 
-// Ctrl+S is what the current page's save button does, through the page interface; a page
-// whose button is disabled, or a page without one, saves nothing.
-TEST_F(UndoTest, CtrlSClicksTheCurrentPagesSaveButton) {
+// Ctrl+S and every page's save button write every edit of the document, whichever page is
+// shown and whichever page made it.
+TEST_F(UndoTest, CtrlSAndEverySaveButtonSaveEveryEdit) {
     Open(test::kPartyTab);
     const struct {
         int tab;
-        const char* button;  // none: the page has no save button
-        bool clicked;
-    } pages[] = {
-        {test::kPartyTab, "按钮2", true},       {test::kOfficeTab, "按钮8", true},
-        {test::kAttributesTab, "按钮13", true}, {test::kWeaponsTab, "按钮12", false},
-        {test::kOtherTab, "按钮11", true},      {5, nullptr, false},
-        {kStructureTab, "按钮14", true},
+        const char* button;  // none: Ctrl+S
+    } saves[] = {
+        {test::kPartyTab, "按钮2"},       {test::kOfficeTab, "按钮8"},
+        {test::kAttributesTab, "按钮13"}, {test::kWeaponsTab, nullptr},
+        {test::kOtherTab, "按钮11"},      {5, nullptr},
+        {kStructureTab, "按钮14"},        {test::kHistoryTab, nullptr},
     };
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.tab);
-        test::ShowPage(harness_, p.tab);
-        const Page* page = CurrentPage();
-        ASSERT_EQ(page != nullptr, p.button != nullptr);
-        if (page == nullptr) {
+    int money = 100;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.tab);
+        test::ShowPage(harness_, test::kOtherTab);
+        test::TypeInto(c().moneyBox, QString::number(++money));
+        test::ShowPage(harness_, save.tab);
+        if (save.button != nullptr) {
+            harness_.Click(save.button);
+        } else {
             QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
-            continue;
         }
-        QPushButton* button = page->saveButton();
-        ASSERT_EQ(button, harness_.Find<QPushButton>(p.button));
-        QSignalSpy clicks(button, &QPushButton::clicked);
-        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(clicks.count(), p.clicked ? 1 : 0);
+        EXPECT_EQ(window().document().fileBytes, test::ReadBytes(path_));
+        EXPECT_FALSE(window().holder().IsModified());
     }
+    EXPECT_EQ(window().document().money, money);
     EXPECT_TRUE(harness_.ui().messages.isEmpty());
 }
 
