@@ -69,7 +69,7 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
         });
     }
     maxShown_ = Make<QPushButton>(page, "本武将全部最大", {320, 112, 120, 30},
-                                       QStringLiteral("本武将全部最大"));
+                                  QStringLiteral("本武将全部最大"));
     maxAll_ = Make<QPushButton>(page, "全部武将全部最大", {320, 152, 120, 30},
                                 QStringLiteral("全部武将全部最大"));
     ShowMaxButtons();
@@ -161,8 +161,8 @@ void AttributesPage::EditValue(int column, const QString& text) {
 
 void AttributesPage::ShowMaxButtons() {
     const bool shown = ShownEntry() != nullptr;
-    const QString why = document().IsOpen() ? QStringLiteral("存档中没有找到武将")
-                                            : QStringLiteral("请先打开存档");
+    const QString why =
+        document().IsOpen() ? QStringLiteral("存档中没有找到武将") : QStringLiteral("请先打开存档");
     maxShown_->setEnabled(shown);
     maxShown_->setToolTip(shown ? QStringLiteral("把所选武将的六项能力都设为 100") : why);
     maxAll_->setEnabled(shown);
@@ -174,12 +174,11 @@ void AttributesPage::MaxShownGeneral() {
     const GeneralEntry* general = ShownEntry();
     if (general == nullptr) return;
     const std::size_t entry = *shown_;
-    holder_.Edit(EditPlace(EditPage::kAttributes, static_cast<int>(entry)),
-                 QStringLiteral("六围：%1 全部最大").arg(QString::fromStdString(general->name)),
-                 [entry](SaveDocument& document) {
-                     MaxAttributes(document.generals[entry].values);
-                 },
-                 &tessaric::SaveAttributes);
+    holder_.Edit(
+        EditPlace(EditPage::kAttributes, static_cast<int>(entry)),
+        QStringLiteral("六围：%1 全部最大").arg(QString::fromStdString(general->name)),
+        [entry](SaveDocument& document) { MaxAttributes(document.generals[entry].values); },
+        &tessaric::SaveAttributes);
 }
 
 void AttributesPage::MaxAllGenerals() {
@@ -190,12 +189,13 @@ void AttributesPage::MaxAllGenerals() {
                                 QStringLiteral("全部最大"))) {
         return;
     }
-    holder_.Edit(EditPlace(EditPage::kAttributes, static_cast<int>(*shown_)),
-                 QStringLiteral("六围：全部武将全部最大"),
-                 [](SaveDocument& document) {
-                     for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
-                 },
-                 &tessaric::SaveAttributes);
+    holder_.Edit(
+        EditPlace(EditPage::kAttributes, static_cast<int>(*shown_)),
+        QStringLiteral("六围：全部武将全部最大"),
+        [](SaveDocument& document) {
+            for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
+        },
+        &tessaric::SaveAttributes);
 }
 
 }  // namespace tessaric

@@ -33,7 +33,7 @@ struct EditPlace {
         : page(editPage), row(editRow), path(std::move(editPath)) {}
 
     EditPage page;
-    int row;           // the member or general of the page's list; -1 for none
+    int row;  // the member or general of the page's list; -1 for none
     // on the structure page, the path of the row edited (tree_paths.h); on the items page, the
     // variable of the kind edited ("@items")
     std::string path;

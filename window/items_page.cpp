@@ -305,19 +305,18 @@ void ItemsPage::ShowDocument() {
     add_->setEnabled(editable);
     add_->setToolTip(editable ? QStringLiteral("从全部已知的条目中选择并添加") : why);
     remove_->setEnabled(editable && !stock_.entries.empty());
-    remove_->setToolTip(!editable ? why
-                        : stock_.entries.empty()
-                            ? QStringLiteral("列表是空的")
-                            : QStringLiteral("移除所选的条目（Delete）"));
+    remove_->setToolTip(!editable                ? why
+                        : stock_.entries.empty() ? QStringLiteral("列表是空的")
+                                                 : QStringLiteral("移除所选的条目（Delete）"));
     maxAll_->setEnabled(editable && !stock_.entries.empty());
-    maxAll_->setToolTip(!editable ? why
-                        : stock_.entries.empty()
-                            ? QStringLiteral("列表是空的")
-                            : QStringLiteral("把已有的每个条目的数量设为 99"));
+    maxAll_->setToolTip(!editable                ? why
+                        : stock_.entries.empty() ? QStringLiteral("列表是空的")
+                                                 : QStringLiteral("把已有的每个条目的数量设为 99"));
     addAll_->setEnabled(editable && known);
     addAll_->setToolTip(!editable ? why
-                        : !known  ? QStringLiteral("不知道这一类有哪些条目（未找到游戏数据）")
-                                  : QStringLiteral("把这一类已知的每个条目都以 99 个加入（先询问）"));
+                        : !known
+                            ? QStringLiteral("不知道这一类有哪些条目（未找到游戏数据）")
+                            : QStringLiteral("把这一类已知的每个条目都以 99 个加入（先询问）"));
     showing_ = false;
 }
 

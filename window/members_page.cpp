@@ -154,9 +154,8 @@ void MembersPage::ShowButtons() {
                                : QStringLiteral("把武将池中选中的武将加入%1").arg(subject));
     const QString locked = Locked();
     members_->setToolTip(
-        locked.isEmpty()
-            ? QStringLiteral("右键或 Delete %1，Alt+↑/Alt+↓ 移动").arg(RemoveCaption())
-            : locked);
+        locked.isEmpty() ? QStringLiteral("右键或 Delete %1，Alt+↑/Alt+↓ 移动").arg(RemoveCaption())
+                         : locked);
 }
 
 void MembersPage::ShowDocument() {

@@ -50,7 +50,7 @@ void OtherPage::ShowDocument() {
     const std::optional<std::int64_t> money = document().money;
     const bool canMax = document().IsOpen() && money;
     maxMoney_->setEnabled(canMax);
-    maxMoney_->setToolTip(canMax    ? QStringLiteral("把金钱设为最大值 999999")
+    maxMoney_->setToolTip(canMax  ? QStringLiteral("把金钱设为最大值 999999")
                           : money ? QStringLiteral("请先打开存档")
                                   : QStringLiteral("存档中的金钱无法识别，不能修改"));
     moneyBox_->setEnabled(money.has_value());

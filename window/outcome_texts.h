@@ -4,9 +4,9 @@
 
 #include <QString>
 
+#include "diff/save_diff.h"
 #include "document/item_stock.h"
 #include "document/member_edits.h"
-#include "diff/save_diff.h"
 #include "document/save_commands.h"
 #include "gamedata/game_data.h"
 

@@ -135,6 +135,8 @@ void WindowHarness::Click(const char* objectName) {
 }
 
 void WindowHarness::ClickRow(QListWidget* list, int row) {
+    // a hidden row has no place to click: the click would reach another row
+    ASSERT_FALSE(list->item(row)->isHidden()) << "row " << row << " is hidden";
     list->scrollToItem(list->item(row));
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());

@@ -145,15 +145,40 @@ TEST_F(ItemsPageTest, ACountTypedInPlaceAndEveryKnownWeaponAddedAfterTheQuestion
     box->selectAll();
     QTest::keyClicks(box, "0");
     QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(Rows(list()).isEmpty());
+    // the editor's value is taken once its closing reaches the event loop, the edit after that
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Rows(list()).isEmpty(); }, 2000));
+    EXPECT_TRUE(harness.window().isWindowModified());
 
     harness.ui().confirmAnswers = {false};
     harness.Click("道具全部加入");  // the question answered 取消
     EXPECT_EQ(harness.ui().confirmQuestions.size(), 1);
     EXPECT_TRUE(Rows(list()).isEmpty());
     harness.Click("道具全部加入");
-    EXPECT_EQ(static_cast<std::size_t>(list()->rowCount()), KnownItems(kNoGameNames, ItemKind::kWeapons).size());
+    EXPECT_EQ(static_cast<std::size_t>(list()->rowCount()),
+              KnownItems(kNoGameNames, ItemKind::kWeapons).size());
+
+    // the whole add is one edit: undone, the count typed stays
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Rows(list()).isEmpty());
+    harness.Click("道具保存");
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(test::SaveOf("Game_Party.new(weapons: {})")));
+}
+
+TEST_F(ItemsPageTest, AnUndoFromAnotherPageShowsTheKindAndTheRowOfTheEdit) {
+    Open("Game_Party.new(items: {1 => 2}, weapons: {14 => 1, 15 => 3})");
+    ChooseKind(1);
+    ClickRow(1);
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(list()->rowCount(), 1);
+    harness.Find<QComboBox>("道具种类")->setFocus();
+    QTest::keyClick(harness.Find<QComboBox>("道具种类"), Qt::Key_Up);
+    test::ShowPage(harness, test::kOtherTab);
+
+    QTest::keyClick(&harness.window(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(harness.controls().tabs->currentIndex(), kItemsTab);
+    EXPECT_EQ(harness.Find<QComboBox>("道具种类")->currentIndex(), 1);
+    EXPECT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(list()->currentRow(), 1);
 }
 
 TEST_F(ItemsPageTest, AListItCannotChangeSaysWhy) {
