@@ -308,6 +308,12 @@ void HistoryPage::Restore() {
     }
 }
 
+void HistoryPage::ChooseFileOnDisk() {
+    chosenKey_ = KeyOf(static_cast<int>(Source::kDisk),
+                       QFileInfo(document().path).absoluteFilePath(), {}, false);
+    Refresh();
+}
+
 void HistoryPage::CompareOther() {
     const std::optional<QString> chosen = userInterface_.ChooseSaveFile(window(), document().path);
     if (!chosen || chosen->isEmpty()) return;

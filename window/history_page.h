@@ -44,6 +44,8 @@ class HistoryPage : public Page {
 
     // The game's names the difference rows show from now on.
     void ShowGameNames(std::shared_ptr<const GameNames> names);
+    // The file on disk chosen, compared with the document as edited (listed again).
+    void ChooseFileOnDisk();
 
   protected:
     // Part of every load: the versions are listed and compared again, at once when the page is

@@ -76,6 +76,14 @@ void SaveLoader::ReloadIfChanged() {
     }
 }
 
+void SaveLoader::ReadAgain() {
+    if (!holder_.document().IsOpen()) return;
+    Load(holder_.document().path);
+    if (holder_.document().IsOpen()) {
+        statusLine_.SetBackupNote(QStringLiteral("已重新读取存档，编辑器中的修改已放弃"));
+    }
+}
+
 void SaveLoader::Load(const QString& path) {
     FileReadResult read = ReadSaveFile(path);
     if (!read.ok) {

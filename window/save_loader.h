@@ -32,6 +32,8 @@ class SaveLoader {
     // With no edit pending, a file another program changed is read again, and the status line
     // says so; a newer time alone is no change.
     void ReloadIfChanged();
+    // The open save read again from disk, its edits dropped (the player chose so).
+    void ReadAgain();
 
   private:
     void Load(const QString& path);

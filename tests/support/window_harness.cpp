@@ -84,6 +84,14 @@ EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question)
     return answer;
 }
 
+ChangedFileAnswer RecordingInterface::AskAboutChangedFile(QWidget*, const QString& question) {
+    changedFileQuestions << question;
+    if (changedFileAnswers.empty()) return ChangedFileAnswer::kCancel;
+    const ChangedFileAnswer answer = changedFileAnswers.front();
+    changedFileAnswers.pop_front();
+    return answer;
+}
+
 bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
     restoreQuestions << question;
     if (restoreAnswers.empty()) return false;

@@ -156,7 +156,7 @@ TEST(HistoryPage, RestoresABackupAfterKeepingTheSave) {
 }
 
 // The one save path's refusals hold for a restore: the file changed on disk since it was
-// opened, and a full disk.
+// opened (unless the player chooses to write over it), and a full disk.
 TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
     const std::string backupSave = SaveWithGold(20);
     {
@@ -170,9 +170,8 @@ TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
         const Bytes changed = test::BuildSave(SaveWithGold(30));
         test::WriteBytes(path, changed);
         harness.ui().restoreAnswers = {true};
-        QTest::mouseClick(history.restore, Qt::LeftButton);
-        EXPECT_EQ(harness.ui().messages.last(),
-                  "存档已被其他程序修改，未写入；编辑器中的修改都还在");
+        QTest::mouseClick(history.restore, Qt::LeftButton);  // the player answers 取消
+        EXPECT_EQ(harness.ui().changedFileQuestions.size(), 1);
         EXPECT_EQ(test::ReadBytes(path), changed);
         EXPECT_EQ(ListBackups(path).size(), 1);
     }
