@@ -64,6 +64,8 @@ class HistoryPage : public Page {
         // Set once compared.
         bool compared = false;
         qint64 size = -1;
+        std::shared_ptr<const Bytes> read =
+            {};  // the bytes compared, until rows of one content join
         VersionComparison comparison = {};
     };
 
@@ -71,6 +73,7 @@ class HistoryPage : public Page {
     void Watch();
     // The results of the comparison numbered `generation`, when it is still the latest.
     void TakeResults(std::uint64_t generation, std::vector<Version> versions);
+    static void JoinSameContents(std::vector<Version>& versions);
     void ShowChosen();
     void Restore();
     static QString NotAGameSave(const Bytes& bytes);
