@@ -71,6 +71,7 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     BuildBottomBar();
     loader_ = std::make_unique<SaveLoader>(*holder_, codec_, userInterface, pathBox_, *statusLine_,
                                            this, [this] { return MayDropEdits(); });
+    loader_->ShowHowToBegin();
     saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this,
                                            [this](ChangedFileAnswer answer) {
                                                if (answer == ChangedFileAnswer::kReload) {

@@ -34,6 +34,8 @@ class SaveLoader {
     void ReloadIfChanged();
     // The open save read again from disk, its edits dropped (the player chose so).
     void ReadAgain();
+    // With no save open, the status line says how to begin.
+    void ShowHowToBegin();
 
   private:
     void Load(const QString& path);
