@@ -29,6 +29,9 @@ class ConsoleInterface : public tessaric::UserInterface {
     tessaric::EditsAnswer AskAboutEdits(QWidget*, const QString&) override {
         return tessaric::EditsAnswer::kDiscard;
     }
+    tessaric::ChangedFileAnswer AskAboutChangedFile(QWidget*, const QString&) override {
+        return tessaric::ChangedFileAnswer::kCancel;
+    }
     bool ConfirmRestore(QWidget*, const QString&) override { return false; }
     bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
 };

@@ -132,7 +132,7 @@ void HistoryPage::Refresh() {
                             nullptr, disk.lastModified()});
         for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document().path)) {
             versions.push_back({Source::kEarlierSave,
-                                QStringLiteral("本次保存前的存档"),
+                                QStringLiteral("第 %1 次保存前").arg(earlier.write),
                                 {},
                                 earlier.bytes,
                                 earlier.replaced});
@@ -172,10 +172,12 @@ void HistoryPage::Refresh() {
                 bytes = std::make_shared<const Bytes>(std::move(file.bytes));
             }
             version.size = static_cast<qint64>(bytes->size());
+            version.read = bytes;
             // the comparison keeps both saves' bytes for its texts, whatever becomes of the save
             version.comparison = CompareVersion(std::move(bytes), current);
             version.compared = true;
         }
+        JoinSameContents(versions);
         QMetaObject::invokeMethod(
             this,
             [this, generation, versions = std::move(versions)]() mutable {
@@ -183,6 +185,27 @@ void HistoryPage::Refresh() {
             },
             Qt::QueuedConnection);
     });
+}
+
+// One row per content: a version read the same as one listed above it (a backup of the save as
+// it was before a write of this run, say) joins that row with its name. Another save chosen for
+// comparison keeps its own row.
+void HistoryPage::JoinSameContents(std::vector<Version>& versions) {
+    std::vector<Version> joined;
+    for (Version& version : versions) {
+        const auto same = std::find_if(joined.begin(), joined.end(), [&](const Version& kept) {
+            return version.read && kept.read && version.source != Source::kOtherSave &&
+                   kept.source != Source::kOtherSave && *kept.read == *version.read;
+        });
+        if (same == joined.end()) {
+            joined.push_back(std::move(version));
+        } else {
+            same->label += QStringLiteral("、") + version.label;
+        }
+    }
+    // held no longer than the joining needs them
+    for (Version& version : joined) version.read.reset();
+    versions = std::move(joined);
 }
 
 // Watches the save and its folder (where its backups are); a save replaced by a rename is
@@ -306,6 +329,12 @@ void HistoryPage::Restore() {
         userInterface_.ShowMessage(window(), MessageKind::kInformation,
                                    QStringLiteral("已恢复此版本：") + name);
     }
+}
+
+void HistoryPage::ChooseFileOnDisk() {
+    chosenKey_ = KeyOf(static_cast<int>(Source::kDisk),
+                       QFileInfo(document().path).absoluteFilePath(), {}, false);
+    Refresh();
 }
 
 void HistoryPage::CompareOther() {

@@ -44,6 +44,8 @@ class HistoryPage : public Page {
 
     // The game's names the difference rows show from now on.
     void ShowGameNames(std::shared_ptr<const GameNames> names);
+    // The file on disk chosen, compared with the document as edited (listed again).
+    void ChooseFileOnDisk();
 
   protected:
     // Part of every load: the versions are listed and compared again, at once when the page is
@@ -62,6 +64,8 @@ class HistoryPage : public Page {
         // Set once compared.
         bool compared = false;
         qint64 size = -1;
+        std::shared_ptr<const Bytes> read =
+            {};  // the bytes compared, until rows of one content join
         VersionComparison comparison = {};
     };
 
@@ -69,6 +73,7 @@ class HistoryPage : public Page {
     void Watch();
     // The results of the comparison numbered `generation`, when it is still the latest.
     void TakeResults(std::uint64_t generation, std::vector<Version> versions);
+    static void JoinSameContents(std::vector<Version>& versions);
     void ShowChosen();
     void Restore();
     static QString NotAGameSave(const Bytes& bytes);

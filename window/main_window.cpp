@@ -72,7 +72,16 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     BuildBottomBar();
     loader_ = std::make_unique<SaveLoader>(*holder_, codec_, userInterface, pathBox_, *statusLine_,
                                            this, [this] { return MayDropEdits(); });
-    saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this);
+    loader_->ShowHowToBegin();
+    saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this,
+                                           [this](ChangedFileAnswer answer) {
+                                               if (answer == ChangedFileAnswer::kReload) {
+                                                   loader_->ReadAgain();
+                                               } else {
+                                                   tabs_->setCurrentWidget(historyPage_);
+                                                   historyPage_->ChooseFileOnDisk();
+                                               }
+                                           });
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
     new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
@@ -81,8 +90,8 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     AddNotesPage(tabs_);
     new ItemsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
     structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
-    auto* historyPage = new HistoryPage(*holder_, *saveFlow_, userInterface);
-    tabs_->addTab(historyPage, QStringLiteral("存档历史"));
+    historyPage_ = new HistoryPage(*holder_, *saveFlow_, userInterface);
+    tabs_->addTab(historyPage_, QStringLiteral("存档历史"));
 
     // the mark shows while the document holds edits not yet saved
     connect(holder_, &DocumentHolder::ModifiedChanged, this, &QWidget::setWindowModified);
@@ -90,11 +99,11 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
         ShowTitle();
         if (holder_->document().IsOpen()) gameNames_->FollowSave(holder_->document().path);
     });
-    connect(gameNames_, &GameNamesReader::NamesChanged, this, [this, historyPage] {
+    connect(gameNames_, &GameNamesReader::NamesChanged, this, [this] {
         // without a game folder the line stays as it was: the button tells why ids show bare
         const GameData* data = gameNames_->data();
         statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
-        historyPage->ShowGameNames(gameNames_->names());
+        historyPage_->ShowGameNames(gameNames_->names());
     });
     connect(holder_, &DocumentHolder::Revisited, this,
             [this](const EditPlace& place) { ShowPlace(place); });

@@ -20,6 +20,7 @@ namespace tessaric {
 class DocumentHolder;
 struct EditPlace;
 class GameNamesReader;
+class HistoryPage;
 class Page;
 class SaveFileWriter;
 class SaveFlow;
@@ -80,6 +81,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<SaveFlow> saveFlow_;
     WeaponsPage* weaponsPage_;
     StructurePage* structurePage_;
+    HistoryPage* historyPage_;
 };
 
 }  // namespace tessaric

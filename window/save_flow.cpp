@@ -1,5 +1,6 @@
 #include "save_flow.h"
 
+#include <QFileInfo>
 #include <QTime>
 
 #include "document_holder.h"
@@ -12,13 +13,15 @@
 namespace tessaric {
 
 SaveFlow::SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
-                   StatusLine& statusLine, QWidget* window)
+                   StatusLine& statusLine, QWidget* window,
+                   std::function<void(ChangedFileAnswer)> changedFile)
     : holder_(holder),
       document_(holder.document()),
       userInterface_(userInterface),
       writer_(writer),
       statusLine_(statusLine),
-      window_(window) {}
+      window_(window),
+      changedFile_(std::move(changedFile)) {}
 
 void SaveFlow::Tell(MessageKind kind, const QString& text) {
     userInterface_.ShowMessage(window_, kind, text);
@@ -34,19 +37,23 @@ bool SaveFlow::Restore(SaveImage bytes) {
     return Write(std::move(bytes), QStringLiteral("（恢复早前版本）"));
 }
 
-bool SaveFlow::FileAsRead() {
-    const FileReadResult onDisk = ReadSaveFile(document_.path);
-    if (!onDisk.ok) {
-        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + onDisk.error);
-        return false;
+bool SaveFlow::MayReplace(const FileReadResult& onDisk) {
+    if (onDisk.bytes == document_.fileBytes) {
+        if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
+        return true;
     }
-    if (onDisk.bytes != document_.fileBytes) {
-        Tell(MessageKind::kWarning,
-             QStringLiteral("存档已被其他程序修改，未写入；编辑器中的修改都还在"));
-        return false;
-    }
-    if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
-    return true;
+    const int edits = holder_.EditCount();
+    QString question = QStringLiteral("“%1”已被其他程序修改（例如游戏又存了档）。")
+                           .arg(QFileInfo(document_.path).fileName());
+    if (edits > 0) question += QStringLiteral("编辑器中有 %1 处修改尚未保存。").arg(edits);
+    question += QStringLiteral(
+        "\n\n查看差异：在“存档历史”页比较磁盘上的存档与编辑器中的存档"
+        "\n覆盖：写入编辑器中的存档，磁盘上现在的内容先备份"
+        "\n重新读取：读取磁盘上的存档，放弃编辑器中的修改");
+    const ChangedFileAnswer answer = userInterface_.AskAboutChangedFile(window_, question);
+    if (answer == ChangedFileAnswer::kOverwrite) return true;
+    if (answer != ChangedFileAnswer::kCancel) changedFile_(answer);
+    return false;
 }
 
 bool SaveFlow::Write(SaveImage bytes, const QString& done) {
@@ -55,16 +62,22 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done) {
         return false;
     }
     // The game or another program may have written the file since it was read; writing our
-    // bytes now would throw that away.
-    if (!FileAsRead()) return false;
-    if (bytes == document_.fileBytes) {
-        holder_.Saved(std::move(bytes), document_.fileTime);
+    // bytes now would throw that away unless the player says so.
+    const FileReadResult onDisk = ReadSaveFile(document_.path);
+    if (!onDisk.ok) {
+        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + onDisk.error);
+        return false;
+    }
+    if (!MayReplace(onDisk)) return false;
+    if (bytes == onDisk.bytes) {
+        holder_.Saved(std::move(bytes), onDisk.modified);
         statusLine_.SetBackupNote(QStringLiteral("存档未改变，无需写入"));
         return false;
     }
 
+    // the file as it is now is the one compared before the swap, and backed up
     const FileWriteResult result =
-        writer_.Write(document_.path, bytes, LoadedFile{document_.fileBytes, document_.fileTime});
+        writer_.Write(document_.path, bytes, LoadedFile{onDisk.bytes, onDisk.modified});
     // the backup is kept even when the save itself fails afterwards
     QString note;
     if (!result.backupPath.isEmpty()) note = QStringLiteral("已备份原存档：") + result.backupPath;
@@ -90,7 +103,7 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done) {
              QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
                  result.keptChangedPath);
     }
-    history_.Record(document_.path, document_.fileBytes);
+    history_.Record(document_.path, onDisk.bytes);
     std::error_code error;
     // an unknown time only costs a comparison of the bytes at the next save
     const auto written = std::filesystem::last_write_time(NativePath(document_.path), error);

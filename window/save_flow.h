@@ -2,9 +2,11 @@
 // The one way the document reaches the file. Save() writes every edit of the document at once;
 // Restore() writes an earlier version through the same path. Both refuse (and say why, writing
 // nothing and keeping every edit) when the bytes would break a well-formed save, when the file
-// on disk is no longer what the document was read from (checked again right before the new file
-// replaces it), when the file is read-only, or when the write fails; otherwise they write safely
-// and say so in the status line.
+// on disk is no longer what the document was read from and the player does not choose to write
+// over it (checked again right before the new file replaces it), when the file is read-only, or
+// when the write fails; otherwise they write safely and say so in the status line.
+
+#include <functional>
 
 #include "document/save_history.h"
 #include "save/save_image.h"
@@ -19,11 +21,16 @@ class StatusLine;
 class UserInterface;
 struct SaveDocument;
 enum class MessageKind;
+enum class ChangedFileAnswer;
+struct FileReadResult;
 
 class SaveFlow {
   public:
+    // `changedFile` carries out the answers to a file changed on disk that the window gives
+    // (showing the differences, reading the file again); writing over it is the save's own.
     SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
-             StatusLine& statusLine, QWidget* window);
+             StatusLine& statusLine, QWidget* window,
+             std::function<void(ChangedFileAnswer)> changedFile);
 
     // Every edit of the document written to its file; nothing happens while no save is open or
     // nothing is edited. Returns whether the file was written.
@@ -36,9 +43,10 @@ class SaveFlow {
 
   private:
     bool Write(SaveImage bytes, const QString& done);
-    // True when the file on disk still holds the bytes the document was read from (a newer time
-    // alone is no change); otherwise says why nothing is written.
-    bool FileAsRead();
+    // True when the file on disk, as just read, may be replaced: it still holds the bytes the
+    // document was read from (a newer time alone is no change), or another program changed it
+    // and the player chose to write over it.
+    bool MayReplace(const FileReadResult& onDisk);
     void Tell(MessageKind kind, const QString& text);
 
     DocumentHolder& holder_;
@@ -48,6 +56,7 @@ class SaveFlow {
     SaveFileWriter& writer_;
     StatusLine& statusLine_;
     QWidget* window_;
+    std::function<void(ChangedFileAnswer)> changedFile_;
     SaveHistory history_;
 };
 

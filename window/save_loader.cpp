@@ -76,13 +76,26 @@ void SaveLoader::ReloadIfChanged() {
     }
 }
 
+void SaveLoader::ShowHowToBegin() {
+    statusLine_.SetSaveNote(
+        QStringLiteral("点击“打开存档”选择游戏存档（.sav），或把存档文件拖到窗口上"));
+}
+
+void SaveLoader::ReadAgain() {
+    if (!holder_.document().IsOpen()) return;
+    Load(holder_.document().path);
+    if (holder_.document().IsOpen()) {
+        statusLine_.SetBackupNote(QStringLiteral("已重新读取存档，编辑器中的修改已放弃"));
+    }
+}
+
 void SaveLoader::Load(const QString& path) {
     FileReadResult read = ReadSaveFile(path);
     if (!read.ok) {
         // the empty state, with no current file: a page change does not try the file again
         pathBox_->clear();
-        statusLine_.SetSaveNote({});
         holder_.Load(SaveDocument{});
+        ShowHowToBegin();
         Warn(ReadFailureMessage(path, read));
         return;
     }

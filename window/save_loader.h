@@ -32,6 +32,10 @@ class SaveLoader {
     // With no edit pending, a file another program changed is read again, and the status line
     // says so; a newer time alone is no change.
     void ReloadIfChanged();
+    // The open save read again from disk, its edits dropped (the player chose so).
+    void ReadAgain();
+    // With no save open, the status line says how to begin.
+    void ShowHowToBegin();
 
   private:
     void Load(const QString& path);

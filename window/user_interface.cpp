@@ -87,6 +87,21 @@ EditsAnswer DesktopInterface::AskAboutEdits(QWidget* parent, const QString& ques
     return box.clickedButton() == discard ? EditsAnswer::kDiscard : EditsAnswer::kCancel;
 }
 
+ChangedFileAnswer DesktopInterface::AskAboutChangedFile(QWidget* parent, const QString& question) {
+    QMessageBox box(QMessageBox::Warning, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::NoButton, parent);
+    QPushButton* show = box.addButton(kShowDifferencesAnswer, QMessageBox::ActionRole);
+    QPushButton* overwrite = box.addButton(kOverwriteAnswer, QMessageBox::DestructiveRole);
+    QPushButton* reload = box.addButton(kReloadAnswer, QMessageBox::ResetRole);
+    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
+    box.setDefaultButton(show);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == show) return ChangedFileAnswer::kShowDifferences;
+    if (box.clickedButton() == overwrite) return ChangedFileAnswer::kOverwrite;
+    return box.clickedButton() == reload ? ChangedFileAnswer::kReload : ChangedFileAnswer::kCancel;
+}
+
 bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {
     return Confirm(parent, question, kRestoreAnswer);
 }

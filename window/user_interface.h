@@ -14,6 +14,8 @@ namespace tessaric {
 enum class MessageKind { kInformation, kWarning };
 // The answers to the question before edits not yet saved would be dropped.
 enum class EditsAnswer { kSave, kDiscard, kCancel };
+// The answers when the file changed on disk while edits are pending.
+enum class ChangedFileAnswer { kShowDifferences, kOverwrite, kReload, kCancel };
 
 class UserInterface {
   public:
@@ -32,6 +34,9 @@ class UserInterface {
     // Asked before edits not yet saved would be dropped (closing, opening another save):
     // save them first, drop them, or do neither.
     virtual EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) = 0;
+    // Asked when another program changed the file while edits are pending: compare, write the
+    // edits over it, read it again (dropping the edits), or do nothing now.
+    virtual ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) = 0;
     // Asked before an earlier version is written over the save: true to write it.
     virtual bool ConfirmRestore(QWidget* parent, const QString& question) = 0;
     // Asked before a command that changes much at once: true when the user chose `answer`.
@@ -46,6 +51,7 @@ class DesktopInterface : public UserInterface {
     std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) override;
+    ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
     bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };
@@ -54,6 +60,10 @@ class DesktopInterface : public UserInterface {
 inline const QString kSaveEditsAnswer = QStringLiteral("保存");
 inline const QString kDiscardEditsAnswer = QStringLiteral("不保存");
 inline const QString kKeepEditsAnswer = QStringLiteral("取消");
+// The answers when the file changed on disk, besides 取消.
+inline const QString kShowDifferencesAnswer = QStringLiteral("查看差异");
+inline const QString kOverwriteAnswer = QStringLiteral("覆盖");
+inline const QString kReloadAnswer = QStringLiteral("重新读取");
 // The answer that writes an earlier version over the save.
 inline const QString kRestoreAnswer = QStringLiteral("恢复");
 

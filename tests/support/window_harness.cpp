@@ -76,34 +76,35 @@ void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& 
     messageKinds.push_back(kind);
 }
 
-EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
-    editsQuestions << question;
-    if (editsAnswers.empty()) return EditsAnswer::kCancel;
-    const EditsAnswer answer = editsAnswers.front();
-    editsAnswers.pop_front();
-    return answer;
-}
-
 namespace {
 
 // The next queued answer, `unqueued` when none is; the question is kept.
-bool Answer(std::deque<bool>& answers, QStringList& questions, const QString& question,
-            bool unqueued) {
+template <typename Answer>
+Answer Take(std::deque<Answer>& answers, QStringList& questions, const QString& question,
+            Answer unqueued) {
     questions << question;
     if (answers.empty()) return unqueued;
-    const bool yes = answers.front();
+    const Answer answer = answers.front();
     answers.pop_front();
-    return yes;
+    return answer;
 }
 
 }  // namespace
 
+EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
+    return Take(editsAnswers, editsQuestions, question, EditsAnswer::kCancel);
+}
+
+ChangedFileAnswer RecordingInterface::AskAboutChangedFile(QWidget*, const QString& question) {
+    return Take(changedFileAnswers, changedFileQuestions, question, ChangedFileAnswer::kCancel);
+}
+
 bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
-    return Answer(restoreAnswers, restoreQuestions, question, false);
+    return Take(restoreAnswers, restoreQuestions, question, false);
 }
 
 bool RecordingInterface::Confirm(QWidget*, const QString& question, const QString&) {
-    return Answer(confirmAnswers, confirmQuestions, question, true);
+    return Take(confirmAnswers, confirmQuestions, question, true);
 }
 
 WindowHarness::FreshSettings::FreshSettings() { QSettings().clear(); }

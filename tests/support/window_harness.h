@@ -71,6 +71,10 @@ class RecordingInterface : public UserInterface {
     // questions asked are kept.
     std::deque<EditsAnswer> editsAnswers;
     QStringList editsQuestions;
+    // What the user answers when the file changed on disk while edits are pending; nothing
+    // queued means "取消". The questions asked are kept.
+    std::deque<ChangedFileAnswer> changedFileAnswers;
+    QStringList changedFileQuestions;
     // What the user answers when asked to restore an earlier version; nothing queued means
     // "取消". The questions asked are kept.
     std::deque<bool> restoreAnswers;
@@ -85,6 +89,7 @@ class RecordingInterface : public UserInterface {
     std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
     EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) override;
+    ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
     bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };

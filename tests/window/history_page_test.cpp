@@ -69,10 +69,10 @@ QStringList Listed(const HistoryControls& controls) {
     return listed;
 }
 
-// Chooses the version by a click on its row: the newest of that name.
+// Chooses the version by a click on its row: the newest whose names begin with that name.
 void Choose(const HistoryControls& controls, const QString& version) {
     const QList<QTreeWidgetItem*> found =
-        controls.versions->findItems(version, Qt::MatchExactly, HistoryPage::kVersion);
+        controls.versions->findItems(version, Qt::MatchStartsWith, HistoryPage::kVersion);
     ASSERT_FALSE(found.isEmpty()) << version.toStdString();
     const QRect rect = controls.versions->visualItemRect(found.front());
     QTest::mouseClick(controls.versions->viewport(), Qt::LeftButton, {}, rect.center());
@@ -106,22 +106,22 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
 
     HistoryControls history = ShowHistory(harness);
     EXPECT_EQ(Listed(history).first(), "磁盘上的存档|与当前存档相同");
-    EXPECT_TRUE(Listed(history).contains("本次保存前的存档|1 处不同"));
-    EXPECT_TRUE(Listed(history).contains("备份 Save01.sav.bak|1 处不同"));
-    Choose(history, "本次保存前的存档");
+    // the backup written by the save holds what the save replaced: one row of both names
+    EXPECT_EQ(Listed(history).mid(1), QStringList{"第 1 次保存前、备份 Save01.sav.bak|1 处不同"});
+    Choose(history, "第 1 次保存前");
     EXPECT_EQ(Rows(history), QStringList{"金钱|10|500|Game_Party › @gold"});
     EXPECT_EQ(history.count->text(), "1 处不同");
 
     harness.ui().restoreAnswers = {true};
     QTest::mouseClick(history.restore, Qt::LeftButton);
     ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
-    EXPECT_TRUE(harness.ui().restoreQuestions.front().contains("本次保存前的存档"));
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().contains("第 1 次保存前"));
     EXPECT_EQ(test::ReadBytes(path), original);
     test::ExpectFileReadsAs(path, SaveWithGold(10));
     // reloaded: the restore itself is a version that can be taken back
     EXPECT_EQ(harness.window().document().money, std::optional<std::int64_t>(10));
     history = ShowHistory(harness);
-    Choose(history, "本次保存前的存档");
+    Choose(history, "第 2 次保存前");
     EXPECT_EQ(Rows(history), QStringList{"金钱|500|10|Game_Party › @gold"});
 }
 
@@ -156,7 +156,7 @@ TEST(HistoryPage, RestoresABackupAfterKeepingTheSave) {
 }
 
 // The one save path's refusals hold for a restore: the file changed on disk since it was
-// opened, and a full disk.
+// opened (unless the player chooses to write over it), and a full disk.
 TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
     const std::string backupSave = SaveWithGold(20);
     {
@@ -170,9 +170,8 @@ TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
         const Bytes changed = test::BuildSave(SaveWithGold(30));
         test::WriteBytes(path, changed);
         harness.ui().restoreAnswers = {true};
-        QTest::mouseClick(history.restore, Qt::LeftButton);
-        EXPECT_EQ(harness.ui().messages.last(),
-                  "存档已被其他程序修改，未写入；编辑器中的修改都还在");
+        QTest::mouseClick(history.restore, Qt::LeftButton);  // the player answers 取消
+        EXPECT_EQ(harness.ui().changedFileQuestions.size(), 1);
         EXPECT_EQ(test::ReadBytes(path), changed);
         EXPECT_EQ(ListBackups(path).size(), 1);
     }
@@ -198,8 +197,8 @@ TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
     }
 }
 
-// A version that is not a save is listed with the reason, one equal to the save as such; neither
-// can be restored nor shows differences.
+// A version that is not a save is listed with the reason, one equal to the save on its row;
+// neither can be restored nor shows differences.
 TEST(HistoryPage, VersionsThatCannotBeRestored) {
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
     test::WriteBytes(path + ".bak", Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
@@ -208,15 +207,13 @@ TEST(HistoryPage, VersionsThatCannotBeRestored) {
     harness.Open(path);
     HistoryControls history = ShowHistory(harness);
     const QStringList listed = Listed(history);
-    ASSERT_EQ(listed.size(), 3);
-    EXPECT_EQ(listed[0], "磁盘上的存档|与当前存档相同");
-    EXPECT_TRUE(listed.contains("备份 Save01.sav.20260101-120000.bak|与当前存档相同"));
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0], "磁盘上的存档、备份 Save01.sav.20260101-120000.bak|与当前存档相同");
     const int broken = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
     ASSERT_GE(broken, 0);
     EXPECT_TRUE(listed[broken].contains("存档结构检查未通过，无法比较（第 1 字节"))
         << listed[broken].toStdString();
-    for (const QString version :
-         {"磁盘上的存档", "备份 Save01.sav.bak", "备份 Save01.sav.20260101-120000.bak"}) {
+    for (const QString version : {"磁盘上的存档", "备份 Save01.sav.bak"}) {
         Choose(history, version);
         EXPECT_FALSE(history.restore->isEnabled()) << version.toStdString();
         EXPECT_TRUE(Rows(history).isEmpty());

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -68,26 +69,57 @@ TEST(SaveFlow, EditsThatCannotBeWrittenAreRefusedAtOnce) {
     }
 }
 
-// The game wrote the save after it was opened: nothing is written over it and no edit is lost.
-TEST(SaveFlow, AFileChangedOnDiskIsNotOverwrittenAndTheEditsStay) {
+// The game wrote the save after it was opened, while an edit is pending: the player is asked,
+// and each answer does what it says, on disk. 取消 and 查看差异 write nothing and keep the edit
+// (查看差异 shows the file on disk on 存档历史); 覆盖 writes the edit over the game's file, which
+// is backed up first; 重新读取 drops the edit and shows the game's file.
+TEST(SaveFlow, AFileChangedOnDiskWithEditsPendingAsksWhatToDo) {
     const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [2, 3])"));
     test::WindowHarness harness;
     harness.Open(path);
     const test::Controls& c = harness.controls();
     harness.ClickRowNamed(c.partyPool, "赵云");
     harness.Click("按钮10");
+    const QStringList edited = {"刘备:7", "关羽:8", "赵云:10"};
 
     const Bytes byTheGame =
         test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 5, 6], gold: 777)"));
     test::WriteBytes(path, byTheGame);
-    harness.Click("按钮2");
+    for (const ChangedFileAnswer answer :
+         {ChangedFileAnswer::kCancel, ChangedFileAnswer::kShowDifferences}) {
+        harness.ui().changedFileAnswers = {answer};
+        harness.Click("按钮2");
+        EXPECT_EQ(test::ReadBytes(path), byTheGame);
+        EXPECT_FALSE(QFile::exists(path + ".bak"));
+        EXPECT_EQ(test::ItemsOf(c.partyList), edited);
+        EXPECT_TRUE(harness.window().isWindowModified());
+    }
+    ASSERT_EQ(harness.ui().changedFileQuestions.size(), 2);
+    EXPECT_TRUE(harness.ui().changedFileQuestions[0].startsWith(
+        QStringLiteral("“%1”已被其他程序修改（例如游戏又存了档）。编辑器中有 1 处修改尚未保存。")
+            .arg(QFileInfo(path).fileName())));
+    EXPECT_EQ(c.tabs->currentIndex(), test::kHistoryTab);
+    const auto* versions = harness.Find<QTreeWidget>("历史版本");
+    ASSERT_NE(versions->currentItem(), nullptr);
+    EXPECT_EQ(versions->currentItem()->text(0), "磁盘上的存档");
 
-    EXPECT_EQ(harness.ui().messages,
-              QStringList{"存档已被其他程序修改，未写入；编辑器中的修改都还在"});
+    harness.ui().changedFileAnswers = {ChangedFileAnswer::kOverwrite};
+    harness.Click("按钮2");
+    EXPECT_EQ(test::ReadBytes(path),
+              test::BuildSave(test::SaveOf("Game_Party.new(actors: [2, 3, 5], actors2: [2, 3])")));
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), byTheGame);
+    EXPECT_FALSE(harness.window().isWindowModified());
+
+    test::ShowPage(harness, test::kPartyTab);
+    harness.ClickRowNamed(c.partyPool, "张飞");
+    harness.Click("按钮10");
+    test::WriteBytes(path, byTheGame);
+    harness.ui().changedFileAnswers = {ChangedFileAnswer::kReload};
+    harness.Click("按钮2");
     EXPECT_EQ(test::ReadBytes(path), byTheGame);
-    EXPECT_FALSE(QFile::exists(path + ".bak"));
-    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8", "赵云:10"}));
-    EXPECT_TRUE(harness.window().isWindowModified());
+    EXPECT_EQ(harness.window().document().money, 777);
+    EXPECT_FALSE(harness.window().isWindowModified());
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
 }
 
 // The file written again with the very bytes it held (a newer time alone) is no change: the

@@ -93,7 +93,8 @@ TEST(OpenSave, AnotherSaveReplacesEverything) {
     EXPECT_EQ(c.moneyBox->text(), "100");  // the one-byte form is read too
 }
 
-// The message says why; afterwards no file is open, so a page change says nothing more.
+// The message says why; afterwards no file is open (the status line says how to begin), so a
+// page change says nothing more.
 TEST(OpenSave, AnUnreadableFileLeavesTheEmptyStateWithNoCurrentFile) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile(kSave));
@@ -111,6 +112,7 @@ TEST(OpenSave, AnUnreadableFileLeavesTheEmptyStateWithNoCurrentFile) {
     }
     EXPECT_EQ(c.partyList->count(), 0);
     EXPECT_EQ(c.officeList->count(), 0);
+    EXPECT_EQ(c.statusLine->text(), "点击“打开存档”选择游戏存档（.sav），或把存档文件拖到窗口上");
 
     test::ShowPage(harness, test::kOtherTab);
     EXPECT_EQ(harness.ui().messages.size(), 1);

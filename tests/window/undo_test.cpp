@@ -56,16 +56,7 @@ class UndoTest : public ::testing::Test {
 
     // The row of the structure page reached by names from the top.
     QModelIndex StructureRow(const QStringList& names) {
-        auto* model = static_cast<SaveTreeModel*>(harness_.Find<QTreeView>("树形框1")->model());
-        QModelIndex row;
-        for (const QString& name : names) {
-            while (model->canFetchMore(row)) model->fetchMore(row);
-            const QModelIndexList found =
-                model->match(model->index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-            if (found.isEmpty()) return {};
-            row = found.front();
-        }
-        return row.siblingAtColumn(SaveTreeModel::kValue);
+        return test::TreeRow(harness_, names).siblingAtColumn(SaveTreeModel::kValue);
     }
 
     test::WindowHarness harness_;

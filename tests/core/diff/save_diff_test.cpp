@@ -43,6 +43,20 @@ IndexedSave Indexed(const QString& path) {
     return {std::move(bytes), std::move(*indexed.index)};
 }
 
+// Compared the other way round, the saves differ as much: what was added is removed, what was
+// removed is added, what changed changed.
+void ExpectMirrored(const QString& before, const QString& after,
+                    const std::vector<std::string>& lines) {
+    const std::vector<std::string> back = Lines(DiffSaves(Indexed(after), Indexed(before)));
+    const auto count = [](const std::vector<std::string>& of, char kind) {
+        return std::count_if(of.begin(), of.end(),
+                             [kind](const std::string& line) { return line[0] == kind; });
+    };
+    EXPECT_EQ(count(lines, '+'), count(back, '-'));
+    EXPECT_EQ(count(lines, '-'), count(back, '+'));
+    EXPECT_EQ(count(lines, '~'), count(back, '~'));
+}
+
 TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
     const struct {
         const char* name;
@@ -102,14 +116,7 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
-        const std::vector<std::string> back = Lines(DiffSaves(Indexed(after), Indexed(before)));
-        const auto count = [](const std::vector<std::string>& of, char kind) {
-            return std::count_if(of.begin(), of.end(),
-                                 [kind](const std::string& line) { return line[0] == kind; });
-        };
-        EXPECT_EQ(count(lines, '+'), count(back, '-'));
-        EXPECT_EQ(count(lines, '-'), count(back, '+'));
-        EXPECT_EQ(count(lines, '~'), count(back, '~'));
+        ExpectMirrored(before, after, lines);
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
         } else {
@@ -186,14 +193,7 @@ TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
-        const std::vector<std::string> back = Lines(DiffSaves(Indexed(after), Indexed(before)));
-        const auto count = [](const std::vector<std::string>& of, char kind) {
-            return std::count_if(of.begin(), of.end(),
-                                 [kind](const std::string& line) { return line[0] == kind; });
-        };
-        EXPECT_EQ(count(lines, '+'), count(back, '-'));
-        EXPECT_EQ(count(lines, '-'), count(back, '+'));
-        EXPECT_EQ(count(lines, '~'), count(back, '~'));
+        ExpectMirrored(before, after, lines);
         if (c.expected != nullptr) {
             EXPECT_EQ(lines, SortedLines(c.expected));
         } else {
