@@ -209,7 +209,7 @@ QString MembersPage::Locked() const {
 }
 
 QString MembersPage::WhyNot(int step) const {
-    const QString locked = Locked();
+    QString locked = Locked();
     if (!locked.isEmpty()) return locked;
     const int row = members_->currentRow();
     const auto size = static_cast<int>(Members().members.size());
