@@ -33,6 +33,7 @@ class ConsoleInterface : public tessaric::UserInterface {
         return tessaric::ChangedFileAnswer::kCancel;
     }
     bool ConfirmRestore(QWidget*, const QString&) override { return false; }
+    bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
 };
 
 }  // namespace

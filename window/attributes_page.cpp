@@ -9,6 +9,7 @@
 #include "layout.h"
 #include "save/byte_text.h"
 #include "spin_edit.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
@@ -24,8 +25,9 @@ int ValueOf(const std::string& text, int column) {
 
 }  // namespace
 
-AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
-    : Page(holder, saveFlow, EditPage::kAttributes) {
+AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                               UserInterface& userInterface)
+    : Page(holder, saveFlow, EditPage::kAttributes), userInterface_(userInterface) {
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("六围"), "分组框5");
     QLabel* heading = MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
     MakeLabel(page, "标签9", {165, 12, 211, 32},
@@ -66,6 +68,11 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
             if (!showingUnknown_) CorrectBoxText(box, RuleOf(column));
         });
     }
+    maxShown_ = Make<QPushButton>(page, "本武将全部最大", {320, 112, 120, 30},
+                                  QStringLiteral("本武将全部最大"));
+    maxAll_ = Make<QPushButton>(page, "全部武将全部最大", {320, 152, 120, 30},
+                                QStringLiteral("全部武将全部最大"));
+    ShowMaxButtons();
     MakeSaveButton(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保存六围"));
     QLabel* countLabel = MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
     generalCount_ = MakeCountBox(page, "编辑框6", {68, 302, 55, 24});
@@ -74,6 +81,8 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
     // currentRowChanged comes from the user's click or key only: the page's own selection is
     // made with the list's signals blocked.
     connect(generalList_, &QListWidget::currentRowChanged, this, [this] { SelectGeneral(); });
+    connect(maxShown_, &QPushButton::clicked, this, [this] { MaxShownGeneral(); });
+    connect(maxAll_, &QPushButton::clicked, this, [this] { MaxAllGenerals(); });
 }
 
 void AttributesPage::ShowDocument() { ShowGenerals(0); }
@@ -86,6 +95,7 @@ void AttributesPage::ShowGenerals(int row) {
     const QSignalBlocker quiet(generalList_);
     generalList_->clear();
     shown_.reset();
+    ShowMaxButtons();
     for (const GeneralEntry& general : document().generals) {
         auto* item = new QListWidgetItem(QString::fromStdString(general.name));
         item->setData(Qt::UserRole, general.record.position);
@@ -96,6 +106,7 @@ void AttributesPage::ShowGenerals(int row) {
     if (row < 0 || row >= generalList_->count()) row = 0;
     generalList_->setCurrentRow(row);
     ShowEntry(static_cast<std::size_t>(row));
+    ShowMaxButtons();
     generalCount_->setText(QString::number(generalList_->count()));
 }
 
@@ -146,6 +157,45 @@ void AttributesPage::EditValue(int column, const QString& text) {
             .arg(value),
         [entry, k, value](SaveDocument& document) { document.generals[entry].values[k] = value; },
         &tessaric::SaveAttributes, static_cast<int>(entry * kAttributeColumnCount + k));
+}
+
+void AttributesPage::ShowMaxButtons() {
+    const bool shown = ShownEntry() != nullptr;
+    const QString why =
+        document().IsOpen() ? QStringLiteral("存档中没有找到武将") : QStringLiteral("请先打开存档");
+    maxShown_->setEnabled(shown);
+    maxShown_->setToolTip(shown ? QStringLiteral("把所选武将的六项能力都设为 100") : why);
+    maxAll_->setEnabled(shown);
+    maxAll_->setToolTip(shown ? QStringLiteral("把列表中每个武将的六项能力都设为 100（先询问）")
+                              : why);
+}
+
+void AttributesPage::MaxShownGeneral() {
+    const GeneralEntry* general = ShownEntry();
+    if (general == nullptr) return;
+    const std::size_t entry = *shown_;
+    holder_.Edit(
+        EditPlace(EditPage::kAttributes, static_cast<int>(entry)),
+        QStringLiteral("六围：%1 全部最大").arg(QString::fromStdString(general->name)),
+        [entry](SaveDocument& document) { MaxAttributes(document.generals[entry].values); },
+        &tessaric::SaveAttributes);
+}
+
+void AttributesPage::MaxAllGenerals() {
+    if (ShownEntry() == nullptr ||
+        !userInterface_.Confirm(window(),
+                                QStringLiteral("把全部 %1 个武将的六项能力都设为 100？")
+                                    .arg(document().generals.size()),
+                                QStringLiteral("全部最大"))) {
+        return;
+    }
+    holder_.Edit(
+        EditPlace(EditPage::kAttributes, static_cast<int>(*shown_)),
+        QStringLiteral("六围：全部武将全部最大"),
+        [](SaveDocument& document) {
+            for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
+        },
+        &tessaric::SaveAttributes);
 }
 
 }  // namespace tessaric

@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 namespace tessaric {
 
@@ -19,14 +20,20 @@ class DocumentHolder;
 class SaveFlow;
 class SpinEdit;
 class TabControl;
+class UserInterface;
 
 class AttributesPage : public Page {
     Q_OBJECT
   public:
-    AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow);
+    AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                   UserInterface& userInterface);
 
     // The user selected an entry of 列表框5: its values are shown.
     void SelectGeneral();
+    // The shown general's six attributes at the page's upper bound, as one step.
+    void MaxShownGeneral();
+    // Every listed general's, after the user agrees, as one step.
+    void MaxAllGenerals();
     // The edited general selected and shown.
     void ShowPlace(const EditPlace& place) override;
 
@@ -43,8 +50,13 @@ class AttributesPage : public Page {
     void ShowGenerals(int row);
     void ShowEntry(std::size_t entry);
     const GeneralEntry* ShownEntry() const;
+    // The maxima act on a shown general; without one they say why not.
+    void ShowMaxButtons();
 
+    UserInterface& userInterface_;
     QListWidget* generalList_;
+    QPushButton* maxShown_;
+    QPushButton* maxAll_;
     // Columns 1 to 7: 编辑框7 武, 编辑框8 技, 编辑框9 智, 编辑框10 防, 编辑框11 速, 编辑框12 攻,
     // 编辑框13 LV.
     std::array<SpinEdit*, kAttributeColumnCount> valueBoxes_{};

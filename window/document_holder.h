@@ -33,8 +33,10 @@ struct EditPlace {
         : page(editPage), row(editRow), path(std::move(editPath)) {}
 
     EditPage page;
-    int row;           // the member or general of the page's list; -1 for none
-    std::string path;  // on the structure page, the path of the row edited (tree_paths.h)
+    int row;  // the member or general of the page's list; -1 for none
+    // on the structure page, the path of the row edited (tree_paths.h); on the items page, the
+    // variable of the kind edited ("@items")
+    std::string path;
 };
 
 class DocumentHolder : public QObject {

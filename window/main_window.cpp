@@ -12,6 +12,7 @@
 #include "document_holder.h"
 #include "game_names_reader.h"
 #include "history_page.h"
+#include "items_page.h"
 #include "layout.h"
 #include "members_page.h"
 #include "other_page.h"
@@ -83,10 +84,11 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
                                            });
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
-    new AttributesPage(tabs_, *holder_, *saveFlow_);
+    new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
     weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface);
     new OtherPage(tabs_, *holder_, *saveFlow_, userInterface);
     AddNotesPage(tabs_);
+    new ItemsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
     structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
     historyPage_ = new HistoryPage(*holder_, *saveFlow_, userInterface);
     tabs_->addTab(historyPage_, QStringLiteral("存档历史"));

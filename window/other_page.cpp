@@ -34,6 +34,7 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     moneyBox_->setFont(DesignFont(14));
     Describe(MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true),
              moneyBox_);
+    maxMoney_ = Make<QPushButton>(page, "金钱最大", {160, 65, 60, 24}, QStringLiteral("最大"));
     MakeSaveButton(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保存金钱"));
 
     // a user's change is told before the text-changed rule runs
@@ -41,11 +42,17 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
             [this](const QString& text) { EditMoney(text); });
     connect(moneyBox_, &QLineEdit::textChanged, this,
             [this] { CorrectBoxText(moneyBox_, &ClampMoney); });
+    connect(maxMoney_, &QPushButton::clicked, this, [this] { MaxMoney(); });
     connect(unlock, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
 }
 
 void OtherPage::ShowDocument() {
     const std::optional<std::int64_t> money = document().money;
+    const bool canMax = document().IsOpen() && money;
+    maxMoney_->setEnabled(canMax);
+    maxMoney_->setToolTip(canMax  ? QStringLiteral("把金钱设为最大值 999999")
+                          : money ? QStringLiteral("请先打开存档")
+                                  : QStringLiteral("存档中的金钱无法识别，不能修改"));
     moneyBox_->setEnabled(money.has_value());
     moneyBox_->setToolTip(money ? QStringLiteral("存档中的金钱（0 到 999999），输入即修改")
                                 : QStringLiteral("存档中的金钱无法识别，不能修改"));
@@ -61,14 +68,21 @@ void OtherPage::ShowDocument() {
     moneyBox_->clear();
 }
 
-void OtherPage::EditMoney(const QString& text) {
-    const std::int64_t money = MoneyOf(text);
+void OtherPage::EditMoney(const QString& text) { SetMoney(MoneyOf(text), 0); }
+
+void OtherPage::SetMoney(std::int64_t money, std::optional<int> mergeKey) {
     const Change made = holder_.Edit(
         EditPlace(EditPage::kOther), QStringLiteral("金钱：%1").arg(money),
-        [money](SaveDocument& document) { document.money = money; }, &tessaric::SaveMoney, 0);
+        [money](SaveDocument& document) { document.money = money; }, &tessaric::SaveMoney,
+        mergeKey);
     if (made.Refused()) {
         userInterface_.ShowMessage(window(), MessageKind::kWarning, RefusalText(*made.refusal));
     }
+}
+
+void OtherPage::MaxMoney() {
+    if (!document().IsOpen() || !document().money) return;
+    SetMoney(kMaxMoney, std::nullopt);
 }
 
 void OtherPage::UnlockStoryGenerals() {

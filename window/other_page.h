@@ -3,9 +3,13 @@
 // "解锁剧情限定武将", which lifts the story's restrictions on who may join or leave the party.
 // Both are edits of the document at once.
 
+#include <cstdint>
+#include <optional>
+
 #include "page.h"
 
 class QLineEdit;
+class QPushButton;
 
 namespace tessaric {
 
@@ -20,6 +24,8 @@ class OtherPage : public Page {
     OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
               UserInterface& userInterface);
 
+    // The money at its maximum, as one step.
+    void MaxMoney();
     // Says how many restrictions it lifted, or that there were none.
     void UnlockStoryGenerals();
 
@@ -30,9 +36,12 @@ class OtherPage : public Page {
   private:
     // The user typed the money: the value in range, as one step while the keys go on.
     void EditMoney(const QString& text);
+    // The money set as one step (steps with the same `mergeKey` are one), or why not.
+    void SetMoney(std::int64_t money, std::optional<int> mergeKey);
 
     UserInterface& userInterface_;
     QLineEdit* moneyBox_;
+    QPushButton* maxMoney_;
 };
 
 }  // namespace tessaric

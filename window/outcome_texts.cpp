@@ -65,6 +65,40 @@ QString NoteText(const StoryArrayLeft& note) {
                                                         : UnknownIdsText(note.marker, unchanged);
 }
 
+QString StockLockText(const ItemStock& stock) {
+    const QString variable = Utf8(VariableOf(stock.kind));
+    switch (stock.lock) {
+        case StockLock::kNone:
+            return {};
+        case StockLock::kBrokenStructure:
+            return QStringLiteral("存档未通过结构检查，只能在能读出结构的存档上修改");
+        case StockLock::kNoVariable:
+            return QStringLiteral("存档的队伍中没有 ") + variable + QStringLiteral("，不能添加");
+        case StockLock::kNotHash:
+            return QStringLiteral("存档的 ") + variable +
+                   QStringLiteral(" 不是哈希（例如 nil），不能修改");
+        case StockLock::kForeignEntry:
+            return variable + QStringLiteral(" 中有编号或数量不是整数的条目，只显示，不能修改");
+        case StockLock::kRepeatedKey:
+            return variable +
+                   QStringLiteral(" 中同一编号出现两次（Ruby 不会这样写），只显示，不能修改");
+    }
+    return {};
+}
+
+QString MembersLockText(MembersLock lock) {
+    switch (lock) {
+        case MembersLock::kNone:
+        case MembersLock::kNoSave:
+            return {};
+        case MembersLock::kBrokenStructure:
+            return QStringLiteral("存档未通过结构检查，不能移出或移动武将");
+        case MembersLock::kUnreadable:
+            return QStringLiteral("名单中有无法识别的武将编号，不能移出或移动武将");
+    }
+    return {};
+}
+
 QString GameNamesText(const GameData* data) {
     if (data == nullptr) return QStringLiteral("未找到游戏数据，按编号显示");
     const QString folder = QDir::toNativeSeparators(data->folder);

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include "diff/save_diff.h"
+#include "document/item_stock.h"
+#include "document/member_edits.h"
 #include "document/save_commands.h"
 #include "gamedata/game_data.h"
 
@@ -15,6 +17,12 @@ QString RefusalText(const Refusal& refusal);
 
 // A story array the unlock left as it was, such as "存档中找不到@cant_join_actors，未修改".
 QString NoteText(const StoryArrayLeft& note);
+
+// Why a kind's list on the page 道具 cannot be changed; empty when it can.
+QString StockLockText(const ItemStock& stock);
+
+// Why members cannot be taken out or moved; empty when they can.
+QString MembersLockText(MembersLock lock);
 
 // Where the game's names came from: "名称来自 <folder>/Data", or from the archive, with the
 // files that could not be read; or that no game data was found (`data` null or without names),

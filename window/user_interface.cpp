@@ -103,9 +103,13 @@ ChangedFileAnswer DesktopInterface::AskAboutChangedFile(QWidget* parent, const Q
 }
 
 bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {
+    return Confirm(parent, question, kRestoreAnswer);
+}
+
+bool DesktopInterface::Confirm(QWidget* parent, const QString& question, const QString& answer) {
     QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
                     QMessageBox::NoButton, parent);
-    QPushButton* restore = box.addButton(kRestoreAnswer, QMessageBox::DestructiveRole);
+    QPushButton* restore = box.addButton(answer, QMessageBox::DestructiveRole);
     QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);

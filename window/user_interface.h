@@ -39,6 +39,8 @@ class UserInterface {
     virtual ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) = 0;
     // Asked before an earlier version is written over the save: true to write it.
     virtual bool ConfirmRestore(QWidget* parent, const QString& question) = 0;
+    // Asked before a command that changes much at once: true when the user chose `answer`.
+    virtual bool Confirm(QWidget* parent, const QString& question, const QString& answer) = 0;
 };
 
 // The open-file dialog 通用对话框1 and message boxes.
@@ -51,6 +53,7 @@ class DesktopInterface : public UserInterface {
     EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) override;
     ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
+    bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };
 
 // The answers to the question before unsaved edits are dropped.

@@ -19,7 +19,8 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("武器"), "分组框4");
     QLabel* stockLabel = MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
     MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
-              true);
+              true)
+        ->setToolTip(QStringLiteral("物品、武器和防具请在“道具”页修改"));
     weaponList_ = Make<QTreeWidget>(page, "列表框3", {9, 46, 141, 241});
     weaponList_->setColumnCount(2);
     weaponList_->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量")});

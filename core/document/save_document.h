@@ -27,8 +27,8 @@ namespace tessaric {
 class TextCodec;
 
 // The pages whose values the user can change.
-enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther, kStructure };
-inline constexpr std::size_t kEditPageCount = 6;
+enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther, kStructure, kItems };
+inline constexpr std::size_t kEditPageCount = 7;
 
 // The members of the party or the office.
 struct MemberList {

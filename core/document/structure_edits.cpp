@@ -824,6 +824,12 @@ ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_vi
 
 std::string EditText(const ValueEdit& edit) { return StructureValueText(edit.value); }
 
+std::uint32_t NextAddId(const StructureEdits& edits) {
+    std::uint32_t next = 1;
+    for (const ElementAdd& add : edits.adds) next = std::max(next, add.id + 1);
+    return next;
+}
+
 std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
                        const ElementAdd& add) {
     if (!IsResizable(index, add.collection) ||

@@ -76,28 +76,35 @@ void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& 
     messageKinds.push_back(kind);
 }
 
-EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
-    editsQuestions << question;
-    if (editsAnswers.empty()) return EditsAnswer::kCancel;
-    const EditsAnswer answer = editsAnswers.front();
-    editsAnswers.pop_front();
+namespace {
+
+// The next queued answer, `unqueued` when none is; the question is kept.
+template <typename Answer>
+Answer Take(std::deque<Answer>& answers, QStringList& questions, const QString& question,
+            Answer unqueued) {
+    questions << question;
+    if (answers.empty()) return unqueued;
+    const Answer answer = answers.front();
+    answers.pop_front();
     return answer;
+}
+
+}  // namespace
+
+EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
+    return Take(editsAnswers, editsQuestions, question, EditsAnswer::kCancel);
 }
 
 ChangedFileAnswer RecordingInterface::AskAboutChangedFile(QWidget*, const QString& question) {
-    changedFileQuestions << question;
-    if (changedFileAnswers.empty()) return ChangedFileAnswer::kCancel;
-    const ChangedFileAnswer answer = changedFileAnswers.front();
-    changedFileAnswers.pop_front();
-    return answer;
+    return Take(changedFileAnswers, changedFileQuestions, question, ChangedFileAnswer::kCancel);
 }
 
 bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
-    restoreQuestions << question;
-    if (restoreAnswers.empty()) return false;
-    const bool restore = restoreAnswers.front();
-    restoreAnswers.pop_front();
-    return restore;
+    return Take(restoreAnswers, restoreQuestions, question, false);
+}
+
+bool RecordingInterface::Confirm(QWidget*, const QString& question, const QString&) {
+    return Take(confirmAnswers, confirmQuestions, question, true);
 }
 
 WindowHarness::FreshSettings::FreshSettings() { QSettings().clear(); }
@@ -129,6 +136,8 @@ void WindowHarness::Click(const char* objectName) {
 }
 
 void WindowHarness::ClickRow(QListWidget* list, int row) {
+    // a hidden row has no place to click: the click would reach another row
+    ASSERT_FALSE(list->item(row)->isHidden()) << "row " << row << " is hidden";
     list->scrollToItem(list->item(row));
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());

@@ -79,6 +79,10 @@ class RecordingInterface : public UserInterface {
     // "取消". The questions asked are kept.
     std::deque<bool> restoreAnswers;
     QStringList restoreQuestions;
+    // What the user answers when asked before a command that changes much at once, or before a
+    // general outside the office joins the party; nothing queued means the user agrees.
+    std::deque<bool> confirmAnswers;
+    QStringList confirmQuestions;
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
@@ -87,6 +91,7 @@ class RecordingInterface : public UserInterface {
     EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) override;
     ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
+    bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };
 
 class WindowHarness {
@@ -133,8 +138,9 @@ inline constexpr int kOfficeTab = 1;
 inline constexpr int kAttributesTab = 2;
 inline constexpr int kWeaponsTab = 3;
 inline constexpr int kOtherTab = 4;
-inline constexpr int kStructureTab = 6;
-inline constexpr int kHistoryTab = 7;
+inline constexpr int kItemsTab = 6;
+inline constexpr int kStructureTab = 7;
+inline constexpr int kHistoryTab = 8;
 
 // A click on a page's tab.
 void ShowPage(WindowHarness& harness, int tab);

@@ -19,7 +19,7 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 6;
+using test::kStructureTab;
 
 const std::string kSave =
     "[Game_Party.new(items: {1 => 3, 9 => 1}, weapons: {2 => 1}), "

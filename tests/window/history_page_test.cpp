@@ -20,7 +20,7 @@
 namespace tessaric {
 namespace {
 
-constexpr int kHistoryTab = 7;
+using test::kHistoryTab;
 
 std::string SaveWithGold(int gold) {
     return test::SaveOf("Game_Party.new(gold: " + std::to_string(gold) + ")");

@@ -140,8 +140,8 @@ TEST(MainWindow, EveryControlAsDesignedAtAnySize) {
     EXPECT_EQ(tabs->objectName(), "选择夹1");
     QStringList pages;
     for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
-    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "存档结构",
-                                  "存档历史"}));
+    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "道具",
+                                  "存档结构", "存档历史"}));
 
     for (const QSize size : kSizes) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());

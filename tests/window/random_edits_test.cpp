@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -229,6 +230,12 @@ class Sequence {
         }
         EXPECT_EQ(listed, names) << "the model's order of the generals is not the page's";
         EXPECT_EQ(c().partyPool->count(), kPoolSize);
+        // every general of the pool may be chosen, the placeholders too
+        for (const char* showUnknown : {"队伍显示未知", "编成所显示未知"}) {
+            auto* box = harness_.Find<QCheckBox>(showUnknown);
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_TRUE(box->isChecked()) << showUnknown;
+        }
         ExpectWindowAgrees();
     }
 

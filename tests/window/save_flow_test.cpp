@@ -307,6 +307,7 @@ TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
 TEST(SaveFlow, CommandsBeforeAnySaveIsOpenedDoNothing) {
     test::WindowHarness harness;
     const test::Controls& c = harness.controls();
+    const QString howToBegin = c.statusLine->text();
     harness.ClickRowNamed(c.partyPool, "赵云");
     test::ShowPage(harness, test::kOfficeTab);
     harness.ClickRowNamed(c.officePool, "赵云");
@@ -318,7 +319,7 @@ TEST(SaveFlow, CommandsBeforeAnySaveIsOpenedDoNothing) {
     EXPECT_EQ(c.officeList->count(), 0);
     EXPECT_TRUE(c.partyCount->text().isEmpty());
     EXPECT_TRUE(c.pathBox->text().isEmpty());
-    EXPECT_TRUE(c.statusLine->text().isEmpty());
+    EXPECT_EQ(c.statusLine->text(), howToBegin);
     EXPECT_TRUE(QDir(test::TempDir()).entryList(QDir::Files).isEmpty());
 }
 

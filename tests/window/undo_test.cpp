@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QUndoStack>
@@ -28,7 +30,8 @@ using test::kStructureTab;
 const std::string kSave =
     "require '" FIXTURES_DIR
     "/generals_samples.rb'; "
-    "[Game_Party.new(actors: [1, 2], actors2: [1, 2, 3], gold: 500, weapons: {14 => 1}), " +
+    "[Game_Party.new(actors: [1, 2], actors2: [1, 2, 3], gold: 500, weapons: {14 => 1}, "
+    "items: {1 => 5}), " +
     test::ActorsDump({test::Actor("关羽", {1, 2, 50, 60, 70, 80, 90, 99})}) + "]";
 
 class UndoTest : public ::testing::Test {
@@ -75,6 +78,16 @@ QString ShownBoxes(const test::Controls& c) {
     return texts.join(' ');
 }
 
+// The rows of the page 道具 and the kind they are of.
+QString ShownItems(UndoTest& t) {
+    const auto* list = t.harness_.Find<QTableWidget>("道具列表");
+    QStringList rows{t.harness_.Find<QComboBox>("道具种类")->currentText()};
+    for (int row = 0; row < list->rowCount(); ++row) {
+        rows << list->item(row, 0)->text() + "=" + list->item(row, 1)->text();
+    }
+    return rows.join(',');
+}
+
 QString ShownWeapons(const test::Controls& c) {
     QStringList rows;
     for (int i = 0; i < c.weaponList->topLevelItemCount(); ++i) {
@@ -112,6 +125,29 @@ const EditCase kEdits[] = {
          t.Press(Qt::Key_Up);
      },
      [](UndoTest& t) { return ShownBoxes(t.c()); }},
+    {"party member moved down", test::kPartyTab, EditPage::kParty,
+     [](UndoTest& t) {
+         t.harness_.ClickRow(t.c().partyList, 0);
+         QTest::keyClick(t.c().partyList, Qt::Key_Down, Qt::AltModifier);
+     },
+     [](UndoTest& t) { return test::ItemsOf(t.c().partyList).join(','); }},
+    {"party member taken out", test::kPartyTab, EditPage::kParty,
+     [](UndoTest& t) {
+         t.harness_.ClickRow(t.c().partyList, 1);
+         QTest::keyClick(t.c().partyList, Qt::Key_Delete);
+     },
+     [](UndoTest& t) {
+         return test::ItemsOf(t.c().partyList).join(',') + " / " + t.c().partyCount->text();
+     }},
+    {"every general at the maximum", test::kAttributesTab, EditPage::kAttributes,
+     [](UndoTest& t) { t.harness_.Click("全部武将全部最大"); },
+     [](UndoTest& t) { return ShownBoxes(t.c()); }},
+    {"money at its maximum", test::kOtherTab, EditPage::kOther,
+     [](UndoTest& t) { t.harness_.Click("金钱最大"); },
+     [](UndoTest& t) { return t.c().moneyBox->text(); }},
+    {"item counts at the maximum on 道具", test::kItemsTab, EditPage::kItems,
+     [](UndoTest& t) { t.harness_.Click("道具全部最大"); },
+     [](UndoTest& t) { return ShownItems(t); }},
     {"money typed", test::kOtherTab, EditPage::kOther,
      [](UndoTest& t) { test::TypeInto(t.c().moneyBox, "4321"); },
      [](UndoTest& t) { return t.c().moneyBox->text(); }},
