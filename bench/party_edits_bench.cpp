@@ -52,9 +52,11 @@ int Run() {
     const TextCodec codec;
     SaveDocument document =
         BuildDocument(path, SaveImage(file.View().begin(), file.View().end()), codec);
-    if (!document.index || document.generals.size() != kGenerals) {
-        std::fprintf(stderr, "the save was not read as built (%zu generals)\n",
-                     document.generals.size());
+    // the page lists one general per roster name, however many records bear it
+    const std::size_t listed = std::min<std::size_t>(kGenerals, AttributeRoster().size());
+    if (!document.index || document.generals.size() != listed) {
+        std::fprintf(stderr, "the save was not read as built (%zu generals, %zu expected)\n",
+                     document.generals.size(), listed);
         return 1;
     }
     std::vector<std::int32_t> known(kKnownItems);
@@ -76,8 +78,8 @@ int Run() {
     std::printf("save: %zu bytes, floor %.3f ms\n", file.size, floor);
     std::printf("全部加入 of %d items: %.3f ms, %.2fx the floor\n", kKnownItems, addAll,
                 addAll / floor);
-    std::printf("全部武将全部最大 of %d generals: %.3f ms, %.2fx the floor\n", kGenerals, maxAll,
-                maxAll / floor);
+    std::printf("全部武将全部最大 of %zu generals (%d records): %.3f ms, %.2fx the floor\n", listed,
+                kGenerals, maxAll, maxAll / floor);
     return 0;
 }
 
