@@ -6,9 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <limits>
 
 #include "bench_files.h"
 #include "gamedata/game_data.h"
@@ -16,19 +14,6 @@
 namespace {
 
 constexpr int kRuns = 9;
-
-template <class Measured>
-double BestMs(Measured measured) {
-    double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        measured();
-        best = std::min(best, std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count());
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -50,14 +35,14 @@ int main() {
     const QString archive = QDir(packed).filePath("Game.rgssad");
     std::size_t bytes = 0;
     std::size_t names = 0;
-    const double filesFloor = BestMs([&] {
+    const double filesFloor = bench::BestMs(kRuns, [&] {
         for (const QString& path : dataFiles) bytes += bench::Floor(path);
     });
-    const double filesRead =
-        BestMs([&] { names += ReadGameData(files).names.Entries(GameTable::kItems).size(); });
-    const double archiveFloor = BestMs([&] { bytes += bench::Floor(archive); });
-    const double archiveRead =
-        BestMs([&] { names += ReadGameData(packed).names.Entries(GameTable::kItems).size(); });
+    const double filesRead = bench::BestMs(
+        kRuns, [&] { names += ReadGameData(files).names.Entries(GameTable::kItems).size(); });
+    const double archiveFloor = bench::BestMs(kRuns, [&] { bytes += bench::Floor(archive); });
+    const double archiveRead = bench::BestMs(
+        kRuns, [&] { names += ReadGameData(packed).names.Entries(GameTable::kItems).size(); });
     if (bytes == 0 || names != 2U * kRuns * kEntries) return 1;
     std::printf("%-8s %8s %8s %7s\n", "from", "floor ms", "read ms", "/floor");
     std::printf("%-8s %8.3f %8.3f %7.2f\n", "files", filesFloor, filesRead, filesRead / filesFloor);

@@ -5,11 +5,9 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -25,19 +23,6 @@ namespace {
 constexpr int kRuns = 15;
 constexpr int kGenerals = 500;
 constexpr std::int32_t kKnownItems = 1000;
-
-// The fastest of kRuns runs, in milliseconds.
-double Best(const std::function<void()>& measured) {
-    double best = std::numeric_limits<double>::max();
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        measured();
-        best = std::min(best, std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count());
-    }
-    return best;
-}
 
 int Run() {
     QTemporaryDir folder;
@@ -62,15 +47,15 @@ int Run() {
     std::vector<std::int32_t> known(kKnownItems);
     std::iota(known.begin(), known.end(), 1);
 
-    const double floor = Best([&] { bench::Floor(path); });
-    const double addAll = Best([&] {
+    const double floor = bench::BestMs(kRuns, [&] { bench::Floor(path); });
+    const double addAll = bench::BestMs(kRuns, [&] {
         const ItemStock stock = ReadItemStock(document, ItemKind::kItems);
         SaveImage image = document.bytes;
         if (!ApplyStructureEdits(*document.index, AddAllItems(stock, {}, known), image).empty()) {
             std::abort();
         }
     });
-    const double maxAll = Best([&] {
+    const double maxAll = bench::BestMs(kRuns, [&] {
         for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
         SaveImage image = document.bytes;
         if (SaveAttributes(document, image).Refused()) std::abort();

@@ -6,12 +6,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tessaric {
 namespace {
 
 // The folder of the last save chosen in the dialog, kept across runs.
 const QString kLastFolderKey = QStringLiteral("lastSaveFolder");
+
+// A question with its answers as buttons; the last answers Esc and a closed box. Returns the
+// index of the answer chosen.
+std::size_t Ask(QWidget* parent, QMessageBox::Icon icon, const QString& question,
+                std::initializer_list<std::pair<QString, QMessageBox::ButtonRole>> answers,
+                std::size_t defaultAnswer) {
+    QMessageBox box(icon, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> buttons;
+    for (const auto& [text, role] : answers) buttons.push_back(box.addButton(text, role));
+    box.setDefaultButton(buttons[defaultAnswer]);
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? buttons.size() - 1
+                                   : static_cast<std::size_t>(chosen - buttons.begin());
+}
 
 }  // namespace
 
@@ -75,31 +95,36 @@ void DesktopInterface::ShowMessage(QWidget* parent, MessageKind kind, const QStr
 }
 
 EditsAnswer DesktopInterface::AskAboutEdits(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* save = box.addButton(kSaveEditsAnswer, QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(kDiscardEditsAnswer, QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(keep);
-    box.exec();
-    if (box.clickedButton() == save) return EditsAnswer::kSave;
-    return box.clickedButton() == discard ? EditsAnswer::kDiscard : EditsAnswer::kCancel;
+    switch (Ask(parent, QMessageBox::Question, question,
+                {{kSaveEditsAnswer, QMessageBox::AcceptRole},
+                 {kDiscardEditsAnswer, QMessageBox::DestructiveRole},
+                 {kKeepEditsAnswer, QMessageBox::RejectRole}},
+                0)) {
+        case 0:
+            return EditsAnswer::kSave;
+        case 1:
+            return EditsAnswer::kDiscard;
+        default:
+            return EditsAnswer::kCancel;
+    }
 }
 
 ChangedFileAnswer DesktopInterface::AskAboutChangedFile(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Warning, parent ? parent->windowTitle() : QString(), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* show = box.addButton(kShowDifferencesAnswer, QMessageBox::ActionRole);
-    QPushButton* overwrite = box.addButton(kOverwriteAnswer, QMessageBox::DestructiveRole);
-    QPushButton* reload = box.addButton(kReloadAnswer, QMessageBox::ResetRole);
-    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(show);
-    box.setEscapeButton(keep);
-    box.exec();
-    if (box.clickedButton() == show) return ChangedFileAnswer::kShowDifferences;
-    if (box.clickedButton() == overwrite) return ChangedFileAnswer::kOverwrite;
-    return box.clickedButton() == reload ? ChangedFileAnswer::kReload : ChangedFileAnswer::kCancel;
+    switch (Ask(parent, QMessageBox::Warning, question,
+                {{kShowDifferencesAnswer, QMessageBox::ActionRole},
+                 {kOverwriteAnswer, QMessageBox::DestructiveRole},
+                 {kReloadAnswer, QMessageBox::ResetRole},
+                 {kKeepEditsAnswer, QMessageBox::RejectRole}},
+                0)) {
+        case 0:
+            return ChangedFileAnswer::kShowDifferences;
+        case 1:
+            return ChangedFileAnswer::kOverwrite;
+        case 2:
+            return ChangedFileAnswer::kReload;
+        default:
+            return ChangedFileAnswer::kCancel;
+    }
 }
 
 bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {
@@ -107,14 +132,10 @@ bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) 
 }
 
 bool DesktopInterface::Confirm(QWidget* parent, const QString& question, const QString& answer) {
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* restore = box.addButton(answer, QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == restore;
+    return Ask(parent, QMessageBox::Question, question,
+               {{answer, QMessageBox::DestructiveRole},
+                {kKeepEditsAnswer, QMessageBox::RejectRole}},
+               1) == 0;
 }
 
 }  // namespace tessaric
