@@ -152,8 +152,11 @@ StringTag TagOf(const MarshalIndex& index, MarshalNode node) {
     while (const std::optional<MarshalChild> child = reader.Next()) {
         if (!child->key) continue;
         const std::string_view name = AsText(index.SymbolName(*child->key));
-        if (name == "E") {
-            const bool utf8 = index.Type(child->value) == kTrue;
+        // Ruby takes E for the encoding only when it is true or false; another value is a
+        // variable of that name, and the string stays binary
+        const std::uint8_t type = index.Type(child->value);
+        if (name == "E" && (type == kTrue || type == kFalse)) {
+            const bool utf8 = type == kTrue;
             tag = {utf8 ? StringTag::Kind::kUtf8 : StringTag::Kind::kUsAscii,
                    utf8 ? std::nullopt : std::optional(child->value), "US-ASCII"};
         } else if (name == "encoding" && index.Type(child->value) == kString) {

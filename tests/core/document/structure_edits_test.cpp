@@ -311,6 +311,24 @@ TEST(StructureEdits, NewTextInAStringOfEachEncoding) {
     }
 }
 
+// An E that is neither true nor false names no encoding (Ruby reads the string as binary): ASCII
+// text is taken, and only the text's bytes change. (Ruby itself would drop such an E when it
+// dumps the string again, edited or not: no Ruby edit writes this save.)
+TEST(StructureEdits, AnEThatIsNoFlagLeavesTheStringBinary) {
+    const Bytes bytes = {0x04, 0x08, '[',  0x06, 'I', '"',  0x08, 'a',  'b', 'c',
+                         0x06, ':',  0x06, 'E',  '{', 0x06, 'i',  0x06, 'T'};
+    const MarshalIndex index = IndexOf(bytes);
+    EXPECT_EQ(ParseEdit(index, *test::NodeAt(index, 0, {0}), "关羽").refusal,
+              "这段文字的编码是 ASCII-8BIT，只能输入 ASCII 字符");
+    EditPlan plan(index);
+    plan.Set(0, {0}, std::string("12345"));
+    Bytes edited;
+    EXPECT_EQ(Apply(index, plan, edited), "");
+    EXPECT_EQ(edited, (Bytes{0x04, 0x08, '[', 0x06, 'I', '"', 0x0A, '1', '2',  '3', '4',
+                             '5',  0x06, ':', 0x06, 'E', '{', 0x06, 'i', 0x06, 'T'}));
+    EXPECT_TRUE(IndexMarshalStructure(edited).check.ok);
+}
+
 // An added integer beyond a Fixnum's range is written as Ruby writes it, a Bignum, which counts
 // among the dump's objects: the links after it are renumbered.
 TEST(StructureEdits, AddsIntegersBeyondAFixnumAsRubyDoes) {
