@@ -16,7 +16,9 @@
 
 #include "diff/save_diff.h"
 #include "document/json_export.h"
+#include "gamedata/game_data.h"
 #include "main_window.h"
+#include "outcome_texts.h"
 #include "save/marshal_index.h"
 #include "save/save_file.h"
 #include "save_loader.h"
@@ -82,8 +84,8 @@ bool AsksForTextOnly(int argc, const char* const argv[]) {
     return false;
 }
 
-int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out,
-                     std::FILE* errors) {
+int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out, std::FILE* errors,
+                     bool labels) {
     const QString paths[] = {before, after};
     std::optional<IndexedSave> saves[2];
     for (int i = 0; i < 2; ++i) {
@@ -102,10 +104,35 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
         saves[i] = IndexedSave{std::move(bytes), std::move(*indexed.index)};
     }
     const SaveDifferences differences = DiffSaves(std::move(*saves[0]), std::move(*saves[1]));
+    // the names of the first save's game, read only when asked for
+    std::optional<GameData> game;
+    if (labels) {
+        if (const std::optional<QString> folder = FindGameFolder(before)) {
+            game = ReadGameData(*folder);
+        }
+    }
+    const GameNames* names = game ? &game->names : nullptr;
     for (std::size_t row = 0; row < differences.size(); ++row) {
         const Difference difference = differences.Texts(row);
-        std::fprintf(out, "%s\t%s\t%s\n", OnOneLine(difference.path).c_str(),
+        std::fprintf(out, "%s\t%s\t%s", OnOneLine(difference.path).c_str(),
                      OnOneLine(difference.before).c_str(), OnOneLine(difference.after).c_str());
+        if (labels) {
+            const std::string label =
+                DifferenceLabelText(differences.Label(row, names), difference.kind).toStdString();
+            const std::string namedBefore = differences.NamedBefore(row, names);
+            const std::string namedAfter = differences.NamedAfter(row, names);
+            // the values again, with their names, where they have any
+            const bool named = namedBefore != difference.before || namedAfter != difference.after;
+            std::string column = label;
+            if (named) {
+                if (!column.empty()) column += "：";
+                column += namedBefore;
+                column += " → ";
+                column += namedAfter;
+            }
+            std::fprintf(out, "\t%s", OnOneLine(column).c_str());
+        }
+        std::fputc('\n', out);
     }
     return differences.empty() ? 0 : 1;
 }
@@ -128,6 +155,11 @@ QString SaveToOpen(const QStringList& arguments) {
             "比较两个存档 A B：每处不同输出一行（路径、A 中的值、B 中的值，以制表符分隔）；"
             "退出码 0 表示相同，1 表示不同，2 表示无法读取或结构无效"));
     parser.addOption(diff);
+    const QCommandLineOption labels(
+        QStringLiteral("labels"),
+        QStringLiteral("与 --diff 一起：每行加第四列，写明该处的含义（如“队伍第 2 人”）和数值对应的"
+                       "名称，名称取自 A 所在的游戏文件夹"));
+    parser.addOption(labels);
     parser.process(arguments);
     if (parser.isSet(exportJson)) std::exit(ExportJson(parser.value(exportJson)));
     const QStringList saves = parser.positionalArguments();
@@ -136,7 +168,7 @@ QString SaveToOpen(const QStringList& arguments) {
             std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("--diff 需要两个存档")));
             std::exit(2);
         }
-        std::exit(CompareSaveFiles(saves[0], saves[1], stdout, stderr));
+        std::exit(CompareSaveFiles(saves[0], saves[1], stdout, stderr, parser.isSet(labels)));
     }
     if (saves.size() > 1) parser.showHelp(EXIT_FAILURE);
     // Resolved now, against the folder the command was given in.

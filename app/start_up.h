@@ -23,9 +23,10 @@ bool AsksForTextOnly(int argc, const char* const argv[]);
 // --diff BEFORE AFTER: one line per difference, "path<TAB>value before<TAB>value after" (a tab or
 // line break inside a value written as \t, \n, \r). Returns the exit code: 0 when the saves
 // are equal, 1 when they differ, 2 when either cannot be read or fails the structure check,
-// with the reason on `errors`.
-int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out,
-                     std::FILE* errors);
+// with the reason on `errors`. With `labels` (--labels), a fourth column: what the place means
+// and the values with their names, from the game folder of BEFORE ("队伍第 2 人：3 关羽 → 4 张飞").
+int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out, std::FILE* errors,
+                     bool labels = false);
 
 // Reads the command line: --help, --version, --export-json, --diff and a wrong option print and
 // end the program. Returns the absolute path of the save named, or an empty string when none is.

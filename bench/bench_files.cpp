@@ -2,10 +2,12 @@
 
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace tessaric::bench {
 namespace {
@@ -54,6 +56,18 @@ std::size_t Floor(const QString& path) {
                                    std::boyer_moore_horspool_searcher(pattern, pattern + 6)) != end;
 #endif
     return found ? 0 : buffer.size;
+}
+
+double BestMs(int runs, const std::function<void()>& measured) {
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        measured();
+        best = std::min(best, std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+    }
+    return best;
 }
 
 }  // namespace tessaric::bench

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,5 +42,8 @@ FileBuffer ReadIntoOneBuffer(const QString& path);
 // The floor: one read of the file into a buffer of its size, one scan for a six-byte pattern
 // that is not there. Returns the file's size.
 std::size_t Floor(const QString& path);
+
+// The fastest of `runs` runs of `measured`, in milliseconds.
+double BestMs(int runs, const std::function<void()>& measured);
 
 }  // namespace tessaric::bench

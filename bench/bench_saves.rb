@@ -7,8 +7,14 @@
 #                                                     every dump of FILE (from memory)
 #   ruby bench_saves.rb vary few|all FILE CHANGED     writes FILE with a few values changed, or
 #                                                     with every integer changed, as CHANGED
+#   ruby bench_saves.rb party GENERALS FILE NAMES...  writes a party with empty @items and that
+#                                                     many generals, named by NAMES in turn
+#   ruby bench_saves.rb database COUNT FOLDER ARCHIVE writes a game database of COUNT entries
+#                                                     per table into FOLDER/Data and, packed,
+#                                                     into ARCHIVE/Game.rgssad
 require "stringio"
 require_relative "../tests/fixtures/save_builder"
+require_relative "../tests/fixtures/game_database"
 
 # A map's tiles as the game dumps them: a user-defined payload of 16-bit cells.
 class Table
@@ -116,6 +122,15 @@ module BenchSaves
     SaveBuilder.write(changed, dumps)
   end
 
+  # The party with an empty @items beside `count` generals' records, named by the roster names
+  # given in turn: the save of the item and attribute edits' benchmark.
+  def self.party(count, path, names)
+    params = ->(seed) { [1, 2] + (0...6).map { |k| (seed * 7 + k * 13) % 100 } }
+    actors = (0...count).map { |i| Game_Actor.new(names[i % names.size], params.(i), id: i + 1) }
+    party = Game_Party.new(actors: [2, 3, 4], gold: 100, weapons: { 14 => 1 })
+    SaveBuilder.write(path, [Game_System.new, Game_Actors.new(actors), party, Game_System.new])
+  end
+
   def self.load_time(path)
     data = File.binread(path)
     runs = [3, (200_000_000 / [data.bytesize, 1].max)].max.clamp(3, 50)
@@ -132,6 +147,15 @@ case ARGV[0]
 when "build" then BenchSaves.build(ARGV[1], Integer(ARGV[2]), ARGV[3])
 when "load-time" then puts format("%.3f", BenchSaves.load_time(ARGV[1]))
 when "vary" then BenchSaves.vary(ARGV[1], ARGV[2], ARGV[3])
+when "party" then BenchSaves.party(Integer(ARGV[1]), ARGV[2], ARGV[3..])
+when "database"
+  count = Integer(ARGV[1])
+  names = Array.new(count) { |i| "名称#{i}" }
+  files = GameDatabase::FILES.to_h { |file| [file, GameDatabase.table(file, names)] }
+  files["System"] = RPG::System.new([nil] + names, [nil] + names)
+  GameDatabase.write_folder(ARGV[2], files)
+  GameDatabase.write_archive(ARGV[3], files)
 else abort "usage: bench_saves.rb build map|values|string BYTES FILE | load-time FILE | " \
-           "vary few|all FILE CHANGED"
+           "vary few|all FILE CHANGED | party GENERALS FILE NAMES... | " \
+           "database COUNT FOLDER ARCHIVE"
 end

@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     std::printf("%-9s %9s %7s | %7s %7s %7s %7s %7s %7s |\n", "", "", "ms", "/floor", "/floor",
                 "/floor", "/floor", "/floor", "/floor");
     QString editsLine;
+    const TextCodec codec;
     for (const SaveSpec& spec : kSaveSpecs) {
         const QString path = folder.filePath(QString(spec.name) + ".sav");
         bench::RunRuby({"build", spec.kind, QString::number(spec.bytes), path});
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not a well-formed save\n", spec.name);
             return 1;
         }
-        DocumentHolder holder;
+        DocumentHolder holder(codec);
         holder.Load(std::move(document));
         const MarshalIndex& index = *holder.document().index;
         SaveTreeModel model(holder);
@@ -231,7 +232,6 @@ int main(int argc, char** argv) {
     bench::RunRuby({"build", "string", QString::number(100'000'000), hugePath});
     const double floor = BestMs([] {}, [&] { bench::Floor(hugePath); });
     const double residentBefore = ResidentMiB();
-    const TextCodec codec;
     auto start = std::chrono::steady_clock::now();
     FileReadResult read = ReadSaveFile(hugePath);
     if (!read.ok) return 1;
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     SaveDocument document = BuildDocument(hugePath, std::move(read.bytes), codec);
     const double loadMs = MsSince(start);
     if (!document.index) return 1;
-    DocumentHolder holder;
+    DocumentHolder holder(codec);
     holder.Load(std::move(document));
     SaveTreeModel model(holder);
     QTreeView view;

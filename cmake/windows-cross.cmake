@@ -2,6 +2,8 @@
 # that scripts/windows/build_qt.sh and build_icu.sh fill, Debian's host Qt for moc, rcc and uic,
 # and wine to run the test programs.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake)
+# GCC 12 at -O2 falsely warns of overlapping copies in "text" + std::string (GCC bug 105651).
+set(CMAKE_CXX_FLAGS_INIT -Wno-restrict)
 
 if(DEFINED ENV{TESSARIC_WINDOWS_CACHE})
     set(TESSARIC_WINDOWS_CACHE "$ENV{TESSARIC_WINDOWS_CACHE}")

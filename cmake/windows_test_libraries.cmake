@@ -9,12 +9,13 @@ set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
 set(BENCHMARK_ENABLE_GTEST_TESTS OFF CACHE BOOL "" FORCE)
 
 if(BUILD_TESTING AND EXISTS /usr/src/googletest/CMakeLists.txt)
+    # GoogleTest 1.12 and later name their targets GTest::gtest and GTest::gtest_main themselves
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
 file(GLOB benchmark_source LIST_DIRECTORIES true ${TESSARIC_WINDOWS_CACHE}/src/benchmark-*)
 if(BUILD_BENCHMARKS AND benchmark_source)
+    # Debian's source reads no version from git: "0.0.0" makes it take the project's own
+    set(GIT_VERSION 0.0.0)
     add_subdirectory(${benchmark_source} ${CMAKE_BINARY_DIR}/benchmark EXCLUDE_FROM_ALL SYSTEM)
 endif()

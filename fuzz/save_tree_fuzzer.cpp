@@ -31,7 +31,7 @@ constexpr std::size_t kRows = 20000;
 
 struct Row {
     TreeHit hit;
-    std::string holder;  // the name its parent is held under
+    NamePlace place;  // what the value's parent is held under
 };
 
 // The rows of every dump, parents first, read with a stack as the page reads them.
@@ -44,12 +44,17 @@ std::vector<Row> ReadRows(const MarshalIndex& index) {
             const Row& above = rows[parent];
             const MarshalNode node =
                 above.hit.path.empty() ? index.Dumps()[dump].Root() : above.hit.path.back().value;
-            const std::string holder =
-                above.hit.path.empty() ? std::string() : EntryName(index, above.hit.path.back());
+            NamePlace place;
+            if (!above.hit.path.empty()) {
+                const std::size_t depth = above.hit.path.size();
+                place = PlaceOf(
+                    index, above.hit.path.back(),
+                    depth >= 2 ? above.hit.path[depth - 2].value : index.Dumps()[dump].Root());
+            }
             MarshalIndex::ChildReader reader = index.Children(node);
             std::uint32_t position = 0;
             while (const std::optional<MarshalChild> child = reader.Next()) {
-                Row row{rows[parent].hit, holder};
+                Row row{rows[parent].hit, place};
                 row.hit.path.push_back({child->key, child->value, position++});
                 rows.push_back(std::move(row));
                 if (rows.size() >= kRows) break;
@@ -67,6 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!index) return 0;
 
     const std::vector<Row> rows = ReadRows(*index);
+    // names for every id a small save holds, switches and variables too
+    static const GameNames names = [] {
+        GameNames made;
+        for (std::size_t table = 0; table < kGameTableCount; ++table) {
+            std::vector<GameEntry> entries;
+            for (std::int64_t id = 0; id < 300; ++id)
+                entries.push_back({id, "名" + std::to_string(id), "", {}});
+            made.SetEntries(static_cast<GameTable>(table), std::move(entries));
+        }
+        made.SetSwitches(std::vector<std::string>(300, "开关"));
+        made.SetVariables(std::vector<std::string>(300, "变量"));
+        return made;
+    }();
     std::vector<ValueEdit> edits;
     for (const Row& row : rows) {
         const MarshalNode node =
@@ -79,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const TreeEntry& entry = row.hit.path.back();
         EntryName(*index, entry);
-        ValueGameName(*index, entry, row.holder);
-        KeyGameName(*index, entry, row.holder);
+        ValueGameName(*index, entry, row.place, &names);
+        KeyGameName(*index, entry, row.place, &names);
         // a path leads back to a row as deep, unless a name holds the separator itself
         const std::string path = PathText(*index, row.hit);
         std::size_t separators = 0;
@@ -104,9 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // searches: made-up texts, bytes of the input itself, numbers
-    std::vector<std::string> queries = {"a", "@", "[1]", "nil", "\\xFF", "=0", ">5", "-3..3"};
+    std::vector<std::string> queries = {"a",  "@",  "[1]",   "nil", "\\xFF",
+                                        "=0", ">5", "-3..3", "名1"};
     if (size >= 6) queries.emplace_back(reinterpret_cast<const char*>(data) + size - 4, 4);
-    for (const std::string& query : queries) SearchTree(*index, query, 100);
+    for (const std::string& query : queries) SearchTree(*index, query, 100, &names);
 
     std::size_t exported = 0;
     Require(WriteSaveJson(*index, [&exported](std::string_view text) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds under both presets (warnings are errors)
 # and runs every test through CTest, runs the lint, then runs each fuzz target for a minute.
-# Then the Windows build, tested under wine, where its cache exists (scripts/windows/test.sh).
+# Then the Windows build, tested under wine (scripts/windows/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh

@@ -21,12 +21,19 @@ class ConsoleInterface : public tessaric::UserInterface {
   public:
     std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return {}; }
     std::optional<QString> ChooseExportFile(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> ChooseGameFolder(QWidget*, const QString&) override { return {}; }
     void ShowMessage(QWidget*, tessaric::MessageKind, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
-    bool ConfirmDiscardEdits(QWidget*) override { return true; }
     // a screenshot writes nothing
+    tessaric::EditsAnswer AskAboutEdits(QWidget*, const QString&) override {
+        return tessaric::EditsAnswer::kDiscard;
+    }
+    tessaric::ChangedFileAnswer AskAboutChangedFile(QWidget*, const QString&) override {
+        return tessaric::ChangedFileAnswer::kCancel;
+    }
     bool ConfirmRestore(QWidget*, const QString&) override { return false; }
+    bool Confirm(QWidget*, const QString&, const QString&) override { return false; }
 };
 
 }  // namespace

@@ -4,11 +4,12 @@
 #include <QSignalBlocker>
 
 #include "box_text.h"
+#include "document/save_commands.h"
 #include "document_holder.h"
 #include "layout.h"
 #include "save/byte_text.h"
-#include "save_flow.h"
 #include "spin_edit.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
@@ -24,8 +25,9 @@ int ValueOf(const std::string& text, int column) {
 
 }  // namespace
 
-AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
-    : Page(holder, EditPage::kAttributes), saveFlow_(saveFlow) {
+AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                               UserInterface& userInterface)
+    : Page(holder, saveFlow, EditPage::kAttributes), userInterface_(userInterface) {
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("六围"), "分组框5");
     QLabel* heading = MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
     MakeLabel(page, "标签9", {165, 12, 211, 32},
@@ -62,10 +64,16 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
         // a user's change is told before the text-changed rule runs
         connect(box, &QLineEdit::textEdited, this,
                 [this, column](const QString& text) { EditValue(column, text); });
-        connect(box, &QLineEdit::textChanged, this, [this, column] { CorrectAndStore(column); });
+        connect(box, &QLineEdit::textChanged, this, [this, box, column] {
+            if (!showingUnknown_) CorrectBoxText(box, RuleOf(column));
+        });
     }
-    saveButton_ = Make<QPushButton>(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保  存"));
-    saveButton_->setAccessibleName(QStringLiteral("保存六围"));
+    maxShown_ = Make<QPushButton>(page, "本武将全部最大", {320, 112, 120, 30},
+                                  QStringLiteral("本武将全部最大"));
+    maxAll_ = Make<QPushButton>(page, "全部武将全部最大", {320, 152, 120, 30},
+                                QStringLiteral("全部武将全部最大"));
+    ShowMaxButtons();
+    MakeSaveButton(page, "按钮13", {200, 280, 90, 34}, QStringLiteral("保存六围"));
     QLabel* countLabel = MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
     generalCount_ = MakeCountBox(page, "编辑框6", {68, 302, 55, 24});
     Describe(countLabel, generalCount_, QStringLiteral("六围 武将总数"));
@@ -73,13 +81,21 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
     // currentRowChanged comes from the user's click or key only: the page's own selection is
     // made with the list's signals blocked.
     connect(generalList_, &QListWidget::currentRowChanged, this, [this] { SelectGeneral(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveAttributes(); });
+    connect(maxShown_, &QPushButton::clicked, this, [this] { MaxShownGeneral(); });
+    connect(maxAll_, &QPushButton::clicked, this, [this] { MaxAllGenerals(); });
 }
 
-void AttributesPage::ShowDocument() {
+void AttributesPage::ShowDocument() { ShowGenerals(0); }
+
+void AttributesPage::ShowEdits() { ShowGenerals(shown_ ? static_cast<int>(*shown_) : 0); }
+
+void AttributesPage::ShowPlace(const EditPlace& place) { ShowGenerals(place.row); }
+
+void AttributesPage::ShowGenerals(int row) {
     const QSignalBlocker quiet(generalList_);
     generalList_->clear();
     shown_.reset();
+    ShowMaxButtons();
     for (const GeneralEntry& general : document().generals) {
         auto* item = new QListWidgetItem(QString::fromStdString(general.name));
         item->setData(Qt::UserRole, general.record.position);
@@ -87,13 +103,11 @@ void AttributesPage::ShowDocument() {
     }
     // A save without any general found leaves the boxes and the count as they were.
     if (document().generals.empty()) return;
-    generalList_->setCurrentRow(0);
-    ShowEntry(0);
+    if (row < 0 || row >= generalList_->count()) row = 0;
+    generalList_->setCurrentRow(row);
+    ShowEntry(static_cast<std::size_t>(row));
+    ShowMaxButtons();
     generalCount_->setText(QString::number(generalList_->count()));
-}
-
-void AttributesPage::ShowEdits() {
-    if (ShownEntry() != nullptr) ShowEntry(*shown_);
 }
 
 void AttributesPage::SelectGeneral() {
@@ -108,12 +122,18 @@ void AttributesPage::ShowEntry(std::size_t entry) {
     // A copy: each box's rule writes into the shown entry while the next box is still to come.
     const AttributeRow values = document().generals[entry].values;
     for (std::size_t k = 0; k < values.size(); ++k) {
+        SpinEdit* box = valueBoxes_[k];
         if (values[k]) {
-            valueBoxes_[k]->setText(QString::number(*values[k]));
+            // a box being typed into keeps its text (and its cursor) while it tells the value
+            const int column = static_cast<int>(k) + 1;
+            const bool shows = !box->text().isEmpty() &&
+                               ValueOf(box->text().toStdString(), column) ==
+                                   std::clamp(*values[k], box->minimum(), box->maximum());
+            if (!shows) box->setText(QString::number(*values[k]));
             continue;
         }
         showingUnknown_ = true;
-        valueBoxes_[k]->clear();
+        box->clear();
         showingUnknown_ = false;
     }
 }
@@ -124,32 +144,58 @@ const GeneralEntry* AttributesPage::ShownEntry() const {
 }
 
 void AttributesPage::EditValue(int column, const QString& text) {
-    if (ShownEntry() == nullptr) return;
+    const GeneralEntry* general = ShownEntry();
+    if (general == nullptr) return;
     const std::size_t entry = *shown_;
     const auto k = static_cast<std::size_t>(column) - 1;
+    const int value = ValueOf(text.toStdString(), column);
+    static const char* const kColumnNames[] = {"武", "技", "智", "防", "速", "攻"};
     holder_.Edit(
-        EditPage::kAttributes, QStringLiteral("修改六围"),
-        [entry, k, value = ValueOf(text.toStdString(), column)](SaveDocument& document) {
-            document.generals[entry].values[k] = value;
-        },
-        static_cast<int>(entry * kAttributeColumnCount + k));
+        EditPlace(EditPage::kAttributes, static_cast<int>(entry)),
+        QStringLiteral("六围：%1 %2 → %3")
+            .arg(QString::fromStdString(general->name), QString::fromUtf8(kColumnNames[k]))
+            .arg(value),
+        [entry, k, value](SaveDocument& document) { document.generals[entry].values[k] = value; },
+        &tessaric::SaveAttributes, static_cast<int>(entry * kAttributeColumnCount + k));
 }
 
-void AttributesPage::CorrectAndStore(int column) {
-    if (showingUnknown_) return;
-    SpinEdit* box = valueBoxes_[static_cast<std::size_t>(column) - 1];
-    // a correction runs this rule again, nested, before this run stores the value
-    CorrectBoxText(box, RuleOf(column));
-    if (ShownEntry() == nullptr) return;
+void AttributesPage::ShowMaxButtons() {
+    const bool shown = ShownEntry() != nullptr;
+    const QString why =
+        document().IsOpen() ? QStringLiteral("存档中没有找到武将") : QStringLiteral("请先打开存档");
+    maxShown_->setEnabled(shown);
+    maxShown_->setToolTip(shown ? QStringLiteral("把所选武将的六项能力都设为 100") : why);
+    maxAll_->setEnabled(shown);
+    maxAll_->setToolTip(shown ? QStringLiteral("把列表中每个武将的六项能力都设为 100（先询问）")
+                              : why);
+}
+
+void AttributesPage::MaxShownGeneral() {
+    const GeneralEntry* general = ShownEntry();
+    if (general == nullptr) return;
     const std::size_t entry = *shown_;
-    const auto k = static_cast<std::size_t>(column) - 1;
-    const int value = static_cast<int>(NumberFromText(box->text().toStdString()));
-    // after the user's own edit the entry holds the value already
-    if (document().generals[entry].values[k] == value) return;
-    holder_.Adjust(
-        [entry, k, value](SaveDocument& document) { document.generals[entry].values[k] = value; });
+    holder_.Edit(
+        EditPlace(EditPage::kAttributes, static_cast<int>(entry)),
+        QStringLiteral("六围：%1 全部最大").arg(QString::fromStdString(general->name)),
+        [entry](SaveDocument& document) { MaxAttributes(document.generals[entry].values); },
+        &tessaric::SaveAttributes);
 }
 
-void AttributesPage::SaveAttributes() { saveFlow_.Save(&tessaric::SaveAttributes); }
+void AttributesPage::MaxAllGenerals() {
+    if (ShownEntry() == nullptr ||
+        !userInterface_.Confirm(window(),
+                                QStringLiteral("把全部 %1 个武将的六项能力都设为 100？")
+                                    .arg(document().generals.size()),
+                                QStringLiteral("全部最大"))) {
+        return;
+    }
+    holder_.Edit(
+        EditPlace(EditPage::kAttributes, static_cast<int>(*shown_)),
+        QStringLiteral("六围：全部武将全部最大"),
+        [](SaveDocument& document) {
+            for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
+        },
+        &tessaric::SaveAttributes);
+}
 
 }  // namespace tessaric

@@ -1,11 +1,18 @@
 #include "difference_model.h"
 
+#include "outcome_texts.h"
+
 namespace tessaric {
 
 void DifferenceModel::SetDifferences(SaveDifferences differences) {
     beginResetModel();
     differences_ = std::move(differences);
     endResetModel();
+}
+
+void DifferenceModel::SetGameNames(std::shared_ptr<const GameNames> names) {
+    names_ = std::move(names);
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 int DifferenceModel::rowCount(const QModelIndex& parent) const {
@@ -20,7 +27,7 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const DifferenceKind kind = differences_.Kind(row);
-    if (role == Qt::ToolTipRole && index.column() == kPath) {
+    if (role == Qt::ToolTipRole && index.column() == kLabel) {
         switch (kind) {
             case DifferenceKind::kAdded:
                 return QStringLiteral("该版本中没有，当前存档中有");
@@ -32,22 +39,26 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
-        case kPath:
-            return QString::fromStdString(differences_.Path(row));
+        case kLabel:
+            return DifferenceLabelText(differences_.Label(row, names_.get()), kind);
         case kVersionValue:
             return kind == DifferenceKind::kAdded
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(differences_.Before(row));
-        default:
+                       : QString::fromStdString(differences_.NamedBefore(row, names_.get()));
+        case kCurrentValue:
             return kind == DifferenceKind::kRemoved
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(differences_.After(row));
+                       : QString::fromStdString(differences_.NamedAfter(row, names_.get()));
+        default:
+            return QString::fromStdString(differences_.Path(row));
     }
 }
 
 QVariant DifferenceModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
+        case kLabel:
+            return QStringLiteral("内容");
         case kPath:
             return QStringLiteral("路径");
         case kVersionValue:

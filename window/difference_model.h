@@ -1,9 +1,11 @@
 #pragma once
-// The differences between a version of the save and the current save as a table: path, the
-// version's value, the current value. Texts are made as rows are shown, so that a hundred
+// The differences between a version of the save and the current save as a table: what the
+// place means to a player, the version's value, the current value (each with the name the game
+// gives it), and the place's path. Texts are made as rows are shown, so that a hundred
 // thousand rows cost no more than the rows on the screen.
 
 #include <QAbstractTableModel>
+#include <memory>
 
 #include "diff/save_diff.h"
 
@@ -12,11 +14,13 @@ namespace tessaric {
 class DifferenceModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum Column { kPath, kVersionValue, kCurrentValue, kColumnCount };
+    enum Column { kLabel, kVersionValue, kCurrentValue, kPath, kColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetDifferences(SaveDifferences differences);
+    // The game's names the rows show from now on.
+    void SetGameNames(std::shared_ptr<const GameNames> names);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,6 +30,7 @@ class DifferenceModel : public QAbstractTableModel {
 
   private:
     SaveDifferences differences_;
+    std::shared_ptr<const GameNames> names_;
 };
 
 }  // namespace tessaric

@@ -1,152 +1,160 @@
 #include "document_holder.h"
 
-#include <QUndoGroup>
 #include <QUndoStack>
-#include <variant>
+#include <algorithm>
+#include <vector>
 
 namespace tessaric {
 namespace {
 
-// What a page's edits are in the document: the part an undo step puts back.
-struct WeaponsState {
-    std::vector<WeaponRow> rows;
-    int kinds = 0;
+// The stretch of the bytes an edit changed: from `at` on, `before` became `after`; the bytes in
+// front of it and behind it stayed.
+struct ByteStretch {
+    std::size_t at = 0;
+    SaveImage before;
+    SaveImage after;
 };
-using PageState = std::variant<MemberList, std::vector<AttributeRow>, std::optional<std::int64_t>,
-                               WeaponsState, StructureEdits>;
 
-PageState Capture(const SaveDocument& document, EditPage page) {
-    switch (page) {
-        case EditPage::kParty:
-            return document.party;
-        case EditPage::kOffice:
-            return document.office;
-        case EditPage::kAttributes: {
-            std::vector<AttributeRow> values;
-            values.reserve(document.generals.size());
-            for (const GeneralEntry& general : document.generals) values.push_back(general.values);
-            return values;
-        }
-        case EditPage::kWeapons:
-            return WeaponsState{document.weapons, document.weaponKinds};
-        case EditPage::kOther:
-            return document.money;
-        case EditPage::kStructure:
-            return document.structureEdits;
+ByteStretch StretchOf(const SaveImage& before, const SaveImage& after) {
+    const std::size_t shorter = std::min(before.size(), after.size());
+    const auto head = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter),
+                      after.begin())
+            .first -
+        before.begin());
+    std::size_t tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
     }
-    return {};
+    const auto stretch = [head, tail](const SaveImage& bytes) {
+        return SaveImage(bytes.begin() + static_cast<std::ptrdiff_t>(head),
+                         bytes.end() - static_cast<std::ptrdiff_t>(tail));
+    };
+    return {head, stretch(before), stretch(after)};
 }
 
-void Put(SaveDocument& document, EditPage page, const PageState& state) {
-    switch (page) {
-        case EditPage::kParty:
-            document.party = std::get<MemberList>(state);
-            return;
-        case EditPage::kOffice:
-            document.office = std::get<MemberList>(state);
-            return;
-        case EditPage::kAttributes: {
-            const auto& values = std::get<std::vector<AttributeRow>>(state);
-            for (std::size_t n = 0; n < values.size() && n < document.generals.size(); ++n) {
-                document.generals[n].values = values[n];
-            }
-            return;
-        }
-        case EditPage::kWeapons:
-            document.weapons = std::get<WeaponsState>(state).rows;
-            document.weaponKinds = std::get<WeaponsState>(state).kinds;
-            return;
-        case EditPage::kOther:
-            document.money = std::get<std::optional<std::int64_t>>(state);
-            return;
-        case EditPage::kStructure:
-            document.structureEdits = std::get<StructureEdits>(state);
-            return;
-    }
+// `bytes` with `replaced` at `at` put back as `by`.
+SaveImage Exchanged(const SaveImage& bytes, std::size_t at, const SaveImage& replaced,
+                    const SaveImage& by) {
+    SaveImage result;
+    result.reserve(bytes.size() - replaced.size() + by.size());
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+    result.insert(result.end(), bytes.begin(), from);
+    result.insert(result.end(), by.begin(), by.end());
+    result.insert(result.end(), from + static_cast<std::ptrdiff_t>(replaced.size()), bytes.end());
+    return result;
 }
 
 }  // namespace
 
-// One user edit: the page's state before and after it. The first redo is the edit itself, made
-// while the page already shows it; later ones put the state back as undo does.
+// One edit of the user's: the stretches of bytes it changed (several once keys typed into one
+// box merged). The first redo is the edit itself, made before the step was pushed.
 class DocumentHolder::EditStep : public QUndoCommand {
   public:
-    EditStep(DocumentHolder& holder, EditPage page, const QString& text, Change change,
+    EditStep(DocumentHolder& holder, EditPlace place, const QString& text, ByteStretch stretch,
              std::optional<int> mergeKey)
-        : QUndoCommand(text),
-          holder_(holder),
-          page_(page),
-          change_(std::move(change)),
-          mergeKey_(mergeKey) {}
+        : QUndoCommand(text), holder_(holder), place_(std::move(place)), mergeKey_(mergeKey) {
+        stretches_.push_back(std::move(stretch));
+    }
 
     void redo() override {
-        if (change_) {
-            before_ = Capture(holder_.document_, page_);
-            change_(holder_.document_);
-            after_ = Capture(holder_.document_, page_);
-            change_ = nullptr;
-            return;
-        }
-        PutBack(after_);
+        if (made_) return void(made_ = false);
+        SaveImage bytes = holder_.document_.bytes;
+        for (const ByteStretch& s : stretches_) bytes = Exchanged(bytes, s.at, s.before, s.after);
+        holder_.PutBack(std::move(bytes), place_);
     }
-    void undo() override { PutBack(before_); }
+    void undo() override {
+        SaveImage bytes = holder_.document_.bytes;
+        // the last stretch first: each was made on the bytes the one before it left
+        for (std::size_t n = stretches_.size(); n-- > 0;) {
+            const ByteStretch& s = stretches_[n];
+            bytes = Exchanged(bytes, s.at, s.after, s.before);
+        }
+        holder_.PutBack(std::move(bytes), place_);
+    }
 
-    // Every page's steps share one id: only the merge key tells which may merge.
+    // Every step shares one id: only the merge key tells which may merge.
     int id() const override { return mergeKey_ ? 1 : -1; }
     bool mergeWith(const QUndoCommand* other) override {
-        const auto* next = static_cast<const EditStep*>(other);
-        if (next->page_ != page_ || next->mergeKey_ != mergeKey_) return false;
-        after_ = next->after_;
+        auto* next = static_cast<const EditStep*>(other);
+        if (next->place_.page != place_.page || next->mergeKey_ != mergeKey_) return false;
+        stretches_.insert(stretches_.end(), next->stretches_.begin(), next->stretches_.end());
+        setText(next->text());
         return true;
     }
 
   private:
-    void PutBack(const PageState& state) {
-        holder_.Restore(page_, [&](SaveDocument& document) { Put(document, page_, state); });
-    }
-
     DocumentHolder& holder_;
-    const EditPage page_;
-    Change change_;
+    const EditPlace place_;
     const std::optional<int> mergeKey_;
-    PageState before_;
-    PageState after_;
+    std::vector<ByteStretch> stretches_;
+    bool made_ = true;
 };
 
-DocumentHolder::DocumentHolder(QObject* parent) : QObject(parent), group_(new QUndoGroup(this)) {
-    for (std::size_t n = 0; n < kEditPageCount; ++n) {
-        auto* stack = new QUndoStack(group_);
-        const auto page = static_cast<EditPage>(n);
-        connect(stack, &QUndoStack::cleanChanged, this, [this, page](bool clean) {
-            document_.SetModified(page, !clean);
-            emit ModifiedChanged(page, !clean);
-        });
-        stacks_[n] = stack;
-    }
+DocumentHolder::DocumentHolder(const TextCodec& codec, QObject* parent)
+    : QObject(parent), codec_(codec), undoStack_(new QUndoStack(this)) {
+    connect(undoStack_, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { emit ModifiedChanged(!clean); });
 }
 
 DocumentHolder::~DocumentHolder() = default;
 
+bool DocumentHolder::IsModified() const { return !undoStack_->isClean(); }
+
+int DocumentHolder::EditCount() const { return undoStack_->index(); }
+
 void DocumentHolder::Load(SaveDocument document) {
-    // the steps refer to the document they were made on
-    for (QUndoStack* stack : stacks_) stack->clear();
+    // the steps refer to the bytes they were made on
+    undoStack_->clear();
     document_ = std::move(document);
     emit Loaded();
 }
 
-void DocumentHolder::AnnounceSaved() { emit Saved(document_.path); }
-
-void DocumentHolder::Edit(EditPage page, const QString& text, Change change,
-                          std::optional<int> mergeKey) {
-    if (!document_.IsOpen()) return;
-    UndoSteps(page)->push(new EditStep(*this, page, text, std::move(change), mergeKey));
+void DocumentHolder::Saved(SaveImage bytes, std::filesystem::file_time_type fileTime) {
+    const int edits = EditCount();
+    if (bytes == document_.bytes) {
+        document_.fileBytes = document_.bytes;
+        document_.fileTime = fileTime;
+        undoStack_->clear();
+    } else {
+        // an earlier version written over the save: the document is that version, read anew
+        SaveDocument written = BuildDocument(document_.path, std::move(bytes), codec_);
+        written.fileTime = fileTime;
+        Load(std::move(written));
+    }
+    emit SavedTo(document_.path, edits);
 }
 
-void DocumentHolder::Adjust(const Change& change) { change(document_); }
+void DocumentHolder::FileUnchanged(std::filesystem::file_time_type fileTime) {
+    document_.fileTime = fileTime;
+}
 
-void DocumentHolder::Restore(EditPage page, const std::function<void(SaveDocument&)>& restore) {
-    restore(document_);
-    emit EditsRestored(page);
+Change DocumentHolder::Edit(const EditPlace& place, const QString& text, const Fields& fields,
+                            const Command& command, std::optional<int> mergeKey) {
+    if (!document_.IsOpen()) return {};
+    fields(document_);
+    SaveImage edited = document_.bytes;
+    Change change = command(document_, edited);
+    if (!change.Refused() && edited != document_.bytes) {
+        ByteStretch stretch = StretchOf(document_.bytes, edited);
+        if (ReplaceBytes(document_, std::move(edited), codec_)) {
+            undoStack_->push(new EditStep(*this, place, text, std::move(stretch), mergeKey));
+            emit Changed();
+            return change;
+        }
+        change.refusal = BreaksSave{};
+    }
+    // refused or changing nothing: the fields tell what the bytes hold again
+    ReadFields(document_, codec_);
+    emit Changed();
+    return change;
+}
+
+void DocumentHolder::PutBack(SaveImage bytes, const EditPlace& place) {
+    ReplaceBytes(document_, std::move(bytes), codec_);
+    emit Changed();
+    emit Revisited(place);
 }
 
 }  // namespace tessaric

@@ -1,71 +1,99 @@
 #pragma once
-// The open save's document, held for the whole run, and what happens to it: a load replaces its
-// contents, every user edit is one undo step of the page it belongs to, and the holder announces
-// loads, a page's modified state and saves to whoever listens (the pages and the window).
+// The open save's document, held for the whole run, and its one history of edits.
+//
+// Every edit of every page goes through Edit(): the page's fields are set in the document, the
+// page's save command writes them into the document's bytes, and the document is read again from
+// the new bytes, so every page shows the same edited save. Each edit is one step of one undo
+// stack; undo and redo put the bytes back and tell where the edit was made. The holder announces
+// loads, changes, the unsaved state and saves to whoever listens (the pages and the window).
 //
 // The document object itself stays in place for the holder's life, so the pages read it through
 // the holder and always see the save that is open now.
 
 #include <QObject>
 #include <QString>
-#include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "document/save_commands.h"
 #include "document/save_document.h"
 
-class QUndoGroup;
 class QUndoStack;
 
 namespace tessaric {
 
+class TextCodec;
+
+// Where an edit was made: the page that shows it, and the row it changed.
+struct EditPlace {
+    explicit EditPlace(EditPage editPage, int editRow = -1, std::string editPath = {})
+        : page(editPage), row(editRow), path(std::move(editPath)) {}
+
+    EditPage page;
+    int row;  // the member or general of the page's list; -1 for none
+    // on the structure page, the path of the row edited (tree_paths.h); on the items page, the
+    // variable of the kind edited ("@items")
+    std::string path;
+};
+
 class DocumentHolder : public QObject {
     Q_OBJECT
   public:
-    using Change = std::function<void(SaveDocument&)>;
+    // Sets the fields of a page in the document, as the user changed them.
+    using Fields = std::function<void(SaveDocument&)>;
+    // Writes the document's fields into a copy of its bytes (document/save_commands.h).
+    using Command = std::function<Change(const SaveDocument&, SaveImage&)>;
 
-    explicit DocumentHolder(QObject* parent = nullptr);
+    explicit DocumentHolder(const TextCodec& codec, QObject* parent = nullptr);
     ~DocumentHolder() override;
 
     const SaveDocument& document() const { return document_; }
 
-    // The document of a newly read file (or the empty one): every page's undo steps start anew.
+    // The document of a newly read file (or the empty one): the history of edits starts anew.
     void Load(SaveDocument document);
-    // Told by the save path once it wrote the file.
-    void AnnounceSaved();
+    // The save path wrote `bytes` to the file at `fileTime`: they become the document's (and the
+    // file's) bytes, and the history of edits starts anew, as undo past a save is not offered.
+    void Saved(SaveImage bytes, std::filesystem::file_time_type fileTime);
+    // The file holds the bytes it held, with a newer time: no change.
+    void FileUnchanged(std::filesystem::file_time_type fileTime);
 
-    // A user's edit of a page: `change` applied to the document as one undo step named `text`.
-    // Consecutive edits with the same `mergeKey` (keys typed into one box) are one step. Nothing
-    // happens while no save is open.
-    void Edit(EditPage page, const QString& text, Change change,
-              std::optional<int> mergeKey = std::nullopt);
-    // A value the page itself brings into range while showing it (a stored 105 shown as 100):
-    // the document keeps what the page shows, without an undo step or an unsaved edit.
-    void Adjust(const Change& change);
+    // One edit of the user's: `fields` applied to the document, `command` writing them into the
+    // bytes, kept as one undo step named `text`. Consecutive edits with the same `mergeKey` (keys
+    // typed into one box) are one step. Refused (nothing changes) when the command refuses or the
+    // edited bytes of a well-formed save would not be well formed; an edit that leaves the bytes
+    // as they were is no step. Returns the command's outcome.
+    Change Edit(const EditPlace& place, const QString& text, const Fields& fields,
+                const Command& command, std::optional<int> mergeKey = std::nullopt);
 
-    // The undo steps of one page; all steps of all pages form one group, whose active stack the
-    // window chooses.
-    QUndoStack* UndoSteps(EditPage page) const { return stacks_[static_cast<std::size_t>(page)]; }
-    QUndoGroup* undoGroup() const { return group_; }
+    // The one history of edits since the load or the last save.
+    QUndoStack* undoStack() const { return undoStack_; }
+    bool IsModified() const;
+    // How many edits the document holds that the file does not.
+    int EditCount() const;
 
   signals:
     // A file was read (or the empty state shown): the pages show the new document.
     void Loaded();
-    // A page's unsaved edits appeared or were all undone, saved or dropped.
-    void ModifiedChanged(tessaric::EditPage page, bool modified);
-    // An undo or redo put back an earlier state of the page's edits: the page shows them again.
-    void EditsRestored(tessaric::EditPage page);
-    // The file was written.
-    void Saved(const QString& path);
+    // An edit, undo or redo changed the document: the pages show it, keeping their places.
+    void Changed();
+    // An undo or redo took the document back or forth across the edit made at `place`.
+    void Revisited(const tessaric::EditPlace& place);
+    // Edits not yet saved appeared, or were all undone or saved.
+    void ModifiedChanged(bool modified);
+    // The file was written: `edits` edits reached it.
+    void SavedTo(const QString& path, int edits);
 
   private:
     class EditStep;
-    // The undo machinery's own restore: no step, then the page is told.
-    void Restore(EditPage page, const std::function<void(SaveDocument&)>& restore);
+    // The bytes an undo or redo put back, read again; the page of the edit is told.
+    void PutBack(SaveImage bytes, const EditPlace& place);
 
+    const TextCodec& codec_;
     SaveDocument document_;
-    QUndoGroup* group_;
-    std::array<QUndoStack*, kEditPageCount> stacks_{};
+    QUndoStack* undoStack_;
 };
 
 }  // namespace tessaric

@@ -15,6 +15,8 @@
 
 #include "difference_model.h"
 #include "document/save_document.h"
+#include "load/party_fields.h"
+#include "save/marshal_index.h"
 #include "save/save_backups.h"
 #include "save/save_file.h"
 #include "save_flow.h"
@@ -41,7 +43,7 @@ Control* Named(Control* control, const char* name) {
 }  // namespace
 
 HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterface& userInterface)
-    : Page(holder, std::nullopt), saveFlow_(saveFlow), userInterface_(userInterface) {
+    : Page(holder, saveFlow, std::nullopt), userInterface_(userInterface) {
     setObjectName(QStringLiteral("存档历史"));
     worker_.setMaxThreadCount(1);
 
@@ -62,7 +64,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     differenceView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     differenceView_->verticalHeader()->hide();
     differenceView_->horizontalHeader()->setStretchLastSection(true);
-    differenceView_->horizontalHeader()->resizeSection(DifferenceModel::kPath, 200);
+    differenceView_->horizontalHeader()->resizeSection(DifferenceModel::kLabel, 120);
 
     restoreButton_ = Named(new QPushButton(QStringLiteral("恢复此版本")), "恢复此版本");
     compareButton_ = Named(new QPushButton(QStringLiteral("与其他存档比较…")), "与其他存档比较");
@@ -82,9 +84,21 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
         if (chosen != nullptr) chosenKey_ = Key(*chosen);
         ShowChosen();
     });
+    // The listing follows the files: the save written by another program, a backup added or
+    // removed. A burst of changes (a save's temporary file, its rename) is listed once.
+    diskChanged_.setSingleShot(true);
+    diskChanged_.setInterval(300);
+    connect(&diskChanged_, &QTimer::timeout, this, [this] { ShowDocument(); });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { diskChanged_.start(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+            [this] { diskChanged_.start(); });
     connect(restoreButton_, &QPushButton::clicked, this, [this] { Restore(); });
     connect(compareButton_, &QPushButton::clicked, this, [this] { CompareOther(); });
     Refresh();
+}
+
+void HistoryPage::ShowGameNames(std::shared_ptr<const GameNames> names) {
+    model_->SetGameNames(std::move(names));
 }
 
 HistoryPage::~HistoryPage() {
@@ -110,6 +124,7 @@ void HistoryPage::Refresh() {
         otherSave_.clear();
         chosenKey_.clear();
     }
+    Watch();
     std::vector<Version> versions;
     if (document().IsOpen()) {
         const QFileInfo disk(document().path);
@@ -117,7 +132,7 @@ void HistoryPage::Refresh() {
                             nullptr, disk.lastModified()});
         for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document().path)) {
             versions.push_back({Source::kEarlierSave,
-                                QStringLiteral("本次保存前的存档"),
+                                QStringLiteral("第 %1 次保存前").arg(earlier.write),
                                 {},
                                 earlier.bytes,
                                 earlier.replaced});
@@ -157,10 +172,12 @@ void HistoryPage::Refresh() {
                 bytes = std::make_shared<const Bytes>(std::move(file.bytes));
             }
             version.size = static_cast<qint64>(bytes->size());
+            version.read = bytes;
             // the comparison keeps both saves' bytes for its texts, whatever becomes of the save
             version.comparison = CompareVersion(std::move(bytes), current);
             version.compared = true;
         }
+        JoinSameContents(versions);
         QMetaObject::invokeMethod(
             this,
             [this, generation, versions = std::move(versions)]() mutable {
@@ -168,6 +185,43 @@ void HistoryPage::Refresh() {
             },
             Qt::QueuedConnection);
     });
+}
+
+// One row per content: a version read the same as one listed above it (a backup of the save as
+// it was before a write of this run, say) joins that row with its name. Another save chosen for
+// comparison keeps its own row.
+void HistoryPage::JoinSameContents(std::vector<Version>& versions) {
+    std::vector<Version> joined;
+    for (Version& version : versions) {
+        const auto same = std::find_if(joined.begin(), joined.end(), [&](const Version& kept) {
+            return version.read && kept.read && version.source != Source::kOtherSave &&
+                   kept.source != Source::kOtherSave && *kept.read == *version.read;
+        });
+        if (same == joined.end()) {
+            joined.push_back(std::move(version));
+        } else {
+            same->label += QStringLiteral("、") + version.label;
+        }
+    }
+    // held no longer than the joining needs them
+    for (Version& version : joined) version.read.reset();
+    versions = std::move(joined);
+}
+
+// Watches the save and its folder (where its backups are); a save replaced by a rename is
+// watched again under its name.
+void HistoryPage::Watch() {
+    QStringList wanted;
+    if (document().IsOpen()) {
+        const QFileInfo save(document().path);
+        wanted << save.absoluteFilePath() << save.absolutePath();
+    }
+    QStringList watched = watcher_.files() + watcher_.directories();
+    wanted.sort();
+    watched.sort();
+    if (watched == wanted) return;
+    if (!watched.isEmpty()) watcher_.removePaths(watched);
+    if (!wanted.isEmpty()) watcher_.addPaths(wanted);  // one that cannot be watched is not
 }
 
 void HistoryPage::TakeResults(std::uint64_t generation, std::vector<Version> versions) {
@@ -221,10 +275,26 @@ void HistoryPage::ShowChosen() {
     } else {
         countLabel_->setText(StateText(*chosen));
     }
-    // the file on disk is the save itself; another save is only compared
+    // the file on disk is the save itself; another save is only compared. A version that was
+    // read is restored over a save that fails the structure check: that is when it is needed.
+    const bool read = chosen != nullptr && chosen->compared && chosen->size >= 0;
     restoreButton_->setEnabled(
-        comparable && !chosen->comparison.same &&
+        read && !chosen->comparison.same &&
+        (comparable || chosen->comparison.onlyCurrentBroken || !document().wellFormed) &&
         (chosen->source == Source::kEarlierSave || chosen->source == Source::kBackup));
+}
+
+// Why the bytes are no game save the editor knows: they fail the structure check, or hold no
+// party. Empty when they are one.
+QString HistoryPage::NotAGameSave(const Bytes& bytes) {
+    const IndexedStructure indexed = IndexMarshalStructure(bytes);
+    if (!indexed.index) {
+        return QStringLiteral("存档结构检查未通过（第 %1 字节：%2）")
+            .arg(indexed.check.offset + 1)
+            .arg(QString::fromStdString(indexed.check.reason));
+    }
+    if (!FindPartyFields(*indexed.index).party) return QStringLiteral("其中找不到队伍（@actors）");
+    return {};
 }
 
 void HistoryPage::Restore() {
@@ -232,10 +302,6 @@ void HistoryPage::Restore() {
     if (chosen == nullptr || !restoreButton_->isEnabled()) return;
     const QString name =
         QStringLiteral("%1（%2）").arg(chosen->label, chosen->time.toString(kTimeFormat));
-    if (!userInterface_.ConfirmRestore(
-            window(), QStringLiteral("用此版本覆盖当前存档？\n%1\n当前存档会先备份。").arg(name))) {
-        return;
-    }
     Bytes bytes;
     if (chosen->memory) {
         bytes = *chosen->memory;
@@ -248,14 +314,27 @@ void HistoryPage::Restore() {
         }
         bytes = std::move(read.bytes);
     }
-    const bool restored = saveFlow_.Save([&bytes](const SaveDocument&, SaveImage& image) {
-        image = std::move(bytes);
-        return Change{};
-    });
-    if (restored) {
+    const QString notASave = NotAGameSave(bytes);
+    const QString warning = notASave.isEmpty()
+                                ? QString()
+                                : QStringLiteral("此版本不像游戏存档：%1。\n仍要").arg(notASave);
+    if (!userInterface_.ConfirmRestore(
+            window(), (warning.isEmpty() ? QStringLiteral("用此版本覆盖当前存档？\n%1\n")
+                                         : warning + QStringLiteral("用它覆盖当前存档吗？\n%1\n"))
+                              .arg(name) +
+                          QStringLiteral("当前存档会先备份。"))) {
+        return;
+    }
+    if (saveFlow_.Restore(std::move(bytes))) {
         userInterface_.ShowMessage(window(), MessageKind::kInformation,
                                    QStringLiteral("已恢复此版本：") + name);
     }
+}
+
+void HistoryPage::ChooseFileOnDisk() {
+    chosenKey_ = KeyOf(static_cast<int>(Source::kDisk),
+                       QFileInfo(document().path).absoluteFilePath(), {}, false);
+    Refresh();
 }
 
 void HistoryPage::CompareOther() {

@@ -5,10 +5,13 @@
 // the save through the one save path, and "与其他存档比较…" compares any other save.
 //
 // Versions are read and compared on a thread of the page's own, so that a large save or a
-// hundred thousand differences never hold up the window.
+// hundred thousand differences never hold up the window; the listing is made again when the
+// save or its folder changes on disk.
 
 #include <QDateTime>
+#include <QFileSystemWatcher>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -39,6 +42,11 @@ class HistoryPage : public Page {
     HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterface& userInterface);
     ~HistoryPage() override;
 
+    // The game's names the difference rows show from now on.
+    void ShowGameNames(std::shared_ptr<const GameNames> names);
+    // The file on disk chosen, compared with the document as edited (listed again).
+    void ChooseFileOnDisk();
+
   protected:
     // Part of every load: the versions are listed and compared again, at once when the page is
     // seen, otherwise once it is.
@@ -56,20 +64,24 @@ class HistoryPage : public Page {
         // Set once compared.
         bool compared = false;
         qint64 size = -1;
+        std::shared_ptr<const Bytes> read =
+            {};  // the bytes compared, until rows of one content join
         VersionComparison comparison = {};
     };
 
     void Refresh();
+    void Watch();
     // The results of the comparison numbered `generation`, when it is still the latest.
     void TakeResults(std::uint64_t generation, std::vector<Version> versions);
+    static void JoinSameContents(std::vector<Version>& versions);
     void ShowChosen();
     void Restore();
+    static QString NotAGameSave(const Bytes& bytes);
     void CompareOther();
     static QString Key(const Version& version);
     const Version* Chosen() const;
     QString StateText(const Version& version) const;
 
-    SaveFlow& saveFlow_;
     UserInterface& userInterface_;
 
     QTreeWidget* versionList_;
@@ -88,6 +100,8 @@ class HistoryPage : public Page {
     // The newest listing, as the page's thread sees it: an older one stops.
     std::atomic<std::uint64_t> latestGeneration_ = 0;
     QThreadPool worker_;
+    QFileSystemWatcher watcher_;
+    QTimer diskChanged_;
 };
 
 }  // namespace tessaric

@@ -2,18 +2,21 @@
 
 #include <QAction>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QSettings>
 #include <QShortcut>
-#include <QSignalBlocker>
-#include <QUndoGroup>
+#include <QUndoStack>
 
 #include "attributes_page.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "history_page.h"
+#include "items_page.h"
 #include "layout.h"
 #include "members_page.h"
 #include "other_page.h"
+#include "outcome_texts.h"
 #include "save/save_file.h"
 #include "save_flow.h"
 #include "save_loader.h"
@@ -52,10 +55,12 @@ void AddNotesPage(TabControl* tabs) {
 }  // namespace
 
 MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
-    : QWidget(parent), userInterface_(userInterface), holder_(new DocumentHolder(this)) {
+    : QWidget(parent),
+      userInterface_(userInterface),
+      holder_(new DocumentHolder(codec_, this)),
+      gameNames_(new GameNamesReader(this)) {
     setObjectName(QStringLiteral("MainWindow"));
-    // the mark shows while a page holds edits not yet saved
-    setWindowTitle(QStringLiteral("Tessaric-存档修改器2.0[*]"));
+    ShowTitle();
     setMinimumSize(kDesignSize);
     resize(kDesignSize);
     setAcceptDrops(true);
@@ -67,22 +72,43 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     BuildBottomBar();
     loader_ = std::make_unique<SaveLoader>(*holder_, codec_, userInterface, pathBox_, *statusLine_,
                                            this, [this] { return MayDropEdits(); });
-    saveFlow_ =
-        std::make_unique<SaveFlow>(*holder_, userInterface, writer, *loader_, *statusLine_, this);
+    loader_->ShowHowToBegin();
+    saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this,
+                                           [this](ChangedFileAnswer answer) {
+                                               if (answer == ChangedFileAnswer::kReload) {
+                                                   loader_->ReadAgain();
+                                               } else {
+                                                   tabs_->setCurrentWidget(historyPage_);
+                                                   historyPage_->ChooseFileOnDisk();
+                                               }
+                                           });
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
-    new AttributesPage(tabs_, *holder_, *saveFlow_);
-    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_);
-    new OtherPage(tabs_, *holder_, *saveFlow_);
+    new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
+    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface);
+    new OtherPage(tabs_, *holder_, *saveFlow_, userInterface);
     AddNotesPage(tabs_);
-    structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface);
-    tabs_->addTab(new HistoryPage(*holder_, *saveFlow_, userInterface), QStringLiteral("存档历史"));
+    new ItemsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
+    structurePage_ = new StructurePage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
+    historyPage_ = new HistoryPage(*holder_, *saveFlow_, userInterface);
+    tabs_->addTab(historyPage_, QStringLiteral("存档历史"));
 
-    connect(holder_, &DocumentHolder::ModifiedChanged, this,
-            [this] { setWindowModified(holder_->document().AnyModified()); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ChangePage(index); });
+    // the mark shows while the document holds edits not yet saved
+    connect(holder_, &DocumentHolder::ModifiedChanged, this, &QWidget::setWindowModified);
+    connect(holder_, &DocumentHolder::Loaded, this, [this] {
+        ShowTitle();
+        if (holder_->document().IsOpen()) gameNames_->FollowSave(holder_->document().path);
+    });
+    connect(gameNames_, &GameNamesReader::NamesChanged, this, [this] {
+        // without a game folder the line stays as it was: the button tells why ids show bare
+        const GameData* data = gameNames_->data();
+        statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
+        historyPage_->ShowGameNames(gameNames_->names());
+    });
+    connect(holder_, &DocumentHolder::Revisited, this,
+            [this](const EditPlace& place) { ShowPlace(place); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { loader_->ReloadIfChanged(); });
     AddShortcuts();
-    holder_->undoGroup()->setActiveStack(PageAt(shownPage_)->undoSteps());
 
     QSettings settings;
     restoreGeometry(settings.value(kGeometryKey).toByteArray());
@@ -108,41 +134,49 @@ void MainWindow::BuildBottomBar() {
 void MainWindow::AddShortcuts() {
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
             [this] { loader_->OpenSave(); });
-    // Ctrl+S: what the current page's save button does, when it has one that is enabled
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, [this] {
-        if (Page* page = PageAt(tabs_->currentIndex())) page->Save();
-    });
-    QAction* undo = holder_->undoGroup()->createUndoAction(this, QStringLiteral("撤销"));
+    // Ctrl+S: every edit of the document, from whichever page
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            [this] { saveFlow_->Save(); });
+    QAction* undo = holder_->undoStack()->createUndoAction(this, QStringLiteral("撤销"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = holder_->undoGroup()->createRedoAction(this, QStringLiteral("重做"));
+    QAction* redo = holder_->undoStack()->createRedoAction(this, QStringLiteral("重做"));
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     addActions({undo, redo});
 }
 
-Page* MainWindow::PageAt(int index) const { return qobject_cast<Page*>(tabs_->widget(index)); }
-
-bool MainWindow::MayDropEdits() {
-    // a reload drops every page's edits, so every page counts, not only the one left
-    for (int index = 0; index < tabs_->count(); ++index) {
-        const Page* each = PageAt(index);
-        if (each != nullptr && each->HasUnsavedEdits()) {
-            return userInterface_.ConfirmDiscardEdits(this);
-        }
-    }
-    return true;
+void MainWindow::ShowTitle() {
+    const QString path = holder_->document().path;
+    const QString name = QStringLiteral("Tessaric-存档修改器2.0");
+    // the mark shows while the document holds edits not yet saved
+    setWindowTitle(path.isEmpty() ? name + QStringLiteral("[*]")
+                                  : QFileInfo(path).fileName() + QStringLiteral("[*] — ") + name);
 }
 
-void MainWindow::ChangePage(int index) {
-    if (!MayDropEdits()) {
-        const QSignalBlocker quiet(tabs_);
-        tabs_->setCurrentIndex(shownPage_);
+void MainWindow::ShowPlace(const EditPlace& place) {
+    for (int index = 0; index < tabs_->count(); ++index) {
+        auto* page = qobject_cast<Page*>(tabs_->widget(index));
+        if (page == nullptr || page->editPage() != place.page) continue;
+        tabs_->setCurrentIndex(index);
+        page->ShowPlace(place);
         return;
     }
-    shownPage_ = index;
-    loader_->ReloadOnTabChange();
-    const Page* page = PageAt(index);
-    holder_->undoGroup()->setActiveStack(page != nullptr ? page->undoSteps() : nullptr);
+}
+
+bool MainWindow::MayDropEdits() {
+    if (!holder_->IsModified()) return true;
+    const QString question = QStringLiteral("“%1”有 %2 处修改尚未保存，要先保存吗？")
+                                 .arg(QFileInfo(holder_->document().path).fileName())
+                                 .arg(holder_->EditCount());
+    switch (userInterface_.AskAboutEdits(this, question)) {
+        case EditsAnswer::kSave:
+            return saveFlow_->Save();  // a save refused keeps the edits, and the window
+        case EditsAnswer::kDiscard:
+            return true;
+        case EditsAnswer::kCancel:
+            break;
+    }
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

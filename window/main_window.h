@@ -18,6 +18,9 @@ class QPushButton;
 namespace tessaric {
 
 class DocumentHolder;
+struct EditPlace;
+class GameNamesReader;
+class HistoryPage;
 class Page;
 class SaveFileWriter;
 class SaveFlow;
@@ -41,12 +44,13 @@ class MainWindow : public QWidget {
     const SaveDocument& document() const;
     DocumentHolder& holder() { return *holder_; }
     SaveLoader& loader() { return *loader_; }
+    GameNamesReader& gameNames() { return *gameNames_; }
     TabControl* tabs() { return tabs_; }
     WeaponsPage& weaponsPage() { return *weaponsPage_; }
 
   protected:
-    // Closing asks first when a page holds edits not yet saved; a window that closes keeps its
-    // size, place and the tree's column widths for the next run.
+    // Closing asks first when the document holds edits not yet saved; a window that closes keeps
+    // its size, place and the tree's column widths for the next run.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -55,28 +59,29 @@ class MainWindow : public QWidget {
   private:
     void BuildBottomBar();
     void AddShortcuts();
-    Page* PageAt(int index) const;
-    // True when no page holds unsaved edits, or when the user agrees to drop them.
+    // "<file name>[*] — Tessaric-存档修改器2.0", or the program's name alone with no save open.
+    void ShowTitle();
+    // The page an edit was made on comes forward and selects what it changed.
+    void ShowPlace(const EditPlace& place);
+    // True when the document holds no unsaved edits, or when the user agrees to drop them.
     bool MayDropEdits();
-    // Every page change reloads the save; with edits not yet saved, only when the user agrees
-    // to drop them, otherwise the page stays.
-    void ChangePage(int index);
 
     // The one converter of the run; told to Destroy itself before it is released.
     TextCodec codec_;
     UserInterface& userInterface_;
     DocumentHolder* holder_;
     TabControl* tabs_;
-    int shownPage_ = 0;
     QGroupBox* bottomBar_ = nullptr;
     QLineEdit* pathBox_ = nullptr;
     QPushButton* openButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    GameNamesReader* gameNames_;
     std::unique_ptr<StatusLine> statusLine_;
     std::unique_ptr<SaveLoader> loader_;
     std::unique_ptr<SaveFlow> saveFlow_;
     WeaponsPage* weaponsPage_;
     StructurePage* structurePage_;
+    HistoryPage* historyPage_;
 };
 
 }  // namespace tessaric

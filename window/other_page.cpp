@@ -3,25 +3,28 @@
 #include <QSignalBlocker>
 
 #include "box_text.h"
+#include "document/save_commands.h"
 #include "document_holder.h"
 #include "edit/money_field.h"
 #include "fonts.h"
 #include "layout.h"
+#include "outcome_texts.h"
 #include "save/byte_text.h"
-#include "save_flow.h"
 #include "spin_edit.h"
+#include "user_interface.h"
 
 namespace tessaric {
 namespace {
 
-std::int64_t MoneyOf(const QString& text) {
-    return NumberFromText(ClampNumberText(text.toStdString(), 0, kMaxMoney));
-}
+std::string ClampMoney(std::string_view text) { return ClampNumberText(text, 0, kMaxMoney); }
+
+std::int64_t MoneyOf(const QString& text) { return NumberFromText(ClampMoney(text.toStdString())); }
 
 }  // namespace
 
-OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
-    : Page(holder, EditPage::kOther), saveFlow_(saveFlow) {
+OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                     UserInterface& userInterface)
+    : Page(holder, saveFlow, EditPage::kOther), userInterface_(userInterface) {
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("其他"), "分组框3");
     auto* unlock =
         Make<QPushButton>(page, "按钮5", {22, 22, 122, 24}, QStringLiteral("解锁剧情限定武将"));
@@ -31,21 +34,33 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     moneyBox_->setFont(DesignFont(14));
     Describe(MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true),
              moneyBox_);
-    saveButton_ = Make<QPushButton>(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保  存"));
-    saveButton_->setAccessibleName(QStringLiteral("保存金钱"));
+    maxMoney_ = Make<QPushButton>(page, "金钱最大", {160, 65, 60, 24}, QStringLiteral("最大"));
+    MakeSaveButton(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保存金钱"));
 
     // a user's change is told before the text-changed rule runs
     connect(moneyBox_, &QLineEdit::textEdited, this,
             [this](const QString& text) { EditMoney(text); });
-    connect(moneyBox_, &QLineEdit::textChanged, this, [this] { CorrectAndStoreMoney(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveMoney(); });
+    connect(moneyBox_, &QLineEdit::textChanged, this,
+            [this] { CorrectBoxText(moneyBox_, &ClampMoney); });
+    connect(maxMoney_, &QPushButton::clicked, this, [this] { MaxMoney(); });
     connect(unlock, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
 }
 
 void OtherPage::ShowDocument() {
     const std::optional<std::int64_t> money = document().money;
+    const bool canMax = document().IsOpen() && money;
+    maxMoney_->setEnabled(canMax);
+    maxMoney_->setToolTip(canMax  ? QStringLiteral("把金钱设为最大值 999999")
+                          : money ? QStringLiteral("请先打开存档")
+                                  : QStringLiteral("存档中的金钱无法识别，不能修改"));
+    moneyBox_->setEnabled(money.has_value());
+    moneyBox_->setToolTip(money ? QStringLiteral("存档中的金钱（0 到 999999），输入即修改")
+                                : QStringLiteral("存档中的金钱无法识别，不能修改"));
     if (money) {
-        moneyBox_->setText(QString::number(*money));
+        // a box being typed into keeps its text (and its cursor) while it tells the value
+        if (moneyBox_->text().isEmpty() || MoneyOf(moneyBox_->text()) != *money) {
+            moneyBox_->setText(QString::number(*money));
+        }
         return;
     }
     // unknown money stays an empty box: the box's rule would make it the 0 it is not
@@ -53,23 +68,39 @@ void OtherPage::ShowDocument() {
     moneyBox_->clear();
 }
 
-void OtherPage::EditMoney(const QString& text) {
-    holder_.Edit(
-        EditPage::kOther, QStringLiteral("修改金钱"),
-        [money = MoneyOf(text)](SaveDocument& document) { document.money = money; }, 0);
+void OtherPage::EditMoney(const QString& text) { SetMoney(MoneyOf(text), 0); }
+
+void OtherPage::SetMoney(std::int64_t money, std::optional<int> mergeKey) {
+    const Change made = holder_.Edit(
+        EditPlace(EditPage::kOther), QStringLiteral("金钱：%1").arg(money),
+        [money](SaveDocument& document) { document.money = money; }, &tessaric::SaveMoney,
+        mergeKey);
+    if (made.Refused()) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning, RefusalText(*made.refusal));
+    }
 }
 
-void OtherPage::CorrectAndStoreMoney() {
-    CorrectBoxText(moneyBox_,
-                   [](std::string_view text) { return ClampNumberText(text, 0, kMaxMoney); });
-    const std::int64_t money = NumberFromText(moneyBox_->text().toStdString());
-    // after the user's own edit the document holds the value already
-    if (!document().IsOpen() || document().money == money) return;
-    holder_.Adjust([money](SaveDocument& document) { document.money = money; });
+void OtherPage::MaxMoney() {
+    if (!document().IsOpen() || !document().money) return;
+    SetMoney(kMaxMoney, std::nullopt);
 }
 
-void OtherPage::SaveMoney() { saveFlow_.Save(&tessaric::SaveMoney); }
-
-void OtherPage::UnlockStoryGenerals() { saveFlow_.Save(&tessaric::UnlockStoryGenerals); }
+void OtherPage::UnlockStoryGenerals() {
+    if (!document().IsOpen()) return;
+    const Change made = holder_.Edit(
+        EditPlace(EditPage::kOther), QStringLiteral("解锁剧情限定武将"), [](SaveDocument&) {},
+        &tessaric::UnlockStoryGenerals);
+    if (made.Refused()) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning, RefusalText(*made.refusal));
+        return;
+    }
+    for (const StoryArrayLeft& note : made.notes) {
+        userInterface_.ShowMessage(window(), MessageKind::kInformation, NoteText(note));
+    }
+    userInterface_.ShowMessage(window(), MessageKind::kInformation,
+                               made.unlocked > 0
+                                   ? QStringLiteral("已解锁 %1 名武将").arg(made.unlocked)
+                                   : QStringLiteral("没有需要解锁的武将"));
+}
 
 }  // namespace tessaric

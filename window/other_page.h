@@ -1,6 +1,10 @@
 #pragma once
 // The page 其他: the money box (编辑框3) with its save button (按钮11), and 按钮5
 // "解锁剧情限定武将", which lifts the story's restrictions on who may join or leave the party.
+// Both are edits of the document at once.
+
+#include <cstdint>
+#include <optional>
 
 #include "page.h"
 
@@ -12,15 +16,17 @@ namespace tessaric {
 class DocumentHolder;
 class SaveFlow;
 class TabControl;
+class UserInterface;
 
 class OtherPage : public Page {
     Q_OBJECT
   public:
-    OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow);
+    OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+              UserInterface& userInterface);
 
-    QPushButton* saveButton() const override { return saveButton_; }
-
-    void SaveMoney();
+    // The money at its maximum, as one step.
+    void MaxMoney();
+    // Says how many restrictions it lifted, or that there were none.
     void UnlockStoryGenerals();
 
   protected:
@@ -30,12 +36,12 @@ class OtherPage : public Page {
   private:
     // The user typed the money: the value in range, as one step while the keys go on.
     void EditMoney(const QString& text);
-    // Keeps the box between 0 and 999999 as it changes and stores its value in the document.
-    void CorrectAndStoreMoney();
+    // The money set as one step (steps with the same `mergeKey` are one), or why not.
+    void SetMoney(std::int64_t money, std::optional<int> mergeKey);
 
-    SaveFlow& saveFlow_;
+    UserInterface& userInterface_;
     QLineEdit* moneyBox_;
-    QPushButton* saveButton_;
+    QPushButton* maxMoney_;
 };
 
 }  // namespace tessaric

@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include "diff/save_diff.h"
+#include "document/item_stock.h"
+#include "document/member_edits.h"
 #include "document/save_commands.h"
+#include "gamedata/game_data.h"
 
 namespace tessaric {
 
@@ -13,5 +17,21 @@ QString RefusalText(const Refusal& refusal);
 
 // A story array the unlock left as it was, such as "存档中找不到@cant_join_actors，未修改".
 QString NoteText(const StoryArrayLeft& note);
+
+// Why a kind's list on the page 道具 cannot be changed; empty when it can.
+QString StockLockText(const ItemStock& stock);
+
+// Why members cannot be taken out or moved; empty when they can.
+QString MembersLockText(MembersLock lock);
+
+// Where the game's names came from: "名称来自 <folder>/Data", or from the archive, with the
+// files that could not be read; or that no game data was found (`data` null or without names),
+// when ids are shown as they are.
+QString GameNamesText(const GameData* data);
+
+// What a difference's place means, as a player says it: "金钱", "队伍第 2 人", "关羽 · 武力",
+// "道具 · 伤药 数量", "开关 赤壁已过"; a value added or removed says so ("队伍第 3 人 · 加入").
+// Empty where the place means nothing the editor knows and the value was changed.
+QString DifferenceLabelText(const DifferenceLabel& label, DifferenceKind kind);
 
 }  // namespace tessaric

@@ -1,96 +1,121 @@
 #include "save_flow.h"
 
+#include <QFileInfo>
+#include <QTime>
+
 #include "document_holder.h"
-#include "outcome_texts.h"
+#include "save/file_system.h"
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
-#include "save_loader.h"
 #include "status_line.h"
 #include "user_interface.h"
 
 namespace tessaric {
 
 SaveFlow::SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
-                   SaveLoader& loader, StatusLine& statusLine, QWidget* window)
+                   StatusLine& statusLine, QWidget* window,
+                   std::function<void(ChangedFileAnswer)> changedFile)
     : holder_(holder),
       document_(holder.document()),
       userInterface_(userInterface),
       writer_(writer),
-      loader_(loader),
       statusLine_(statusLine),
-      window_(window) {}
+      window_(window),
+      changedFile_(std::move(changedFile)) {}
 
 void SaveFlow::Tell(MessageKind kind, const QString& text) {
     userInterface_.ShowMessage(window_, kind, text);
 }
 
-// Our bytes would throw away what another program wrote: the user sees its save instead.
-void SaveFlow::ReloadChangedFile() {
-    Tell(MessageKind::kWarning, QStringLiteral("存档已被其他程序修改，已重新读取，未写入"));
-    loader_.LoadSave();
+bool SaveFlow::Save() {
+    if (!document_.IsOpen() || !holder_.IsModified()) return false;
+    return Write(document_.bytes, QStringLiteral("（%1 处修改）").arg(holder_.EditCount()));
 }
 
-bool SaveFlow::Save(const Command& command) {
+bool SaveFlow::Restore(SaveImage bytes) {
     if (!document_.IsOpen()) return false;
+    return Write(std::move(bytes), QStringLiteral("（恢复早前版本）"));
+}
 
-    SaveImage changed = document_.bytes;
-    const Change change = command(document_, changed);
-    if (change.Refused()) {
-        Tell(MessageKind::kWarning, RefusalText(*change.refusal));
-        return false;
+bool SaveFlow::MayReplace(const FileReadResult& onDisk) {
+    if (onDisk.bytes == document_.fileBytes) {
+        if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
+        return true;
     }
-    if (document_.wellFormed && !CheckMarshalStructure(changed).ok) {
+    const int edits = holder_.EditCount();
+    QString question = QStringLiteral("“%1”已被其他程序修改（例如游戏又存了档）。")
+                           .arg(QFileInfo(document_.path).fileName());
+    if (edits > 0) question += QStringLiteral("编辑器中有 %1 处修改尚未保存。").arg(edits);
+    question += QStringLiteral(
+        "\n\n查看差异：在“存档历史”页比较磁盘上的存档与编辑器中的存档"
+        "\n覆盖：写入编辑器中的存档，磁盘上现在的内容先备份"
+        "\n重新读取：读取磁盘上的存档，放弃编辑器中的修改");
+    const ChangedFileAnswer answer = userInterface_.AskAboutChangedFile(window_, question);
+    if (answer == ChangedFileAnswer::kOverwrite) return true;
+    if (answer != ChangedFileAnswer::kCancel) changedFile_(answer);
+    return false;
+}
+
+bool SaveFlow::Write(SaveImage bytes, const QString& done) {
+    if (document_.wellFormed && !CheckMarshalStructure(bytes).ok) {
         Tell(MessageKind::kWarning, QStringLiteral("修改后的存档结构无效，未写入"));
         return false;
     }
-
-    // The game or another program may have written the file since it was loaded; writing our
-    // bytes now would throw that away.
+    // The game or another program may have written the file since it was read; writing our
+    // bytes now would throw that away unless the player says so.
     const FileReadResult onDisk = ReadSaveFile(document_.path);
     if (!onDisk.ok) {
         Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + onDisk.error);
         return false;
     }
-    if (onDisk.bytes != document_.bytes) {
-        ReloadChangedFile();
+    if (!MayReplace(onDisk)) return false;
+    if (bytes == onDisk.bytes) {
+        holder_.Saved(std::move(bytes), onDisk.modified);
+        statusLine_.SetBackupNote(QStringLiteral("存档未改变，无需写入"));
         return false;
     }
 
-    bool written = false;
-    if (changed != document_.bytes) {
-        const FileWriteResult result =
-            writer_.Write(document_.path, changed, LoadedFile{document_.bytes, document_.fileTime});
-        // the backup is kept even when the save itself fails afterwards
-        QString note;
-        if (!result.backupPath.isEmpty())
-            note = QStringLiteral("已备份原存档：") + result.backupPath;
-        if (!result.warning.isEmpty()) note += (note.isEmpty() ? "" : "；") + result.warning;
-        if (!note.isEmpty()) statusLine_.SetBackupNote(note);
-        if (result.refusal == WriteRefusal::ReadOnly) {
-            Tell(MessageKind::kWarning, QStringLiteral("存档是只读文件，未写入"));
-            return false;
-        }
-        if (result.refusal == WriteRefusal::InUse) {
-            Tell(MessageKind::kWarning,
-                 QStringLiteral(
-                     "存档正被其他程序（例如游戏）打开，不能替换，未写入；请关闭该程序后再保存"));
-            return false;
-        }
-        if (result.refusal == WriteRefusal::ChangedOnDisk) {
-            ReloadChangedFile();
-            return false;
-        }
-        if (!result.ok) {
-            Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
-            return false;
-        }
-        history_.Record(document_.path, document_.bytes);
-        written = true;
+    // the file as it is now is the one compared before the swap, and backed up
+    const FileWriteResult result =
+        writer_.Write(document_.path, bytes, LoadedFile{onDisk.bytes, onDisk.modified});
+    // the backup is kept even when the save itself fails afterwards
+    QString note;
+    if (!result.backupPath.isEmpty()) note = QStringLiteral("已备份原存档：") + result.backupPath;
+    if (!result.warning.isEmpty()) note += (note.isEmpty() ? "" : "；") + result.warning;
+    if (result.backupsAheadOfClock) {
+        note += (note.isEmpty() ? "" : "；") +
+                QStringLiteral("有备份的时间晚于电脑的时钟，电脑的时钟可能不准；这些备份都已保留");
     }
-    for (const StoryArrayLeft& note : change.notes) Tell(MessageKind::kInformation, NoteText(note));
-    if (written) holder_.AnnounceSaved();
-    loader_.LoadSave();
-    return written;
+    if (result.refusal == WriteRefusal::ReadOnly) {
+        Tell(MessageKind::kWarning, QStringLiteral("存档是只读文件，未写入"));
+    } else if (result.refusal == WriteRefusal::ChangedOnDisk) {
+        Tell(MessageKind::kWarning,
+             QStringLiteral("存档已被其他程序修改，未写入；编辑器中的修改都还在"));
+    } else if (result.refusal == WriteRefusal::InUse) {
+        Tell(MessageKind::kWarning,
+             QStringLiteral(
+                 "存档正被其他程序（例如游戏）打开，不能替换，未写入；请关闭该程序后再保存"));
+    } else if (!result.ok) {
+        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
+    }
+    if (!result.ok) {
+        if (!note.isEmpty()) statusLine_.SetBackupNote(note);
+        return false;
+    }
+    if (!result.keptChangedPath.isEmpty()) {
+        Tell(MessageKind::kWarning,
+             QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
+                 result.keptChangedPath);
+    }
+    history_.Record(document_.path, onDisk.bytes);
+    std::error_code error;
+    // an unknown time only costs a comparison of the bytes at the next save
+    const auto written = std::filesystem::last_write_time(NativePath(document_.path), error);
+    const QString saved = QStringLiteral("已保存 ") +
+                          QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done;
+    holder_.Saved(std::move(bytes), error ? std::filesystem::file_time_type{} : written);
+    statusLine_.SetBackupNote(note.isEmpty() ? saved : saved + QStringLiteral("；") + note);
+    return true;
 }
 
 }  // namespace tessaric

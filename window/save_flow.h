@@ -1,14 +1,15 @@
 #pragma once
-// The one way a command's changes reach the file. Every save command hands its change of the
-// bytes to Save(), which refuses (and says why, writing nothing) when a marker is missing, when
-// the change would break a well-formed save, when the file on disk is no longer what was
-// loaded (checked again right before the new file replaces it), when the file is read-only, or
-// when the write fails; otherwise it writes safely and reloads the window.
+// The one way the document reaches the file. Save() writes every edit of the document at once;
+// Restore() writes an earlier version through the same path. Both refuse (and say why, writing
+// nothing and keeping every edit) when the bytes would break a well-formed save, when the file
+// on disk is no longer what the document was read from and the player does not choose to write
+// over it (checked again right before the new file replaces it), when the file is read-only, or
+// when the write fails; otherwise they write safely and say so in the status line.
 
 #include <functional>
 
-#include "document/save_commands.h"
 #include "document/save_history.h"
+#include "save/save_image.h"
 
 class QWidget;
 
@@ -16,37 +17,46 @@ namespace tessaric {
 
 class DocumentHolder;
 class SaveFileWriter;
-class SaveLoader;
 class StatusLine;
 class UserInterface;
+struct SaveDocument;
 enum class MessageKind;
+enum class ChangedFileAnswer;
+struct FileReadResult;
 
 class SaveFlow {
   public:
-    // A page's save command: the document's edits applied to a copy of the save's bytes.
-    using Command = std::function<Change(const SaveDocument& document, SaveImage& image)>;
-
+    // `changedFile` carries out the answers to a file changed on disk that the window gives
+    // (showing the differences, reading the file again); writing over it is the save's own.
     SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
-             SaveLoader& loader, StatusLine& statusLine, QWidget* window);
+             StatusLine& statusLine, QWidget* window,
+             std::function<void(ChangedFileAnswer)> changedFile);
 
-    // Nothing at all happens before a save has been chosen. Returns whether the file was
-    // written.
-    bool Save(const Command& command);
+    // Every edit of the document written to its file; nothing happens while no save is open or
+    // nothing is edited. Returns whether the file was written.
+    bool Save();
+    // `bytes` written over the open save, the document's edits dropped: the document is that
+    // version. Returns whether the file was written.
+    bool Restore(SaveImage bytes);
     // What each write of this run replaced.
     const SaveHistory& history() const { return history_; }
 
   private:
+    bool Write(SaveImage bytes, const QString& done);
+    // True when the file on disk, as just read, may be replaced: it still holds the bytes the
+    // document was read from (a newer time alone is no change), or another program changed it
+    // and the player chose to write over it.
+    bool MayReplace(const FileReadResult& onDisk);
     void Tell(MessageKind kind, const QString& text);
-    void ReloadChangedFile();
 
     DocumentHolder& holder_;
     // the holder's document, which stays in place from load to load
     const SaveDocument& document_;
     UserInterface& userInterface_;
     SaveFileWriter& writer_;
-    SaveLoader& loader_;
     StatusLine& statusLine_;
     QWidget* window_;
+    std::function<void(ChangedFileAnswer)> changedFile_;
     SaveHistory history_;
 };
 

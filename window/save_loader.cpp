@@ -1,14 +1,30 @@
 #include "save_loader.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 #include "document/save_document.h"
 #include "document_holder.h"
+#include "save/file_system.h"
+#include "save/marshal_format.h"
 #include "save/save_file.h"
 #include "status_line.h"
 #include "user_interface.h"
 
 namespace tessaric {
+namespace {
+
+// Whether the file begins otherwise than a Marshal 4.8 dump (a picture, a text, an exported
+// JSON file, an empty file). A file that cannot be read is left to the read, which says why.
+bool BeginsAsNoSave(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray start = file.read(2);
+    return start.size() < 2 || static_cast<std::uint8_t>(start[0]) != marshal::kMajorVersion ||
+           static_cast<std::uint8_t>(start[1]) != marshal::kMinorVersion;
+}
+
+}  // namespace
 
 SaveLoader::SaveLoader(DocumentHolder& holder, const TextCodec& codec, UserInterface& userInterface,
                        QLineEdit* pathBox, StatusLine& statusLine, QWidget* window,
@@ -32,25 +48,54 @@ void SaveLoader::OpenSave() {
 }
 
 void SaveLoader::OpenFile(const QString& path) {
+    // refused before anything is asked or dropped: the open save stays open
+    if (BeginsAsNoSave(path)) {
+        Warn(QStringLiteral("这不是游戏存档：") + path);
+        return;
+    }
     if (!mayDropEdits_()) return;
     // another save's backup is not this one's
     if (path != holder_.document().path) statusLine_.SetBackupNote({});
     Load(path);
 }
 
-void SaveLoader::ReloadOnTabChange() {
-    if (holder_.document().IsOpen()) LoadSave();
+void SaveLoader::ReloadIfChanged() {
+    const SaveDocument& document = holder_.document();
+    if (!document.IsOpen() || holder_.IsModified()) return;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(NativePath(document.path), error);
+    if (!error && time == document.fileTime) return;
+    const FileReadResult read = ReadSaveFile(document.path);
+    if (read.ok && read.bytes == document.fileBytes) {
+        holder_.FileUnchanged(read.modified);
+        return;
+    }
+    Load(document.path);
+    if (holder_.document().IsOpen()) {
+        statusLine_.SetBackupNote(QStringLiteral("存档已被其他程序修改，已重新读取"));
+    }
 }
 
-void SaveLoader::LoadSave() { Load(holder_.document().path); }
+void SaveLoader::ShowHowToBegin() {
+    statusLine_.SetSaveNote(
+        QStringLiteral("点击“打开存档”选择游戏存档（.sav），或把存档文件拖到窗口上"));
+}
+
+void SaveLoader::ReadAgain() {
+    if (!holder_.document().IsOpen()) return;
+    Load(holder_.document().path);
+    if (holder_.document().IsOpen()) {
+        statusLine_.SetBackupNote(QStringLiteral("已重新读取存档，编辑器中的修改已放弃"));
+    }
+}
 
 void SaveLoader::Load(const QString& path) {
     FileReadResult read = ReadSaveFile(path);
     if (!read.ok) {
         // the empty state, with no current file: a page change does not try the file again
         pathBox_->clear();
-        statusLine_.SetSaveNote({});
         holder_.Load(SaveDocument{});
+        ShowHowToBegin();
         Warn(ReadFailureMessage(path, read));
         return;
     }

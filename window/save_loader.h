@@ -1,8 +1,8 @@
 #pragma once
 // Opening a save and bringing the window in line with the file: the only way the document is
-// built. It runs after a file is chosen, on every page change once one is, and after every
-// save, so any reload discards what was not saved; opening another file first asks whether edits
-// not yet saved may be dropped.
+// built from a file. It runs after a file is chosen, and when the file changed outside the
+// editor while no edit is pending; opening another file first asks about the edits not yet
+// saved.
 
 #include <QString>
 #include <functional>
@@ -29,9 +29,13 @@ class SaveLoader {
     // A file chosen another way (dropped on the window, named on the command line) opens like
     // one chosen in the dialog.
     void OpenFile(const QString& path);
-    // A page change reloads the file once one has been chosen.
-    void ReloadOnTabChange();
-    void LoadSave();
+    // With no edit pending, a file another program changed is read again, and the status line
+    // says so; a newer time alone is no change.
+    void ReloadIfChanged();
+    // The open save read again from disk, its edits dropped (the player chose so).
+    void ReadAgain();
+    // With no save open, the status line says how to begin.
+    void ShowHowToBegin();
 
   private:
     void Load(const QString& path);

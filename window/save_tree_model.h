@@ -3,9 +3,8 @@
 // read from the index only when the view asks for them, a batch at a time, so a large save opens
 // at once. Columns: 名称, 值, 类型, the game's names beside ids. A search shows its hits with
 // their ancestors. Integers, floats, strings and booleans are edited in place, elements and
-// entries added to arrays and hashes and removed from them: each edit goes to the document's
-// structure edits as an undo step, and the tree shows it until the save (an added row in its
-// place, a removed one struck through).
+// entries added to arrays and hashes and removed from them: each is an edit of the document at
+// once, after which the tree is shown anew.
 
 #include <QAbstractItemModel>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "document/json_export.h"
 #include "document/save_document.h"
 #include "document/save_tree.h"
+#include "gamedata/game_names.h"
 
 namespace tessaric {
 
@@ -35,6 +35,8 @@ class SaveTreeModel : public QAbstractItemModel {
     // as usual. Returns the ancestors, to be expanded.
     QModelIndexList ShowHits(const std::vector<TreeHit>& hits);
     bool Searching() const { return searching_; }
+    // The game's names shown beside ids from now on (none: the fixed tables alone).
+    void SetGameNames(std::shared_ptr<const GameNames> names);
 
     // The target of the link a row shows, if it shows one.
     std::optional<MarshalNode> LinkTarget(const QModelIndex& index) const;
@@ -55,23 +57,19 @@ class SaveTreeModel : public QAbstractItemModel {
     // hash's entry: a hash's entries are added at its end); or at the end of the array or hash
     // the row shows.
     enum class Placement { kBeside, kInside };
-    // Whether a value can be added there, or the row's element or entry removed (a search shows
-    // neither).
+    // Whether a value can be added there, or the row's element or entry removed.
     bool CanAdd(const QModelIndex& index, Placement placement) const;
     bool CanRemove(const QModelIndex& index) const;
     // Adds a value (with a free key of the type the hash's keys have, for a hash). Returns the
-    // new row's value cell, or an invalid index when refused (EditRefused tells why).
+    // new row's value cell in the tree shown anew, or an invalid index when refused (EditRefused
+    // tells why) or while a search is shown.
     QModelIndex AddValue(const QModelIndex& at, Placement placement, const StructureValue& value);
     // A value of the type the row holds, or of its collection's elements, for the key Insert.
     StructureValue LikeValue(const QModelIndex& at) const;
-    // Removes an element or entry, or takes back its removal or its add. False when refused.
+    // Removes an element or entry. False when refused.
     bool Remove(const QModelIndex& index);
-    // Whether the row's element or entry waits to be removed.
-    bool IsRemoved(const QModelIndex& index) const;
     // Whether the row shows a hash.
     bool IsHash(const QModelIndex& index) const;
-    // The rows follow the structure edits an undo or redo put back.
-    void ShowEdits();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -99,31 +97,22 @@ class SaveTreeModel : public QAbstractItemModel {
     // Prepares reading the item's children; the first is read ahead to tell whether any follow.
     void StartReading(Item& item) const;
     void ReadChildren(Item& item, std::size_t count);
-    const ValueEdit* EditOf(MarshalNode node) const;
-    // The whole text an editor of the value starts with: an edit's, or a string's every
-    // character; the value column's text otherwise.
+    // The whole text an editor of the value starts with: a string's every character; the value
+    // column's text otherwise.
     QString EditableText(MarshalNode node) const;
-    const ElementAdd* AddOf(const Item& item) const;
-    // Where an add stands among the document's adds; none when an undo took it back.
-    std::optional<std::size_t> AddPlace(std::uint32_t id) const;
-    // Whether adds to the item's collection wait for their rows.
-    bool AddsWaiting(const Item& item) const;
     // The collection an element row belongs to, when its elements can be added and removed.
     Item* ResizableParent(const Item& item) const;
-    // Puts in rows for the adds to the item's collection that have none yet, where they stand
-    // among the rows read so far.
-    void ShowAddsOf(Item& item);
-    void InsertRow(Item& parent, int row, std::unique_ptr<Item> child);
-    void RemoveRows(Item& parent, int first, int count);
-    // Forgets the rows read below an item: they are read again from the index when shown.
-    void ForgetChildren(Item& item);
+    // The edits written into the document as one edit made at `path`; a refusal is told.
+    void Apply(const QString& text, const QString& path, const StructureEdits& edits);
 
     DocumentHolder& holder_;
     // the holder's document, which stays in place from load to load
     const SaveDocument& document_;
     std::vector<std::unique_ptr<Item>> tops_;
-    std::uint32_t nextAdd_ = 1;
+    // Counts the times the rows were made anew: rows of an earlier count name old values.
+    std::uint32_t shown_ = 0;
     bool searching_ = false;
+    std::shared_ptr<const GameNames> names_;
 };
 
 }  // namespace tessaric

@@ -14,10 +14,17 @@ void StatusLine::SetBackupNote(const QString& note) {
     Show();
 }
 
+void StatusLine::SetNamesNote(const QString& note) {
+    namesNote_ = note;
+    Show();
+}
+
 void StatusLine::Show() {
-    QString text = backupNote_;
-    if (!saveNote_.isEmpty()) text = text.isEmpty() ? saveNote_ : saveNote_ + "　" + text;
-    label_->setText(text);
+    QStringList notes;
+    for (const QString* note : {&saveNote_, &backupNote_, &namesNote_}) {
+        if (!note->isEmpty()) notes << *note;
+    }
+    label_->setText(notes.join(QStringLiteral("　")));
 }
 
 }  // namespace tessaric

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -17,7 +18,9 @@
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
+#include "outcome_texts.h"
 #include "save_flow.h"
 #include "save_tree_model.h"
 #include "tree_value_delegate.h"
@@ -39,8 +42,10 @@ constexpr std::size_t kMaxHits = 2000;
 }  // namespace
 
 StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                             UserInterface& userInterface)
-    : Page(holder, EditPage::kStructure), saveFlow_(saveFlow), userInterface_(userInterface) {
+                             UserInterface& userInterface, GameNamesReader& gameNames)
+    : Page(holder, saveFlow, EditPage::kStructure),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
     tabs->addTab(this, QStringLiteral("存档结构"));
     auto* page = new QGroupBox(this);
     page->setObjectName(QStringLiteral("分组框7"));
@@ -54,6 +59,14 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     tree_ = Make<QTreeView>(page, "树形框1", {});
     tree_->setAccessibleName(QStringLiteral("存档结构"));
     model_ = new SaveTreeModel(holder, this);
+    model_->SetGameNames(names_);
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        // a search running reads the names it began with; it begins again with the new ones
+        const bool searching = search_ != nullptr || model_->Searching();
+        names_ = gameNames.names();
+        model_->SetGameNames(names_);
+        if (searching) Search();
+    });
     tree_->setModel(model_);
     tree_->setUniformRowHeights(true);
     tree_->setItemDelegateForColumn(SaveTreeModel::kValue, new TreeValueDelegate(tree_));
@@ -61,14 +74,23 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     tree_->header()->resizeSection(SaveTreeModel::kName, 150);
     tree_->header()->resizeSection(SaveTreeModel::kValue, 180);
     tree_->header()->restoreState(QSettings().value(kColumnWidthsKey).toByteArray());
-    saveButton_ = Make<QPushButton>(page, "按钮14", {}, QStringLiteral("保  存"));
-    saveButton_->setAccessibleName(QStringLiteral("保存存档结构"));
-    saveButton_->setMinimumSize(90, 32);
+    QPushButton* saveButton = MakeSaveButton(page, "按钮14", {}, QStringLiteral("保存存档结构"));
+    saveButton->setMinimumSize(90, 32);
 
+    gameFolderButton_ = Make<QPushButton>(page, "游戏文件夹", {}, QStringLiteral("游戏文件夹…"));
+    ShowGameFolderTip(gameNames);
+    connect(gameFolderButton_, &QPushButton::clicked, this,
+            [this, &gameNames] { ChooseGameFolder(gameNames); });
+    connect(&gameNames, &GameNamesReader::NamesChanged, this,
+            [this, &gameNames] { ShowGameFolderTip(gameNames); });
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchBox_, 1);
+    searchRow->addWidget(gameFolderButton_);
     auto* boxLayout = new QVBoxLayout(page);
-    boxLayout->addWidget(searchBox_);
+    boxLayout->addLayout(searchRow);
     boxLayout->addWidget(tree_, 1);
-    boxLayout->addWidget(saveButton_, 0, Qt::AlignRight);
+    boxLayout->addWidget(saveButton, 0, Qt::AlignRight);
 
     typingPause_ = new QTimer(this);
     typingPause_->setSingleShot(true);
@@ -88,11 +110,24 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     connect(model_, &SaveTreeModel::EditRefused, this, [this](const QString& reason) {
         userInterface_.ShowMessage(window(), MessageKind::kWarning, reason);
     });
-    connect(saveButton_, &QPushButton::clicked, this,
-            [this] { saveFlow_.Save(&tessaric::SaveStructure); });
 }
 
 StructurePage::~StructurePage() = default;
+
+void StructurePage::ChooseGameFolder(GameNamesReader& gameNames) {
+    const QString savePath = document().path;
+    const std::optional<QString> chosen =
+        userInterface_.ChooseGameFolder(this, GameNamesReader::GameFolderFor(savePath));
+    if (chosen && !chosen->isEmpty()) gameNames.ChooseFolder(savePath, *chosen);
+}
+
+void StructurePage::ShowGameFolderTip(const GameNamesReader& gameNames) {
+    gameFolderButton_->setToolTip(
+        QStringLiteral(
+            "选择游戏所在的文件夹（其中有 Data 文件夹或 Game.rgssad）：道具、武器、防具、"
+            "技能、开关和变量的编号旁显示游戏里的名称\n") +
+        GameNamesText(gameNames.data()));
+}
 
 void StructurePage::ShowDocument() {
     // the search running reads the bytes that were replaced: it is dropped before anything else
@@ -102,8 +137,50 @@ void StructurePage::ShowDocument() {
 }
 
 void StructurePage::ShowEdits() {
-    model_->ShowEdits();
-    tree_->viewport()->update();
+    // a search shows its hits anew; the whole tree opens the rows that were open, by their paths
+    if (model_->Searching() || search_) {
+        ShowDocument();
+        return;
+    }
+    QStringList expanded;
+    std::vector<QModelIndex> rows = {QModelIndex()};
+    while (!rows.empty()) {
+        const QModelIndex row = rows.back();
+        rows.pop_back();
+        for (int n = 0; n < model_->rowCount(row); ++n) {
+            const QModelIndex child = model_->index(n, SaveTreeModel::kName, row);
+            if (!tree_->isExpanded(child)) continue;
+            expanded << model_->PathOf(child);
+            rows.push_back(child);
+        }
+    }
+    const QString current = model_->PathOf(tree_->currentIndex());
+    const int column = tree_->currentIndex().column();
+    const int scrolled = tree_->verticalScrollBar()->value();
+    // the keys stay with the tree when the editor a value was typed into goes with the old rows
+    const bool typing = tree_->isAncestorOf(QApplication::focusWidget());
+    model_->ShowAll();
+    if (typing) tree_->setFocus();
+    for (const QString& path : expanded) tree_->expand(RowAt(path));
+    const QModelIndex row = RowAt(current);
+    if (row.isValid()) tree_->setCurrentIndex(row.siblingAtColumn(std::max(column, 0)));
+    tree_->verticalScrollBar()->setValue(scrolled);
+}
+
+void StructurePage::ShowPlace(const EditPlace& place) {
+    if (model_->Searching() || search_) {
+        StopSearch();
+        const QSignalBlocker quiet(searchBox_);
+        searchBox_->clear();
+        model_->ShowAll();
+    }
+    GoTo(RowAt(QString::fromStdString(place.path)));
+}
+
+QModelIndex StructurePage::RowAt(const QString& path) {
+    if (!document().index || path.isEmpty()) return {};
+    const std::optional<TreeHit> row = FindPath(*document().index, path.toStdString());
+    return row ? model_->IndexOfRow(*row) : QModelIndex();
 }
 
 void StructurePage::SaveColumnWidths(QSettings& settings) const {
@@ -124,12 +201,13 @@ void StructurePage::Search() {
         if (model_->Searching()) model_->ShowAll();
         return;
     }
-    if (const std::optional<TreeHit> row = FindPath(*document().index, text)) {
+    if (const std::optional<TreeHit> row =
+            HoldsSeparator(text) ? FindPath(*document().index, text) : std::nullopt) {
         if (model_->Searching()) model_->ShowAll();
         GoTo(model_->IndexOfRow(*row));
         return;
     }
-    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits);
+    search_ = std::make_unique<TreeSearch>(*document().index, text, kMaxHits, names_.get());
     tree_->viewport()->setCursor(Qt::BusyCursor);
     nextSlice_->start();
 }
@@ -237,10 +315,8 @@ void StructurePage::ShowContextMenu(const QPoint& place) {
         addMenu(model_->IsHash(row) ? QStringLiteral("添加条目") : QStringLiteral("在末尾添加元素"),
                 Placement::kInside);
     }
-    if (removable) {
-        menu->addAction(model_->IsRemoved(row) ? QStringLiteral("恢复") : QStringLiteral("删除"),
-                        this, [this, at] { model_->Remove(at); });
-    }
+    if (removable)
+        menu->addAction(QStringLiteral("删除"), this, [this, at] { model_->Remove(at); });
     menu->popup(tree_->viewport()->mapToGlobal(place));
 }
 
@@ -248,6 +324,12 @@ void StructurePage::Add(const QModelIndex& at, SaveTreeModel::Placement placemen
                         const StructureValue& value) {
     const QModelIndex added = model_->AddValue(at, placement, value);
     if (!added.isValid()) return;
+    // the new row is shown in the whole tree, where it can be typed into
+    if (search_) {
+        StopSearch();
+        const QSignalBlocker quiet(searchBox_);
+        searchBox_->clear();
+    }
     tree_->expand(added.parent());
     tree_->setCurrentIndex(added);
     tree_->scrollTo(added);

@@ -6,12 +6,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tessaric {
 namespace {
 
 // The folder of the last save chosen in the dialog, kept across runs.
 const QString kLastFolderKey = QStringLiteral("lastSaveFolder");
+
+// A question with its answers as buttons; the last answers Esc and a closed box. Returns the
+// index of the answer chosen.
+std::size_t Ask(QWidget* parent, QMessageBox::Icon icon, const QString& question,
+                std::initializer_list<std::pair<QString, QMessageBox::ButtonRole>> answers,
+                std::size_t defaultAnswer) {
+    QMessageBox box(icon, parent ? parent->windowTitle() : QString(), question,
+                    QMessageBox::NoButton, parent);
+    std::vector<QPushButton*> buttons;
+    for (const auto& [text, role] : answers) buttons.push_back(box.addButton(text, role));
+    box.setDefaultButton(buttons[defaultAnswer]);
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? buttons.size() - 1
+                                   : static_cast<std::size_t>(chosen - buttons.begin());
+}
 
 }  // namespace
 
@@ -40,6 +60,17 @@ std::optional<QString> DesktopInterface::ChooseSaveFile(QWidget* parent,
     return chosen;
 }
 
+std::optional<QString> DesktopInterface::ChooseGameFolder(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent,
+                       QStringLiteral("选择游戏文件夹（其中有 Data 文件夹或 Game.rgssad）"));
+    dialog.setObjectName(QStringLiteral("游戏文件夹对话框"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!start.isEmpty() && QDir(start).exists()) dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QString> DesktopInterface::ChooseExportFile(QWidget* parent,
                                                           const QString& suggestedName) {
     QFileDialog dialog(parent);
@@ -63,26 +94,48 @@ void DesktopInterface::ShowMessage(QWidget* parent, MessageKind kind, const QStr
     box.exec();
 }
 
-bool DesktopInterface::ConfirmDiscardEdits(QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(),
-                    kDiscardEditsQuestion, QMessageBox::NoButton, parent);
-    QPushButton* discard = box.addButton(kDiscardEditsAnswer, QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == discard;
+EditsAnswer DesktopInterface::AskAboutEdits(QWidget* parent, const QString& question) {
+    switch (Ask(parent, QMessageBox::Question, question,
+                {{kSaveEditsAnswer, QMessageBox::AcceptRole},
+                 {kDiscardEditsAnswer, QMessageBox::DestructiveRole},
+                 {kKeepEditsAnswer, QMessageBox::RejectRole}},
+                0)) {
+        case 0:
+            return EditsAnswer::kSave;
+        case 1:
+            return EditsAnswer::kDiscard;
+        default:
+            return EditsAnswer::kCancel;
+    }
+}
+
+ChangedFileAnswer DesktopInterface::AskAboutChangedFile(QWidget* parent, const QString& question) {
+    switch (Ask(parent, QMessageBox::Warning, question,
+                {{kShowDifferencesAnswer, QMessageBox::ActionRole},
+                 {kOverwriteAnswer, QMessageBox::DestructiveRole},
+                 {kReloadAnswer, QMessageBox::ResetRole},
+                 {kKeepEditsAnswer, QMessageBox::RejectRole}},
+                0)) {
+        case 0:
+            return ChangedFileAnswer::kShowDifferences;
+        case 1:
+            return ChangedFileAnswer::kOverwrite;
+        case 2:
+            return ChangedFileAnswer::kReload;
+        default:
+            return ChangedFileAnswer::kCancel;
+    }
 }
 
 bool DesktopInterface::ConfirmRestore(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, parent ? parent->windowTitle() : QString(), question,
-                    QMessageBox::NoButton, parent);
-    QPushButton* restore = box.addButton(kRestoreAnswer, QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(kKeepEditsAnswer, QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == restore;
+    return Confirm(parent, question, kRestoreAnswer);
+}
+
+bool DesktopInterface::Confirm(QWidget* parent, const QString& question, const QString& answer) {
+    return Ask(parent, QMessageBox::Question, question,
+               {{answer, QMessageBox::DestructiveRole},
+                {kKeepEditsAnswer, QMessageBox::RejectRole}},
+               1) == 0;
 }
 
 }  // namespace tessaric

@@ -4,19 +4,23 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "document/save_commands.h"
 #include "document_holder.h"
 #include "layout.h"
-#include "save_flow.h"
+#include "outcome_texts.h"
+#include "user_interface.h"
 #include "weapons/weapon_pool.h"
 
 namespace tessaric {
 
-WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow)
-    : Page(holder, EditPage::kWeapons), saveFlow_(saveFlow) {
+WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                         UserInterface& userInterface)
+    : Page(holder, saveFlow, EditPage::kWeapons), userInterface_(userInterface) {
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("武器"), "分组框4");
     QLabel* stockLabel = MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
     MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
-              true);
+              true)
+        ->setToolTip(QStringLiteral("物品、武器和防具请在“道具”页修改"));
     weaponList_ = Make<QTreeWidget>(page, "列表框3", {9, 46, 141, 241});
     weaponList_->setColumnCount(2);
     weaponList_->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("数量")});
@@ -28,11 +32,11 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     auto* add = Make<QPushButton>(page, "按钮6", {184, 71, 90, 34}, QStringLiteral("《 增  加   "));
     auto* max =
         Make<QPushButton>(page, "按钮7", {184, 134, 90, 34}, QStringLiteral("《 最  大   "));
-    saveButton_ = Make<QPushButton>(page, "按钮12", {184, 200, 90, 34}, QStringLiteral("保  存"));
+    auto* save = Make<QPushButton>(page, "按钮12", {184, 200, 90, 34}, QStringLiteral("保  存"));
     add->setAccessibleName(QStringLiteral("增加武器"));
     max->setAccessibleName(QStringLiteral("武器数量最大"));
-    saveButton_->setAccessibleName(QStringLiteral("保存武器"));
-    for (QPushButton* button : {add, max, saveButton_}) button->setEnabled(false);
+    save->setAccessibleName(QStringLiteral("保存武器"));
+    for (QPushButton* button : {add, max, save}) button->setEnabled(false);
     QLabel* poolLabel = MakeLabel(page, "标签6", {310, 12, 62, 32}, QStringLiteral("武器池"));
     weaponPool_ = Make<QListWidget>(page, "列表框4", {310, 46, 120, 241});
     Describe(poolLabel, weaponPool_);
@@ -47,7 +51,6 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
 
     connect(add, &QPushButton::clicked, this, [this] { AddWeapon(); });
     connect(max, &QPushButton::clicked, this, [this] { MaxWeapon(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { SaveWeapons(); });
 }
 
 void WeaponsPage::ShowDocument() {
@@ -55,11 +58,11 @@ void WeaponsPage::ShowDocument() {
     ShowRows();
 }
 
-void WeaponsPage::AddWeapon() { ChangeRows(&tessaric::AddWeapon); }
+void WeaponsPage::AddWeapon() { ChangeRows(&tessaric::AddWeapon, QStringLiteral("增加 ")); }
 
-void WeaponsPage::MaxWeapon() { ChangeRows(&tessaric::MaxWeapon); }
+void WeaponsPage::MaxWeapon() { ChangeRows(&tessaric::MaxWeapon, QStringLiteral("最大 ")); }
 
-void WeaponsPage::ChangeRows(RowChange change) {
+void WeaponsPage::ChangeRows(RowChange change, const QString& what) {
     const int row = weaponPool_->currentRow();
     if (!document().IsOpen() || row < 0 || static_cast<std::size_t>(row) >= WeaponPool().size()) {
         return;
@@ -69,15 +72,19 @@ void WeaponsPage::ChangeRows(RowChange change) {
     const WeaponRowChange changed = change(rows, chosen.text, chosen.id);
     if (changed == WeaponRowChange::kNone) return;
     const bool appended = changed == WeaponRowChange::kAppended;
-    holder_.Edit(EditPage::kWeapons, QStringLiteral("修改武器"),
-                 [rows = std::move(rows), appended](SaveDocument& document) {
-                     document.weapons = rows;
-                     if (appended) document.weaponKinds = static_cast<int>(rows.size());
-                 });
-    ShowDocument();
+    const Change made = holder_.Edit(
+        EditPlace(EditPage::kWeapons),
+        QStringLiteral("武器：") + what +
+            QString::fromUtf8(chosen.text.data(), static_cast<qsizetype>(chosen.text.size())),
+        [rows = std::move(rows), appended](SaveDocument& document) {
+            document.weapons = rows;
+            if (appended) document.weaponKinds = static_cast<int>(rows.size());
+        },
+        &tessaric::SaveWeapons);
+    if (made.Refused()) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning, RefusalText(*made.refusal));
+    }
 }
-
-void WeaponsPage::SaveWeapons() { saveFlow_.Save(&tessaric::SaveWeapons); }
 
 void WeaponsPage::ShowRows() {
     weaponList_->clear();

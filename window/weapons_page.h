@@ -1,13 +1,12 @@
 #pragma once
 // The page 武器: the weapon stock (列表框3) read from the save's weapons hash, the weapon pool
-// (列表框4), and the add, maximise and save commands behind the buttons the page lays out
-// disabled.
+// (列表框4), and the add and maximise commands (edits of the document) behind the buttons the
+// page lays out disabled.
 
 #include "page.h"
 
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QTreeWidget;
 
 namespace tessaric {
@@ -15,20 +14,18 @@ namespace tessaric {
 class DocumentHolder;
 class SaveFlow;
 class TabControl;
+class UserInterface;
 
 class WeaponsPage : public Page {
     Q_OBJECT
   public:
-    WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow);
-
-    QPushButton* saveButton() const override { return saveButton_; }
+    WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
+                UserInterface& userInterface);
 
     // One more of the pool's selected weapon (up to 99), or a new row of one.
     void AddWeapon();
     // The pool's selected weapon raised to 99, or a new row of 99.
     void MaxWeapon();
-    // The rows written back as the save's weapons hash.
-    void SaveWeapons();
 
   protected:
     // The rows and the number of kinds.
@@ -36,14 +33,13 @@ class WeaponsPage : public Page {
 
   private:
     using RowChange = WeaponRowChange (*)(std::vector<WeaponRow>&, std::string_view, int);
-    void ChangeRows(RowChange change);
+    void ChangeRows(RowChange change, const QString& what);
     void ShowRows();
 
-    SaveFlow& saveFlow_;
+    UserInterface& userInterface_;
     QTreeWidget* weaponList_;
     QListWidget* weaponPool_;
     QLineEdit* weaponKinds_;
-    QPushButton* saveButton_;
 };
 
 }  // namespace tessaric

@@ -1,6 +1,7 @@
 #include "diff/save_diff.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <utility>
 
 #include "document/save_tree.h"
+#include "document/tree_paths.h"
+#include "document/value_names.h"
 #include "save/marshal_format.h"
 
 namespace tessaric {
@@ -46,7 +49,12 @@ struct SaveDifferences::Table {
 
     Table(IndexedSave before, IndexedSave after) : saves{std::move(before), std::move(after)} {}
 
+    // The names from the dump's root down to the row's value, as a path shows them.
+    std::vector<std::string> PathNames(const Row& row) const;
     std::string PathText(const Row& row) const;
+    // The row's value in one save, with its name from the game's tables.
+    std::string NamedText(const Row& row, std::uint8_t save, const GameNames* names) const;
+    DifferenceLabel Label(const Row& row, const GameNames* names) const;
     std::string Text(std::uint8_t save, MarshalNode node) const;
     // The path of a link's target, "?" when it has none; made once per target.
     const std::string& TargetPath(std::uint8_t save, MarshalNode link) const;
@@ -59,24 +67,127 @@ struct SaveDifferences::Table {
     mutable std::unordered_map<std::uint32_t, std::string> targetPaths[2];
 };
 
-std::string SaveDifferences::Table::PathText(const Row& row) const {
+std::vector<std::string> SaveDifferences::Table::PathNames(const Row& row) const {
     std::vector<Step> down{{row.parent, row.place, row.keyed != 0}};
     for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
         down.push_back(steps[at]);
     }
-    std::string path;
+    std::vector<std::string> names;
+    names.reserve(down.size());
     for (auto name = down.rbegin(); name != down.rend(); ++name) {
         const bool added = name + 1 == down.rend() && row.Kind() == DifferenceKind::kAdded;
         const MarshalIndex& index = saves[added ? 1 : 0].index;
         if (name->parent == kNoStep) {
-            path = DumpName(index, index.Dumps()[name->place]);
+            names.push_back(DumpName(index, index.Dumps()[name->place]));
         } else if (name->keyed) {  // a name needs no value
-            path += " › " + EntryName(index, {MarshalNode{name->place}, {}, 0});
+            names.push_back(EntryName(index, {MarshalNode{name->place}, {}, 0}));
         } else {
-            path += " › " + EntryName(index, {std::nullopt, {}, name->place});
+            names.push_back(EntryName(index, {std::nullopt, {}, name->place}));
         }
     }
+    return names;
+}
+
+std::string SaveDifferences::Table::PathText(const Row& row) const {
+    std::string path;
+    for (const std::string& name : PathNames(row)) {
+        if (!path.empty()) path += kPathSeparator;
+        path += name;
+    }
     return path;
+}
+
+std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
+                                              const GameNames* names) const {
+    const MarshalNode value = save == 0 ? row.before : row.after;
+    if (value == Row::kNone) return {};
+    std::string text = Text(save, value);
+    const MarshalIndex& index = saves[save].index;
+    NamePlace place;
+    // the key of an added value is the second save's, the names above it the first's
+    if (row.keyed != 0) {
+        const MarshalIndex& keys = saves[row.Kind() == DifferenceKind::kAdded ? 1 : 0].index;
+        place.variable = EntryName(keys, {MarshalNode{row.place}, {}, 0});
+    }
+    if (row.parent != kNoStep) {
+        const Step& parent = steps[row.parent];
+        if (parent.keyed) {
+            place.holder = EntryName(saves[0].index, {MarshalNode{parent.place}, {}, 0});
+        }
+        if (parent.parent != kNoStep && steps[parent.parent].parent == kNoStep) {
+            const MarshalIndex& first = saves[0].index;
+            place.holderClass = DumpName(first, first.Dumps()[steps[parent.parent].place]);
+        }
+    }
+    const TreeEntry entry{std::nullopt, value, row.place};
+    const std::string name = ValueGameName(index, entry, place, names);
+    return name.empty() ? text : text + " " + name;
+}
+
+namespace {
+
+// The number a path's name stands for: an element's "[3]", or an integer key's "3".
+std::optional<std::int64_t> NumberIn(std::string_view name) {
+    if (name.starts_with('[') && name.ends_with(']')) name = name.substr(1, name.size() - 2);
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
+    return number;
+}
+
+// The general's attributes are the elements 2 to 7 of his @params.
+constexpr std::int64_t kFirstAttribute = 2;
+constexpr std::int64_t kAttributeCount = 6;
+
+}  // namespace
+
+DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* names) const {
+    const std::vector<std::string> path = PathNames(row);
+    if (path.size() < 2) return {};
+    const std::string& dump = path[0];
+    const std::optional<std::int64_t> last = NumberIn(path.back());
+    if (dump == "Game_Party") {
+        if (path.size() == 2 && path[1] == "@gold") return {PlaceMeaning::kMoney, 0, {}};
+        if (path.size() != 3 || !last) return {};
+        if (path[1] == "@actors") return {PlaceMeaning::kPartyMember, *last + 1, {}};
+        if (path[1] == "@actors2") return {PlaceMeaning::kOfficeMember, *last + 1, {}};
+        if (path[1] == "@items") {
+            return {PlaceMeaning::kItemCount, *last,
+                    names ? std::string(names->Name(GameTable::kItems, *last)) : std::string()};
+        }
+        if (path[1] == "@weapons") {
+            return {PlaceMeaning::kWeaponCount, *last, WeaponNameOf(*last, names)};
+        }
+        if (path[1] == "@armors") {
+            return {PlaceMeaning::kArmorCount, *last,
+                    names ? std::string(names->Name(GameTable::kArmors, *last)) : std::string()};
+        }
+        return {};
+    }
+    if ((dump == "Game_Switches" || dump == "Game_Variables") && path.size() == 3 &&
+        path[1] == "@data" && last) {
+        if (dump == "Game_Switches") {
+            return {PlaceMeaning::kSwitch, *last,
+                    names ? std::string(names->SwitchName(*last)) : std::string()};
+        }
+        return {PlaceMeaning::kVariable, *last,
+                names ? std::string(names->VariableName(*last)) : std::string()};
+    }
+    if (dump != "Game_Actors" || path.size() < 4 || path[1] != "@data") return {};
+    const bool level = path.size() == 4 && path[3] == "@level";
+    const bool attribute = path.size() == 5 && path[3] == "@params" && last &&
+                           *last >= kFirstAttribute && *last < kFirstAttribute + kAttributeCount;
+    if (!level && !attribute) return {};
+    // the general's name, from the record in the first save
+    std::string general;
+    const MarshalIndex& index = saves[0].index;
+    if (const std::optional<TreeHit> record =
+            FindPath(index, path[0] + std::string(kPathSeparator) + path[1] +
+                                std::string(kPathSeparator) + path[2])) {
+        general = ValueGameName(index, record->path.back(), {}, names);
+    }
+    if (level) return {PlaceMeaning::kLevel, 0, general};
+    return {PlaceMeaning::kAttribute, *last - kFirstAttribute, general};
 }
 
 std::string SaveDifferences::Table::Text(std::uint8_t save, MarshalNode node) const {
@@ -275,7 +386,132 @@ class Differ {
         }
         if (inSync_ && !SameRegistrations(kind, a, b)) inSync_ = false;
         if (OwnValueDiffers(kind, a, b)) Report(DifferenceKind::kChanged, a, b);
+        if (kind == kArray && CompareAligned(a, b)) return;
         if (MayHoldValues(kind)) CompareChildren(a, b);
+    }
+
+    // Arrays up to this long whose lengths differ are aligned by their longest common run, so
+    // that an element put in or taken out is one difference, not a change of every later one.
+    static constexpr std::int64_t kLongestAligned = 4096;
+    // The most pairs of elements of the two middles an alignment compares.
+    static constexpr std::size_t kLargestAlignment = std::size_t{1} << 20;
+
+    static std::int64_t ArrayLength(const MarshalIndex& index, MarshalNode array) {
+        std::size_t at = index.TypeOffset(array) + 1;
+        std::int64_t length = 0;
+        ReadLong(index.Bytes(), at, length);
+        return length;
+    }
+
+    // Whether two elements are the same value: nil, true, false, integers, symbols, floats and
+    // strings by what the tree shows of them; values that hold others, and links, never are.
+    bool SameElement(MarshalNode a, MarshalNode b) const {
+        if (before_.Type(a) == kFixnum && after_.Type(b) == kFixnum) {
+            return before_.IntegerValue(a) == after_.IntegerValue(b);
+        }
+        const std::uint8_t kind = KindOf(before_.Type(a));
+        if (kind != KindOf(after_.Type(b))) return false;
+        switch (kind) {
+            case kNil:
+                return true;
+            case kFixnum:
+            case kTrue:
+            case kSymbol:
+            case kFloat:
+            case kString:
+                return ValueText(before_, a) == ValueText(after_, b);
+            default:
+                return false;
+        }
+    }
+
+    // Compares two arrays of different lengths, both short and without instance variables, by
+    // the longest common run of their elements: the elements between two that are the same pair
+    // by order, those left over are added or removed. False, comparing nothing, for others.
+    bool CompareAligned(MarshalNode a, MarshalNode b) {
+        const std::int64_t lengthA = ArrayLength(before_, a);
+        const std::int64_t lengthB = ArrayLength(after_, b);
+        if (lengthA == lengthB || lengthA > kLongestAligned || lengthB > kLongestAligned) {
+            return false;
+        }
+        MarshalIndex::ChildReader readerA = before_.Children(a);
+        MarshalIndex::ChildReader readerB = after_.Children(b);
+        const std::vector<Slot> slotsA = Rest(readerA.Next(), readerA, 0);
+        const std::vector<Slot> slotsB = Rest(readerB.Next(), readerB, 0);
+        const auto keyed = [](const Slot& slot) { return slot.key.has_value(); };
+        if (std::any_of(slotsA.begin(), slotsA.end(), keyed) ||
+            std::any_of(slotsB.begin(), slotsB.end(), keyed)) {
+            return false;
+        }
+        inSync_ = false;
+        // the elements the same at both ends are passed over; the middle is aligned
+        std::size_t first = 0;
+        while (first < slotsA.size() && first < slotsB.size() &&
+               SameElement(slotsA[first].value, slotsB[first].value)) {
+            ++first;
+        }
+        std::size_t endA = slotsA.size();
+        std::size_t endB = slotsB.size();
+        while (endA > first && endB > first &&
+               SameElement(slotsA[endA - 1].value, slotsB[endB - 1].value)) {
+            --endA;
+            --endB;
+        }
+        const std::size_t n = endA - first;
+        const std::size_t m = endB - first;
+        // common[i][j]: the longest common run of the middle's elements from i and from j on;
+        // a middle too large for it pairs by order
+        std::vector<std::uint16_t> common;
+        if (n * m <= kLargestAlignment) common.assign((n + 1) * (m + 1), 0);
+        const auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
+        const auto same = [&](std::size_t i, std::size_t j) {
+            return SameElement(slotsA[first + i].value, slotsB[first + j].value);
+        };
+        if (!common.empty()) {
+            for (std::size_t i = n; i-- > 0;) {
+                for (std::size_t j = m; j-- > 0;) {
+                    common[at(i, j)] =
+                        same(i, j) ? static_cast<std::uint16_t>(common[at(i + 1, j + 1)] + 1)
+                                   : std::max(common[at(i + 1, j)], common[at(i, j + 1)]);
+                }
+            }
+        }
+        std::size_t i = 0;
+        std::size_t j = 0;
+        std::size_t unmatchedA = 0;  // where the elements not yet paired begin
+        std::size_t unmatchedB = 0;
+        // the elements before i and j not paired: by order, the rest added or removed
+        const auto pairUnmatched = [&] {
+            for (; unmatchedA < i && unmatchedB < j; ++unmatchedA, ++unmatchedB) {
+                const Slot& slot = slotsA[first + unmatchedA];
+                CompareChild({slot.key, slot.value, slot.position},
+                             slotsB[first + unmatchedB].value);
+            }
+            for (; unmatchedA < i; ++unmatchedA) {
+                ReportChild(DifferenceKind::kRemoved, slotsA[first + unmatchedA]);
+            }
+            for (; unmatchedB < j; ++unmatchedB) {
+                ReportChild(DifferenceKind::kAdded, slotsB[first + unmatchedB]);
+            }
+        };
+        while (!common.empty() && i < n && j < m) {
+            if (same(i, j) && common[at(i, j)] == common[at(i + 1, j + 1)] + 1) {
+                pairUnmatched();
+                unmatchedA = ++i;
+                unmatchedB = ++j;
+            } else if (common[at(i + 1, j)] > common[at(i, j + 1)] ||
+                       (common[at(i + 1, j)] == common[at(i, j + 1)] && n > m)) {
+                // between two runs as long, an element of the longer middle is passed over:
+                // the same elements pair whichever save comes first
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        i = n;
+        j = m;
+        pairUnmatched();
+        return true;
     }
 
     // Compare's answer for the usual children, read straight from their type bytes: two short
@@ -542,6 +778,18 @@ std::string SaveDifferences::Before(std::size_t row) const {
     return found.before == Table::Row::kNone ? std::string() : table_->Text(0, found.before);
 }
 
+DifferenceLabel SaveDifferences::Label(std::size_t row, const GameNames* names) const {
+    return table_->Label(table_->rows[row], names);
+}
+
+std::string SaveDifferences::NamedBefore(std::size_t row, const GameNames* names) const {
+    return table_->NamedText(table_->rows[row], 0, names);
+}
+
+std::string SaveDifferences::NamedAfter(std::size_t row, const GameNames* names) const {
+    return table_->NamedText(table_->rows[row], 1, names);
+}
+
 std::string SaveDifferences::After(std::size_t row) const {
     const Table::Row& found = table_->rows[row];
     return found.after == Table::Row::kNone ? std::string() : table_->Text(1, found.after);
@@ -554,8 +802,9 @@ SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {
     return SaveDifferences(std::move(table));
 }
 
-QString UncomparableReason(const StructureCheck& check) {
-    return QStringLiteral("存档结构检查未通过，无法比较（第 %1 字节：%2）")
+QString UncomparableReason(const StructureCheck& check, const QString& subject) {
+    return QStringLiteral("%1结构检查未通过，无法比较（第 %2 字节：%3）")
+        .arg(subject)
         .arg(check.offset + 1)
         .arg(QString::fromStdString(check.reason));
 }
@@ -574,7 +823,8 @@ VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
     }
     IndexedStructure currentIndex = IndexMarshalStructure(*current);
     if (!currentIndex.index) {
-        comparison.problem = QStringLiteral("当前存档") + UncomparableReason(currentIndex.check);
+        comparison.problem = UncomparableReason(currentIndex.check, QStringLiteral("当前存档的"));
+        comparison.onlyCurrentBroken = true;
         return comparison;
     }
     comparison.differences = DiffSaves({std::move(version), std::move(*versionIndex.index)},

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "gamedata/game_names.h"
 #include "save/marshal_index.h"
 
 namespace tessaric {
@@ -28,6 +29,29 @@ struct Difference {
     std::string after;   // empty when it was removed
 
     bool operator==(const Difference&) const = default;
+};
+
+// What the place of a difference means to a player, where the editor knows it.
+enum class PlaceMeaning : std::uint8_t {
+    kNone,
+    kMoney,         // the party's @gold
+    kPartyMember,   // an element of the party's @actors: `number` its place from 1
+    kOfficeMember,  // of @actors2, the formation office
+    kAttribute,     // a general's attribute: `number` its column, 0 武 to 5 攻; `name` his name
+    kLevel,         // a general's level; `name` his name
+    kItemCount,     // how many of item `number` the party holds; `name` the item's
+    kWeaponCount,
+    kArmorCount,
+    kSwitch,  // switch `number`; `name` the game's name for it
+    kVariable,
+};
+
+struct DifferenceLabel {
+    PlaceMeaning meaning = PlaceMeaning::kNone;
+    std::int64_t number = 0;
+    std::string name;  // empty when no name is known
+
+    bool operator==(const DifferenceLabel&) const = default;
 };
 
 // A save's bytes with the index of their structure, which refers into them.
@@ -56,6 +80,12 @@ class SaveDifferences {
     Difference Texts(std::size_t row) const {
         return {Kind(row), Path(row), Before(row), After(row)};
     }
+    // What the row's place means, its names from the fixed tables and `names` (may be null).
+    DifferenceLabel Label(std::size_t row, const GameNames* names) const;
+    // Before and After with the name the value stands for after them, as the structure tree
+    // shows it beside an id ("3 关羽"; value_names.h).
+    std::string NamedBefore(std::size_t row, const GameNames* names) const;
+    std::string NamedAfter(std::size_t row, const GameNames* names) const;
 
   private:
     std::shared_ptr<const Table> table_;  // none when there are no differences
@@ -66,13 +96,17 @@ class SaveDifferences {
 // change: what it holds is not compared.
 SaveDifferences DiffSaves(IndexedSave before, IndexedSave after);
 
-// Why a save that failed the structure check cannot be compared, to follow its name.
-QString UncomparableReason(const StructureCheck& check);
+// Why a save that failed the structure check cannot be compared ("存档结构检查未通过…"), or
+// with `subject` in place of "存档".
+QString UncomparableReason(const StructureCheck& check,
+                           const QString& subject = QStringLiteral("存档"));
 
 // A version of a save held against the current one.
 struct VersionComparison {
     QString problem;    // why the two cannot be compared; empty when they can
     bool same = false;  // the version's bytes are the current save's
+    // The version passed the structure check and the current save did not: it can be restored.
+    bool onlyCurrentBroken = false;
     // The version's values before, the current save's after.
     SaveDifferences differences;
 };

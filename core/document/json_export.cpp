@@ -21,6 +21,10 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // Text is handed to the sink in pieces of about this size.
 constexpr std::size_t kPiece = 1 << 20;
 
+std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Whether a float's text as Marshal writes it is a JSON number.
 bool IsJsonNumber(std::string_view text) {
     std::size_t at = 0;
@@ -85,8 +89,10 @@ class JsonWriter {
         MarshalIndex::ChildReader reader;
         List list;
         std::string close;
+        std::string outer;            // what closes the wrappers around the value
         std::uint64_t pairsLeft = 0;  // of a hash, before its default
         bool first = true;
+        bool defaultWritten = false;  // of a hash
     };
     using Task = std::variant<std::string, MarshalNode, Children>;
 
@@ -130,6 +136,31 @@ class JsonWriter {
         Append("\"");
     }
 
+    // A name as an object's key, which JSON takes as a string only: "@bytes:" and the hex of
+    // a name that is not UTF-8, or that begins so itself.
+    void Name(ByteView bytes) {
+        constexpr std::string_view kBytesName = "@bytes:";
+        const std::string_view text = AsText(bytes);
+        if (IsUtf8(bytes) && !text.starts_with(kBytesName)) {
+            String(bytes);
+            return;
+        }
+        Append("\"");
+        Append(kBytesName);
+        Append(std::string_view(Hexed(bytes)));
+        Append("\"");
+    }
+
+    static std::string Hexed(ByteView bytes) {
+        std::string text;
+        text.reserve(2 * bytes.size());
+        for (const std::uint8_t byte : bytes) {
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0x0F];
+        }
+        return text;
+    }
+
     void Hex(ByteView bytes) {
         Append("\"");
         // in parts, each written straight into the text: a map's payload holds megabytes
@@ -166,11 +197,11 @@ class JsonWriter {
     void Float(MarshalNode node) {
         // older writers put mantissa bytes after a zero byte
         const ByteView payload = index_.Payload(node);
-        const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
+        const std::string_view text = AsText(payload);
         const std::string_view number = text.substr(0, text.find('\0'));
         if (!IsJsonNumber(number)) {
             Append("{\"@float\":");
-            String(AsBytes(number));
+            Text(AsBytes(number));
             Append("}");
             return;
         }
@@ -217,6 +248,40 @@ class JsonWriter {
         Append({digits, static_cast<std::size_t>(written.ptr - digits)});
     }
 
+    // Whether the variables an 'I' gives a value, beginning at `at`, are more than the E of a
+    // string's encoding as UTF-8 or US-ASCII, which the export leaves out.
+    bool MoreThanTheEncodingFlag(std::size_t at) const {
+        const ByteView bytes = index_.Bytes();
+        if (at + 2 >= bytes.size() || bytes[at] != 6) return true;  // not one variable
+        const MarshalNode key{static_cast<std::uint32_t>(at + 1)};
+        if (AsText(index_.SymbolName(key)) != "E") return true;
+        std::size_t value = at + 2;
+        if (bytes[at + 1] == kSymbol) {
+            value = at + 4;  // ':', the length 1, "E"
+        } else {
+            std::int64_t number = 0;
+            ReadLong(bytes, value, number);
+        }
+        return value >= bytes.size() || (bytes[value] != kTrue && bytes[value] != kFalse);
+    }
+
+    // One past the payload of a string, regexp or 'u' value: where an 'I' lists its variables
+    // (after a regexp's options byte).
+    std::size_t PayloadEnd(MarshalNode node) const {
+        const ByteView payload = index_.Payload(node);
+        return static_cast<std::size_t>(payload.data() - index_.Bytes().data()) + payload.size();
+    }
+
+    bool HasVariables(MarshalNode node, std::size_t listAt) const {
+        return index_.HasVariableList(node) && MoreThanTheEncodingFlag(listAt);
+    }
+
+    // After the value itself, its variables: "@ivars" and an object of them, closed by `close`.
+    void WriteVariables(MarshalNode node, const std::string& close) {
+        Append(",\"@ivars\":{");
+        tasks_.emplace_back(Children{index_.Children(node), List::kVariables, "}" + close, close});
+    }
+
     // Writes the value, or begins writing what it holds: then its children follow from the
     // tasks, and the answer is false.
     bool Open(MarshalNode node) {
@@ -231,8 +296,10 @@ class JsonWriter {
             std::int64_t length = 0;
             at += 2;
             ReadLong(bytes, at, length);
-            Text(bytes.subspan(at, static_cast<std::size_t>(length)));
-            return true;
+            if (!MoreThanTheEncodingFlag(at + static_cast<std::size_t>(length))) {
+                Text(bytes.subspan(at, static_cast<std::size_t>(length)));
+                return true;
+            }
         }
         return OpenAny(node);
     }
@@ -246,21 +313,21 @@ class JsonWriter {
             const ByteView subclass = index_.ClassName(node);
             if (!subclass.empty()) {
                 Append("{\"@class\":");
-                String(subclass);
+                Text(subclass);
                 Append(",\"@value\":");
                 close = "}";
             }
         }
         const auto classed = [&](std::string_view tag) {
             Append("{\"@class\":");
-            String(index_.ClassName(node));
+            Text(index_.ClassName(node));
             Append(",\"");
             Append(tag);
             Append("\":");
         };
         const auto open = [&](std::string_view opening, List list, const std::string& listClose) {
             Append(opening);
-            Children children{index_.Children(node), list, listClose + close};
+            Children children{index_.Children(node), list, listClose + close, close};
             if (list == List::kHash)
                 children.pairsLeft = static_cast<std::uint64_t>(LongAt(at + 1));
             tasks_.emplace_back(std::move(children));
@@ -285,6 +352,12 @@ class JsonWriter {
                 Float(node);
                 break;
             case kString:
+                if (HasVariables(node, PayloadEnd(node))) {
+                    Append("{\"@value\":");
+                    Text(index_.Payload(node));
+                    WriteVariables(node, "}" + close);
+                    return false;
+                }
                 Text(index_.Payload(node));
                 break;
             case kSymbol:
@@ -299,10 +372,14 @@ class JsonWriter {
                     static_cast<std::size_t>(source.data() - index_.Bytes().data()) + source.size();
                 Append("{\"@regexp\":");
                 Text(source);
-                Append(
-                    ",\"@options\":" +
-                    std::to_string(options < index_.Bytes().size() ? index_.Bytes()[options] : 0) +
-                    "}");
+                Append(",\"@options\":" + std::to_string(options < index_.Bytes().size()
+                                                             ? index_.Bytes()[options]
+                                                             : 0));
+                if (HasVariables(node, options + 1)) {
+                    WriteVariables(node, "}" + close);
+                    return false;
+                }
+                Append("}");
                 break;
             }
             case kClass:
@@ -324,10 +401,19 @@ class JsonWriter {
             case kUserDefined:
                 classed("@dump");
                 Hex(index_.Payload(node));
+                if (HasVariables(node, PayloadEnd(node))) {
+                    WriteVariables(node, "}" + close);
+                    return false;
+                }
                 Append("}");
                 break;
             case kArray:
-                open("[", List::kArray, "]");
+                // an array's variables follow it in an object of its own
+                if (index_.HasVariableList(node)) {
+                    open("{\"@value\":[", List::kArray, "]}");
+                } else {
+                    open("[", List::kArray, "]");
+                }
                 return false;
             case kHash:
             case kHashWithDefault:
@@ -339,7 +425,7 @@ class JsonWriter {
                 return false;
             case kStruct:
                 Append("{\"@struct\":");
-                String(index_.ClassName(node));
+                Text(index_.ClassName(node));
                 open(",\"@members\":{", List::kVariables, "}}");
                 return false;
             case kUserMarshal:
@@ -377,7 +463,11 @@ class JsonWriter {
             // added tasks returns, since `frame` goes stale
             switch (frame.list) {
                 case List::kArray:
-                    if (child.key) continue;  // the array's own instance variables
+                    if (child.key) {  // the array's own instance variables
+                        Append("],\"@ivars\":{");
+                        BeginVariables(frame);
+                        break;
+                    }
                     comma();
                     if (Open(child.value)) continue;
                     return;
@@ -394,26 +484,39 @@ class JsonWriter {
                         Open(key);
                         return;
                     }
-                    if (child.key) continue;  // the hash's own instance variables
+                    if (child.key) {  // the hash's own instance variables
+                        Append(frame.defaultWritten ? ",\"@ivars\":{" : "],\"@ivars\":{");
+                        BeginVariables(frame);
+                        break;
+                    }
                     Append("],\"@default\":");
                     frame.close = frame.close.substr(1);  // the pairs' "]" is written
+                    frame.defaultWritten = true;
                     if (Open(child.value)) continue;
                     return;
-                case List::kVariables: {
-                    if (!child.key) continue;
-                    comma();
-                    Text(index_.SymbolName(*child.key));
-                    Append(":");
-                    if (Open(child.value)) continue;
-                    return;
-                }
+                case List::kVariables:
+                    break;
                 case List::kSingle:
                     if (!frame.first) continue;
                     frame.first = false;
                     if (Open(child.value)) continue;
                     return;
             }
+            // a variable, of an object or struct, or of an 'I' in front of the value
+            if (!child.key) continue;
+            comma();
+            Name(index_.SymbolName(*child.key));
+            Append(":");
+            if (Open(child.value)) continue;
+            return;
         }
+    }
+
+    // The variables of an array or hash begin: "@ivars" is open.
+    static void BeginVariables(Children& frame) {
+        frame.list = List::kVariables;
+        frame.first = true;
+        frame.close = "}}" + frame.outer;
     }
 
     const MarshalIndex& index_;

@@ -7,25 +7,33 @@
 //   Float                       a number with a "." or an exponent ("100.0", "1.5e-07");
 //                               {"@float": "inf" | "-inf" | "nan"} for the others
 //   String                      a string when its bytes are UTF-8, else {"@bytes": "<hex>"};
-//                               its instance variables (its encoding) are left out
+//                               with instance variables beyond its encoding as UTF-8 or
+//                               US-ASCII (E true or false), {"@value": <as before>, "@ivars":
+//                               {"encoding": "Shift_JIS", "@x": ...}}
 //   Symbol                      {"@symbol": <name as a string>}
-//   Array                       an array
+//   Array                       an array; with instance variables {"@value": [...], "@ivars":
+//                               {...}}
 //   Hash                        {"@hash": [[key, value], ...]}, and "@default": value when it
-//                               has a default
+//                               has a default, "@ivars": {...} when it has instance variables
 //   Object                      {"@class": "Game_Actor", "@ivars": {"@name": ..., ...}}
 //   Struct                      {"@struct": "Name", "@members": {"x": ..., ...}}
 //   a link to an earlier object {"@link": n}, the dump's n-th object (from 0) in the order
 //                               Marshal registers them
 //   _dump                       {"@class": "Table", "@dump": "<hex>"}
 //   marshal_dump, data          {"@class": "Name", "@marshal_dump": value} or "@data": value
-//   Regexp                      {"@regexp": "source", "@options": n}
+//   Regexp                      {"@regexp": "source", "@options": n}, and "@ivars" as a Hash
+//                               (a _dump's too)
 //   Class, Module               {"@class_name": "Name"}, {"@module_name": "Name"}
 //   a String, Array, Hash or Regexp of a subclass
 //                               {"@class": "Name", "@value": <as above>}
 //   Bignum of over 256 bytes    {"@bignum": "<sign and hex digits>"}, e.g. "-0x1f00..."
 //
-// Hex is lower case, most significant digit first for a Bignum, byte by byte otherwise. Modules
-// a value was extended with are left out.
+// A name that is an object's key (an instance variable's, a struct member's) is a JSON string:
+// "@bytes:<hex>" when its bytes are not UTF-8 (or themselves begin with "@bytes:"); a class's
+// name in a value's place is written as a String is. Every object Marshal registers is written
+// (an encoding's name among a string's variables too), so that each link names a value of the
+// output; only a Symbol's own encoding is left out. Hex is lower case, most significant digit
+// first for a Bignum, byte by byte otherwise. Modules a value was extended with are left out.
 
 #include <functional>
 #include <string_view>

@@ -1,6 +1,8 @@
 #include "document/save_commands.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <utility>
 
 #include "edit/field_writes.h"
@@ -144,6 +146,8 @@ Change SaveStructure(const SaveDocument& document, SaveImage& image) {
 }
 
 Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image) {
+    // every story id is one byte, and so is the id that lifts it: the bytes that differ count them
+    const SaveImage before = image;
     UnlockResult result{};
     if (document.index) {
         std::vector<Splice> splices;
@@ -154,6 +158,11 @@ Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image) {
         result = UnlockStoryGeneralsBytes(image);
     }
     Change change;
+    if (image.size() == before.size()) {
+        change.unlocked = static_cast<int>(
+            std::inner_product(before.begin(), before.end(), image.begin(), std::size_t{0},
+                               std::plus<>(), std::not_equal_to<>()));
+    }
     Explain(result.join, kCantJoinMarker, change.notes);
     Explain(result.remove, kCantRemoveMarker, change.notes);
     return change;

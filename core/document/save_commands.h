@@ -1,7 +1,7 @@
 #pragma once
-// The save commands of the pages: each applies the document's edits of its page to a copy of
-// the save's bytes, or refuses and says why. The window hands them to its one save path, which
-// checks and writes the result.
+// The save commands of the pages: each writes the document's fields of its page into a copy of
+// the save's bytes, or refuses and says why. The window makes each edit of the user's through
+// them, and the document is then read again from the new bytes.
 
 #include <cstddef>
 #include <optional>
@@ -52,8 +52,12 @@ struct ValueEditRefused {
     std::string reason;
     bool operator==(const ValueEditRefused&) const = default;
 };
+// The edited bytes of a well-formed save would not be well formed.
+struct BreaksSave {
+    bool operator==(const BreaksSave&) const = default;
+};
 using Refusal = std::variant<MissingField, UnreadableMembers, UnreadableMoney, UnreadableWeapons,
-                             WeaponRowsRefused, BrokenStructure, ValueEditRefused>;
+                             WeaponRowsRefused, BrokenStructure, ValueEditRefused, BreaksSave>;
 
 // A story array the unlock left as it was: missing, or holding an id it cannot change.
 struct StoryArrayLeft {
@@ -66,8 +70,10 @@ struct StoryArrayLeft {
 struct Change {
     // Set when the command refuses: nothing is written and the user is told why.
     std::optional<Refusal> refusal;
-    // Told to the user after the file was written (or found unchanged).
+    // Told to the user once the edit is made.
     std::vector<StoryArrayLeft> notes;
+    // How many story restrictions the unlock lifted.
+    int unlocked = 0;
 
     bool Refused() const { return refusal.has_value(); }
 };

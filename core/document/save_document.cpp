@@ -70,12 +70,24 @@ std::vector<GeneralEntry> ReadGenerals(ByteView image, const MarshalIndex* index
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec) {
     SaveDocument document;
     document.path = std::move(path);
+    document.fileBytes = bytes;
     document.bytes = std::move(bytes);
     IndexedStructure structure = IndexMarshalStructure(document.bytes);
     document.wellFormed = structure.check.ok;
     document.index = std::move(structure.index);
     ReadFields(document, codec);
     return document;
+}
+
+bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const TextCodec& codec) {
+    // the index refers to the bytes' buffer, which the move into the document keeps in place
+    IndexedStructure structure = IndexMarshalStructure(bytes);
+    if (document.wellFormed && !structure.check.ok) return false;
+    document.index.reset();
+    document.bytes = std::move(bytes);
+    document.index = std::move(structure.index);
+    ReadFields(document, codec);
+    return true;
 }
 
 void ReadFields(SaveDocument& document, const TextCodec& codec) {

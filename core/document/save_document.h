@@ -1,10 +1,10 @@
 #pragma once
-// The open save as one typed document: what was read from the file, and what the user has
-// changed on each page and not yet saved. The window shows the document and writes the user's
-// changes into it; the save commands take their input from it. A load builds a new one.
+// The open save as one typed document: the save's bytes as edited, and every field read from
+// them. An edit sets a page's fields, a save command writes them into the bytes, and the document
+// is read again from the new bytes, so every field always tells what the bytes hold. A load
+// builds a new one.
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,8 +27,8 @@ namespace tessaric {
 class TextCodec;
 
 // The pages whose values the user can change.
-enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther, kStructure };
-inline constexpr std::size_t kEditPageCount = 6;
+enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther, kStructure, kItems };
+inline constexpr std::size_t kEditPageCount = 7;
 
 // The members of the party or the office.
 struct MemberList {
@@ -56,8 +56,11 @@ struct SaveDocument {
 
     // The file the user chose; empty until one is.
     QString path;
+    // The save as edited.
     SaveImage bytes;
-    // The file's modification time when `bytes` were read from it.
+    // What the file held, and its modification time, when it was last read or written: the
+    // bytes of the document without edits, and what the file on disk should still hold.
+    SaveImage fileBytes;
     std::filesystem::file_time_type fileTime = {};
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
     // well-formed file is refused.
@@ -81,29 +84,21 @@ struct SaveDocument {
     // False when the weapons hash holds a pair the rows cannot show: it cannot be written back.
     bool weaponsReadable = true;
     int weaponKinds = 0;
-    // What the structure page changed: values (one edit per value), added and removed elements.
+    // The structure page's edit on its way into the bytes: values, added and removed elements.
+    // Empty whenever the fields are read.
     StructureEdits structureEdits;
 
     bool IsOpen() const { return !path.isEmpty(); }
-    bool IsModified(EditPage page) const { return modified_[static_cast<std::size_t>(page)]; }
-    // Set by the window's undo steps: a page is modified while it holds edits not undone.
-    void SetModified(EditPage page, bool modified) {
-        modified_[static_cast<std::size_t>(page)] = modified;
-    }
-    bool AnyModified() const {
-        for (const bool modified : modified_) {
-            if (modified) return true;
-        }
-        return false;
-    }
-
-  private:
-    std::array<bool, kEditPageCount> modified_{};
 };
 
-// Everything a load computes from the file's bytes; no page is modified. `codec` carries the
-// roster's names through GBK, the route every name of the attributes page takes.
+// Everything a load computes from the file's bytes, which are also the file's bytes. `codec`
+// carries the roster's names through GBK, the route every name of the attributes page takes.
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec);
+
+// The document's bytes replaced by edited ones, indexed and every field read again; the file's
+// path, bytes and time stay. Refused (false, the document as it was) when the bytes of a
+// well-formed save would no longer be well formed.
+bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const TextCodec& codec);
 
 // Reads every field of the document's bytes again, the edits dropped: by structure when the
 // document has an index, else by the marker search and the byte search of the records.

@@ -7,8 +7,8 @@ namespace tessaric {
 
 void SaveHistory::Record(const QString& path, Bytes bytes) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    versions_.push_back(
-        {file, QDateTime::currentDateTime(), std::make_shared<const Bytes>(std::move(bytes))});
+    versions_.push_back({file, QDateTime::currentDateTime(), ++writes_[file],
+                         std::make_shared<const Bytes>(std::move(bytes))});
     const auto sameFile = [&file](const Version& version) { return version.path == file; };
     if (static_cast<std::size_t>(std::count_if(versions_.begin(), versions_.end(), sameFile)) >
         kKeptPerFile) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ class SaveHistory {
     struct Version {
         QString path;        // absolute
         QDateTime replaced;  // when a save wrote over it
+        int write = 0;       // the write of this run to the file it came before: 1 for the first
         std::shared_ptr<const Bytes> bytes;
     };
 
@@ -27,7 +29,8 @@ class SaveHistory {
 
   private:
     static constexpr std::size_t kKeptPerFile = 10;
-    std::deque<Version> versions_;  // oldest first
+    std::deque<Version> versions_;   // oldest first
+    std::map<QString, int> writes_;  // the writes of this run, by file
 };
 
 }  // namespace tessaric

@@ -113,7 +113,12 @@ bool IsUtf8(ByteView bytes) {
     return true;
 }
 
-std::string EscapedText(ByteView bytes, std::size_t maxCharacters, bool* cut) {
+namespace {
+
+// The UTF-8 of the bytes, at most `maxCharacters` characters, each byte that is not part of
+// UTF-8 written by `invalid` (and counted one character).
+template <class WriteInvalid>
+std::string Utf8Text(ByteView bytes, std::size_t maxCharacters, bool* cut, WriteInvalid invalid) {
     std::string text;
     text.reserve(std::min(bytes.size(), maxCharacters));
     std::size_t at = 0;
@@ -121,10 +126,7 @@ std::string EscapedText(ByteView bytes, std::size_t maxCharacters, bool* cut) {
          ++characters) {
         const std::size_t length = Utf8SequenceAt(bytes, at);
         if (length == 0) {
-            constexpr char kHex[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += kHex[bytes[at] >> 4];
-            text += kHex[bytes[at] & 0x0F];
+            invalid(text, bytes[at]);
             ++at;
         } else {
             text.append(AsText(bytes.subspan(at, length)));
@@ -133,6 +135,22 @@ std::string EscapedText(ByteView bytes, std::size_t maxCharacters, bool* cut) {
     }
     if (cut != nullptr) *cut = at < bytes.size();
     return text;
+}
+
+}  // namespace
+
+std::string EscapedText(ByteView bytes, std::size_t maxCharacters, bool* cut) {
+    return Utf8Text(bytes, maxCharacters, cut, [](std::string& text, std::uint8_t byte) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0x0F];
+    });
+}
+
+std::string ReplacedText(ByteView bytes, std::size_t maxCharacters) {
+    return Utf8Text(bytes, maxCharacters, nullptr,
+                    [](std::string& text, std::uint8_t) { text += "\xEF\xBF\xBD"; });
 }
 
 std::string ShownText(ByteView bytes) {

@@ -68,6 +68,29 @@ Bytes TypedInteger(std::uint8_t type, std::int64_t value) {
     return bytes;
 }
 
+// An integer as Ruby's Marshal.dump writes it: a Fixnum within kMarshalIntegerMin ..
+// kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
+// bytes from the lowest).
+Bytes IntegerBytes(std::int32_t value) {
+    if (value >= kMarshalIntegerMin && value <= kMarshalIntegerMax) {
+        return TypedInteger(kFixnum, value);
+    }
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    Bytes bytes{kBignum, static_cast<std::uint8_t>(value < 0 ? '-' : '+')};
+    const Bytes words = MarshalIntegerBytes(2);
+    bytes.insert(bytes.end(), words.begin(), words.end());
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(magnitude >> shift));
+    }
+    return bytes;
+}
+
+bool IsBignum(const StructureValue& value) {
+    const auto* integer = std::get_if<std::int32_t>(&value);
+    return integer != nullptr && (*integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax);
+}
+
 Bytes CountedBytes(std::uint8_t type, std::string_view text) {
     Bytes bytes{type};
     const Bytes length = MarshalIntegerBytes(static_cast<std::int32_t>(text.size()));
@@ -114,6 +137,56 @@ StructureValue CurrentValue(const MarshalIndex& index, MarshalNode node) {
         default:
             return Nil{};
     }
+}
+
+// The encoding a string's instance variables name: E true for UTF-8, E false for US-ASCII,
+// "encoding" for any other, nothing for binary data.
+struct StringTag {
+    enum class Kind { kUtf8, kUsAscii, kOther } kind = Kind::kOther;
+    std::optional<MarshalNode> asciiFlag;  // US-ASCII's E false
+    std::string name = "ASCII-8BIT";       // the other encoding's name
+};
+StringTag TagOf(const MarshalIndex& index, MarshalNode node) {
+    MarshalIndex::ChildReader reader = index.Children(node);
+    StringTag tag;
+    while (const std::optional<MarshalChild> child = reader.Next()) {
+        if (!child->key) continue;
+        const std::string_view name = AsText(index.SymbolName(*child->key));
+        // Ruby takes E for the encoding only when it is true or false; another value is a
+        // variable of that name, and the string stays binary
+        const std::uint8_t type = index.Type(child->value);
+        if (name == "E" && (type == kTrue || type == kFalse)) {
+            const bool utf8 = type == kTrue;
+            tag = {utf8 ? StringTag::Kind::kUtf8 : StringTag::Kind::kUsAscii,
+                   utf8 ? std::nullopt : std::optional(child->value), "US-ASCII"};
+        } else if (name == "encoding" && index.Type(child->value) == kString) {
+            tag.name = AsText(index.Payload(child->value));
+        }
+    }
+    return tag;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// Why a string of that tag cannot take the text, or an empty text. Ruby's String#replace gives a
+// UTF-8 or US-ASCII string the new text and UTF-8 with it; a string of any other encoding
+// (binary data among them) keeps its encoding and takes only the text that encoding writes as
+// UTF-8 does: ASCII.
+// Of the encodings that do not write ASCII as ASCII (Ruby's Encoding#ascii_compatible? false)
+// none takes any text.
+std::string TextRefusal(const StringTag& tag, std::string_view text) {
+    if (tag.kind != StringTag::Kind::kOther) return {};
+    static constexpr std::string_view kNotAsciiCompatible[] = {
+        "UTF-16BE", "UTF-16LE",    "UTF-32BE",      "UTF-32LE", "UTF-16",  "UTF-32",
+        "UTF-7",    "ISO-2022-JP", "ISO-2022-JP-2", "CP50220",  "CP50221", "ISO-2022-JP-KDDI"};
+    if (std::find(std::begin(kNotAsciiCompatible), std::end(kNotAsciiCompatible), tag.name) !=
+        std::end(kNotAsciiCompatible)) {
+        return "这段文字的编码是 " + tag.name + "，不能在这里修改";
+    }
+    if (IsAscii(text)) return {};
+    return "这段文字的编码是 " + tag.name + "，只能输入 ASCII 字符";
 }
 
 // The value's type as a key of a hash: an integer, a string, or anything else.
@@ -165,6 +238,19 @@ Range ElementRange(const MarshalIndex& index, const ElementRemove& remove) {
         end = index.End(MarshalNode{static_cast<std::uint32_t>(end)});  // past the entry's value
     }
     return {begin, static_cast<std::uint32_t>(end)};
+}
+
+// Whether `node` is one of the collection's own elements (an array's) or the key of one of its
+// entries (a hash's): not its default value, nor an instance variable an 'I' gives it.
+bool IsElementOf(const MarshalIndex& index, MarshalNode collection, MarshalNode node) {
+    const std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(collection));
+    MarshalIndex::ChildReader reader = index.Children(collection);
+    if (count <= 0 || reader.SkipBefore(node.offset) >= static_cast<std::uint64_t>(count)) {
+        return false;
+    }
+    const std::optional<MarshalChild> child = reader.Next();
+    if (!child) return false;
+    return index.Type(collection) == kArray ? child->value == node : child->key == node;
 }
 
 // Where an added element or entry goes when it goes at the end: after the last element, before
@@ -263,7 +349,7 @@ class DumpRewriter {
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            objectShifts_.emplace_back(insertion.at, StringsOf(*insertion.add));
+            objectShifts_.emplace_back(insertion.at, ObjectsOf(*insertion.add));
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;
@@ -318,6 +404,11 @@ class DumpRewriter {
             return std::holds_alternative<std::string>(v);
         };
         return (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
+    }
+    // The objects an add brings: its strings and Bignums, which Marshal.load registers.
+    static std::int64_t ObjectsOf(const ElementAdd& add) {
+        return StringsOf(add) + (add.key && IsBignum(*add.key) ? 1 : 0) +
+               (IsBignum(add.value) ? 1 : 0);
     }
 
     // How many of the dump's objects begin before `offset`: the objects an added value at
@@ -580,7 +671,7 @@ class DumpRewriter {
         Bytes bytes;
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-                const Bytes integerBytes = TypedInteger(kFixnum, *integer);
+                const Bytes integerBytes = IntegerBytes(*integer);
                 bytes.insert(bytes.end(), integerBytes.begin(), integerBytes.end());
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
@@ -726,14 +817,28 @@ ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_vi
     if (!IsEditable(index, node)) return {std::nullopt, "这个值不能修改"};
     ParsedValue parsed = ParseValue(CurrentValue(index, node), typed);
     if (!parsed.value) return {std::nullopt, std::move(parsed.refusal)};
+    if (const auto* text = std::get_if<std::string>(&*parsed.value)) {
+        if (std::string refusal = TextRefusal(TagOf(index, node), *text); !refusal.empty()) {
+            return {std::nullopt, std::move(refusal)};
+        }
+    }
     return {ValueEdit{node, std::move(*parsed.value)}, {}};
 }
 
 std::string EditText(const ValueEdit& edit) { return StructureValueText(edit.value); }
 
+std::uint32_t NextAddId(const StructureEdits& edits) {
+    std::uint32_t next = 1;
+    for (const ElementAdd& add : edits.adds) next = std::max(next, add.id + 1);
+    return next;
+}
+
 std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
                        const ElementAdd& add) {
-    if (!IsResizable(index, add.collection)) return "这里不能添加元素";
+    if (!IsResizable(index, add.collection) ||
+        (add.before && !IsElementOf(index, add.collection, *add.before))) {
+        return "这里不能添加元素";
+    }
     if (std::holds_alternative<double>(add.value)) return "新的值不能是浮点数";
     const bool hash = index.Type(add.collection) != kArray;
     if (!hash) return add.key ? "数组的元素没有键" : "";
@@ -768,7 +873,10 @@ std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
 
 std::string RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
     const MarshalIndex::Dump* dump = DumpHolding(index, remove.element.offset);
-    if (dump == nullptr || !IsResizable(index, remove.collection)) return "这里不能删除元素";
+    if (dump == nullptr || !IsResizable(index, remove.collection) ||
+        !IsElementOf(index, remove.collection, remove.element)) {
+        return "这里不能删除元素";
+    }
     const std::optional<std::uint32_t> link =
         LinkInto(index, *dump, ElementRange(index, remove), false, 0);
     return link ? RemovalText(index, *link) : std::string();
@@ -800,7 +908,15 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
             const auto length = static_cast<std::uint32_t>(index.IntegerLength(edit.node));
             dumpWork->splices.push_back({at + 1, at + 1 + length, MarshalIntegerBytes(*integer)});
         } else if (const auto* text = std::get_if<std::string>(&edit.value)) {
-            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) return kMismatch;
+            const StringTag tag = TagOf(index, edit.node);
+            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax) ||
+                !TextRefusal(tag, *text).empty()) {
+                return kMismatch;
+            }
+            if (tag.asciiFlag) {  // the new text makes the string UTF-8
+                const auto flag = static_cast<std::uint32_t>(tag.asciiFlag->offset);
+                dumpWork->splices.push_back({flag, flag + 1, {kTrue}});
+            }
             const ByteView payload = index.Payload(edit.node);
             Bytes replacement = CountedBytes(kString, *text);
             replacement.erase(replacement.begin());
@@ -822,9 +938,7 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
             return refusal;
         }
         if (const auto* text = std::get_if<std::string>(&add.value);
-            (text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) ||
-            (add.before && (add.before->offset <= add.collection.offset ||
-                            add.before->offset >= index.End(add.collection)))) {
+            text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
             return kMismatch;
         }
         const std::uint32_t at =
@@ -835,8 +949,7 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
     for (const ElementRemove& remove : edits.removes) {
         DumpWork* dumpWork = workAt(remove.collection);
         if (dumpWork == nullptr || !IsResizable(index, remove.collection) ||
-            remove.element.offset <= remove.collection.offset ||
-            remove.element.offset >= index.End(remove.collection)) {
+            !IsElementOf(index, remove.collection, remove.element)) {
             return kMismatch;
         }
         dumpWork->removals.push_back(ElementRange(index, remove));

@@ -84,6 +84,9 @@ struct StructureEdits {
     bool Empty() const { return values.empty() && adds.empty() && removes.empty(); }
 };
 
+// An id no waiting add has.
+std::uint32_t NextAddId(const StructureEdits& edits);
+
 // Why the add cannot be made, or an empty text: a value or key of a type the editor does not
 // write, a key of another type than the hash's keys, a key the hash holds already (the other
 // waiting edits counted).

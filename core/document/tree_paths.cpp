@@ -36,6 +36,10 @@ std::string PathText(const MarshalIndex& index, const TreeHit& row) {
     return text;
 }
 
+bool HoldsSeparator(std::string_view text) {
+    return text.find(kSeparatorMark) != std::string_view::npos;
+}
+
 std::optional<TreeHit> FindPath(const MarshalIndex& index, std::string_view text) {
     std::vector<std::string_view> parts;
     for (std::size_t begin = 0;;) {
@@ -44,7 +48,6 @@ std::optional<TreeHit> FindPath(const MarshalIndex& index, std::string_view text
         if (mark == std::string_view::npos) break;
         begin = mark + kSeparatorMark.size();
     }
-    if (parts.size() < 2) return std::nullopt;  // a name alone is searched for, not gone to
 
     TreeHit row;
     const std::span<const MarshalIndex::Dump> dumps = index.Dumps();

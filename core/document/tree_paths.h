@@ -16,6 +16,10 @@ inline constexpr std::string_view kPathSeparator = " › ";
 
 std::string PathText(const MarshalIndex& index, const TreeHit& row);
 
+// Whether the text is written as a path of several parts: a search box goes to such a text, and
+// searches for a name alone.
+bool HoldsSeparator(std::string_view text);
+
 // The row a path names; none when the text is not a path of this save. Spaces around the
 // separators may be left out.
 std::optional<TreeHit> FindPath(const MarshalIndex& index, std::string_view text);

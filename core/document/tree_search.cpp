@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "document/value_names.h"
 #include "save/marshal_format.h"
 
 namespace tessaric {
@@ -148,13 +149,18 @@ std::optional<NumberRange> ParseNumberQuery(std::string_view text) {
     return NumberRange{*low, *high};
 }
 
-TreeSearch::TreeSearch(const MarshalIndex& index, std::string text, std::size_t limit)
+TreeSearch::TreeSearch(const MarshalIndex& index, std::string text, std::size_t limit,
+                       const GameNames* names)
     : index_(index),
       text_(std::move(text)),
+      names_(names),
       numbers_(ParseNumberQuery(text_)),
       byteFindable_(!numbers_ && ByteFindable(text_)),
       limit_(limit) {
     if (text_.empty()) nextDump_ = index.Dumps().size();
+    namesMayMatch_ = !numbers_ && !text_.empty() && AnyGameNameContains(text_, names_);
+    // a name may hold the text where the bytes do not
+    if (namesMayMatch_) byteFindable_ = false;
     if (byteFindable_) forms_ = {text_};
     if (numbers_) forms_ = IntegerForms(*numbers_);
 }
@@ -187,6 +193,18 @@ bool TreeSearch::NumberMatches(MarshalNode node) const {
 bool TreeSearch::Matches(const TreeEntry& entry) const {
     if (numbers_) return NumberMatches(entry.value) || (entry.key && NumberMatches(*entry.key));
     if (ValueMatches(index_, entry.value, text_)) return true;
+    if (namesMayMatch_) {
+        NamePlace place;
+        if (!path_.empty()) {
+            const MarshalNode holding = path_.size() >= 2 ? path_[path_.size() - 2].value
+                                                          : index_.Dumps()[nextDump_ - 1].Root();
+            place = PlaceOf(index_, path_.back(), holding);
+        }
+        if (Contains(ValueGameName(index_, entry, place, names_), text_) ||
+            Contains(KeyGameName(index_, entry, place, names_), text_)) {
+            return true;
+        }
+    }
     if (!entry.key) return MayBeInNumber(text_) && Contains(EntryName(index_, entry), text_);
     const std::uint8_t type = index_.Type(*entry.key);
     if (type == kSymbol || type == kSymbolLink) {
@@ -290,9 +308,9 @@ bool TreeSearch::Advance(std::size_t values) {
     return hits_.size() >= limit_ || (stack_.empty() && nextDump_ >= dumps.size());
 }
 
-std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text,
-                                std::size_t limit) {
-    TreeSearch search(index, std::string(text), limit);
+std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text, std::size_t limit,
+                                const GameNames* names) {
+    TreeSearch search(index, std::string(text), limit, names);
     while (!search.Advance(SIZE_MAX)) {
     }
     return search.Hits();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/save_tree.h"
+#include "gamedata/game_names.h"
 #include "save/marshal_index.h"
 
 namespace tessaric {
@@ -29,9 +30,11 @@ std::optional<NumberRange> ParseNumberQuery(std::string_view text);
 class TreeSearch {
   public:
     // A number query finds the integers and floats in its range, as values or as hash keys; any
-    // other text finds the rows whose name or value contains it. A user-defined payload is not
+    // other text finds the rows whose name or value contains it, or the name the game gives the
+    // value or its key (value_names.h; `names` may be null). A user-defined payload is not
     // searched inside. At most `limit` hits, in the order of the bytes.
-    TreeSearch(const MarshalIndex& index, std::string text, std::size_t limit);
+    TreeSearch(const MarshalIndex& index, std::string text, std::size_t limit,
+               const GameNames* names = nullptr);
 
     // Reads at most `values` more values; true once the search has ended.
     bool Advance(std::size_t values);
@@ -55,6 +58,9 @@ class TreeSearch {
 
     const MarshalIndex& index_;
     std::string text_;
+    const GameNames* names_;
+    // Whether a name the game gives a value may hold the text: then every row's names are read.
+    bool namesMayMatch_ = false;
     std::optional<NumberRange> numbers_;
     // Whether every row that holds the text holds it in its own bytes (see ByteFindable).
     bool byteFindable_ = false;
@@ -78,7 +84,7 @@ class TreeSearch {
 };
 
 // The whole search at once.
-std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text,
-                                std::size_t limit);
+std::vector<TreeHit> SearchTree(const MarshalIndex& index, std::string_view text, std::size_t limit,
+                                const GameNames* names = nullptr);
 
 }  // namespace tessaric

@@ -17,7 +17,6 @@ constexpr int kPatchLength = 11;      // six value bytes and the five type bytes
 constexpr int kLevelOffset = 3;       // from t: link index, type byte, then the level
 
 constexpr int kAttributeMin = 0;
-constexpr int kAttributeMax = 100;
 constexpr int kLevelMin = 1;
 constexpr int kLevelMax = 50;
 
@@ -121,6 +120,12 @@ Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
     // the byte patches keep the length, so the splices' offsets still hold
     ApplySplices(patched, std::move(splices));
     return patched;
+}
+
+void MaxAttributes(AttributeRow& row) {
+    for (std::size_t k = 0; k < kLevelIndex; ++k) {
+        if (row[k]) row[k] = kAttributeMax;
+    }
 }
 
 }  // namespace tessaric

@@ -19,6 +19,8 @@ namespace tessaric {
 
 inline constexpr int kAttributeColumnCount = 7;
 inline constexpr std::size_t kLevelIndex = 6;  // row[k - 1] holds column k; the level is column 7
+// The highest value of an attribute the page takes.
+inline constexpr int kAttributeMax = 100;
 
 // One entry's seven values. No value (std::nullopt) where the value is unknown: the level when
 // the post-window holds fewer than 11 bytes 0x3B, and any value whose byte lies outside its
@@ -38,6 +40,9 @@ AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry);
 std::string ClampAttribute(std::string_view text);
 // The level box: empty or below 1 -> "1", above 50 -> "50". Not for an unknown level.
 std::string ClampLevel(std::string_view text);
+
+// Every known attribute of the row (columns 1 to 6) at kAttributeMax; the level is left alone.
+void MaxAttributes(AttributeRow& row);
 
 // The byte an attribute value is written as, in the one-byte integer form Ruby writes: 0x00 for
 // 0, otherwise the value plus 5 (its low eight bits).

@@ -33,7 +33,9 @@ PartyFields FindPartyFields(const MarshalIndex& index) {
         {"@actors2", &PartyFields::office},
         {"@gold", &PartyFields::money},
         {"@initialize_battle_members", &PartyFields::battleMembers},
+        {"@items", &PartyFields::items},
         {"@weapons", &PartyFields::weapons},
+        {"@armors", &PartyFields::armors},
         {"@cant_join_actors", &PartyFields::cantJoin},
         {"@cant_remove_actors", &PartyFields::cantRemove},
     };

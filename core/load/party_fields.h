@@ -22,7 +22,9 @@ struct PartyFields {
     std::optional<MarshalNode> office;         // @actors2
     std::optional<MarshalNode> money;          // @gold
     std::optional<MarshalNode> battleMembers;  // @initialize_battle_members
+    std::optional<MarshalNode> items;          // @items
     std::optional<MarshalNode> weapons;        // @weapons
+    std::optional<MarshalNode> armors;         // @armors
     std::optional<MarshalNode> cantJoin;       // @cant_join_actors
     std::optional<MarshalNode> cantRemove;     // @cant_remove_actors
 };

@@ -96,6 +96,23 @@ std::error_code SyncFolder(const QString& folder) {
     return error;
 }
 
+std::error_code ExchangeFiles([[maybe_unused]] const QString& first,
+                              [[maybe_unused]] const QString& second) {
+#ifdef RENAME_EXCHANGE
+    if (renameat2(AT_FDCWD, NativePath(first).c_str(), AT_FDCWD, NativePath(second).c_str(),
+                  RENAME_EXCHANGE) == 0) {
+        return {};
+    }
+    // EINVAL: a file system without the exchange; ENOSYS: a kernel without renameat2
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        return std::make_error_code(std::errc::not_supported);
+    }
+    return LastSystemError();
+#else
+    return std::make_error_code(std::errc::not_supported);
+#endif
+}
+
 std::error_code RemoveAbandonedFile(const QString& path) {
     const std::filesystem::path native = NativePath(path);
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -132,7 +149,7 @@ std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
         return OpenFailure{.notRegularFile = true};
     }
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFile::AutoCloseHandle)) {
-        const OpenFailure failure{.reason = file.errorString()};
+        const OpenFailure failure{.reason = QStringLiteral("无法打开文件")};
         ::close(fd);
         return failure;
     }

@@ -27,8 +27,8 @@ QString FromNativePath(const std::filesystem::path& path);
 // The absolute path of the file `path` leads to, through every symbolic link (and junction).
 std::error_code ResolvePath(const QString& path, QString& target);
 
-// The reason shown to the user: the common ones in Chinese ("磁盘空间不足", "没有权限" ...), any
-// other as the system's text after "系统错误：".
+// The reason shown to the user, in Chinese ("磁盘空间不足", "没有权限" ...): every error a
+// file step can give has its text, any other names its number ("系统错误（错误号 N）").
 QString ReasonFor(std::error_code error);
 
 // Who owns a file, on systems whose files have owners.
@@ -85,6 +85,11 @@ std::error_code RenameOver(const QString& from, const QString& to);
 // Makes the names in the folder (a file renamed into it) last through a power cut. Nothing to
 // do on Windows, whose file systems keep their folders in their journal.
 std::error_code SyncFolder(const QString& folder);
+
+// Exchanges the names of two files of one folder in one step: each name then leads to the other
+// file, and at no moment does either name lead to nothing. not_supported where the system or
+// its file system has no such step.
+std::error_code ExchangeFiles(const QString& first, const QString& second);
 
 // Removes the file at `path` when no NewFile has it open: a file a crashed or killed writer left
 // behind. A file in use, or one whose use cannot be told, stays; the error says why a file that

@@ -150,6 +150,11 @@ std::error_code RenameOver(const QString& from, const QString& to) {
 // NTFS keeps the names of a folder in its journal: a renamed file's name needs no sync.
 std::error_code SyncFolder(const QString&) { return {}; }
 
+// Windows has no call that exchanges the names of two files in one step.
+std::error_code ExchangeFiles(const QString&, const QString&) {
+    return std::make_error_code(std::errc::not_supported);
+}
+
 std::error_code RemoveAbandonedFile(const QString& path) {
     // Opened to be written and removed, and shared with no one: Windows refuses that while any
     // program has the file open, a NewFile included. The name must be a file, not a link.
@@ -189,7 +194,7 @@ std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
     if (fd < 0) return OpenFailure{.reason = ReasonFor({errno, std::generic_category()})};
     opened.release();  // the descriptor has it now
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFile::AutoCloseHandle)) {
-        const OpenFailure failure{.reason = file.errorString()};
+        const OpenFailure failure{.reason = QStringLiteral("无法打开文件")};
         _close(fd);
         return failure;
     }

@@ -72,7 +72,7 @@ class MarshalIndexBuilder {
     MarshalIndex& index_;
 };
 
-IndexedStructure IndexMarshalStructure(ByteView bytes) {
+IndexedStructure IndexMarshalStructure(ByteView bytes, std::size_t deepest) {
     IndexedStructure result;
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         result.check = CheckMarshalStructure(bytes);
@@ -80,7 +80,7 @@ IndexedStructure IndexMarshalStructure(ByteView bytes) {
     }
     MarshalIndex index;
     MarshalIndexBuilder builder(index, bytes);
-    result.check = marshal::DumpWalker(bytes, builder).Run();
+    result.check = marshal::DumpWalker(bytes, builder, deepest).Run();
     if (result.check.ok) result.index = std::move(index);
     return result;
 }
@@ -127,6 +127,15 @@ MarshalIndex::SymbolUses MarshalIndex::SymbolUsesOf(const Dump& dump) const {
 
 std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {
     return SkipWrappers(node.offset, nullptr);
+}
+
+bool MarshalIndex::HasVariableList(MarshalNode node) const {
+    if (node.offset < bytes_.size() && bytes_[node.offset] == marshal::kInstanceVariables) {
+        return true;
+    }
+    Wrappers wrappers;
+    SkipWrappers(node.offset, &wrappers);
+    return wrappers.variableLists > 0;
 }
 
 std::size_t MarshalIndex::End(MarshalNode node) const {

@@ -143,6 +143,8 @@ class MarshalIndex {
         return inner < bytes_.size() ? bytes_[inner] : 0;
     }
     std::size_t TypeOffset(MarshalNode node) const;
+    // Whether an 'I' stands among the wrappers: in front of the value, or behind its 'C' or 'e'.
+    bool HasVariableList(MarshalNode node) const;
     // One past the value's last byte.
     std::size_t End(MarshalNode node) const;
 
@@ -229,6 +231,7 @@ struct IndexedStructure {
     StructureCheck check;
     std::optional<MarshalIndex> index;  // none when the check fails, or for 4 GiB and more
 };
-IndexedStructure IndexMarshalStructure(ByteView bytes);
+// `deepest` bounds the nesting as DumpWalker's does; a save's is not bounded.
+IndexedStructure IndexMarshalStructure(ByteView bytes, std::size_t deepest = SIZE_MAX);
 
 }  // namespace tessaric

@@ -50,7 +50,10 @@ struct NoRecorder {
 template <class Recorder>
 class DumpWalker {
   public:
-    DumpWalker(ByteView bytes, Recorder& recorder) : bytes_(bytes), recorder_(recorder) {}
+    // `deepest` bounds the nesting, in frames of the walk's stack (a value takes one to three):
+    // bytes that nest deeper fail, so that hostile data cannot take memory many times its size.
+    DumpWalker(ByteView bytes, Recorder& recorder, std::size_t deepest = SIZE_MAX)
+        : bytes_(bytes), recorder_(recorder), deepest_(deepest) {}
 
     StructureCheck Run() {
         if (bytes_.empty()) return {false, 0, "empty save"};
@@ -162,6 +165,7 @@ class DumpWalker {
         Push(Step::kEndDump);
         if (!BeginValue()) return false;
         while (!stack_.empty()) {
+            if (stack_.size() > deepest_) return Fail(pos_, "nested too deep");
             if (!Resume()) return false;
         }
         return true;
@@ -489,6 +493,7 @@ class DumpWalker {
 
     ByteView bytes_;
     Recorder& recorder_;
+    std::size_t deepest_;
     std::size_t pos_ = 0;
     std::uint64_t objects_ = 0;
     std::uint64_t symbols_ = 0;

@@ -11,7 +11,7 @@
 
 namespace tessaric {
 
-QStringList ListStampedBackups(const QString& savePath, std::error_code& error) {
+std::vector<StampedBackup> ListStampedBackups(const QString& savePath, std::error_code& error) {
     const QFileInfo save(savePath);
     const QRegularExpression stamped(QStringLiteral("^%1\\.(\\d{8}-\\d{6})(?:-(\\d+))?\\.bak$")
                                          .arg(QRegularExpression::escape(save.fileName())));
@@ -34,9 +34,13 @@ QStringList ListStampedBackups(const QString& savePath, std::error_code& error) 
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);
     });
-    QStringList paths;
-    for (const Backup& backup : backups) paths << backup.path;
-    return paths;
+    std::vector<StampedBackup> found;
+    found.reserve(backups.size());
+    for (const Backup& backup : backups) {
+        found.push_back({backup.path, QDateTime::fromString(
+                                          backup.stamp, QString::fromLatin1(kBackupStampFormat))});
+    }
+    return found;
 }
 
 QStringList ListBackups(const QString& savePath) {
@@ -44,8 +48,10 @@ QStringList ListBackups(const QString& savePath) {
     const QString canonical = QFileInfo(savePath).canonicalFilePath();
     const QString save = canonical.isEmpty() ? savePath : canonical;
     std::error_code error;
-    QStringList paths = ListStampedBackups(save, error);
+    const std::vector<StampedBackup> stamped = ListStampedBackups(save, error);
     if (error) return {};
+    QStringList paths;
+    for (const StampedBackup& backup : stamped) paths << backup.path;
     const QString first = save + QStringLiteral(".bak");
     if (QFileInfo::exists(first)) paths << QFileInfo(first).absoluteFilePath();
     return paths;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // The largest save the game writes is a few MiB. The cap keeps a huge file chosen by mistake
 // from taking the editor's memory, since a read holds the whole file.
 constexpr qint64 kLargestSave = qint64{256} << 20;
-constexpr qsizetype kStampedBackupsKept = 10;
+constexpr std::size_t kStampedBackupsKept = 10;
 
 FileReadResult Refused(ReadFailure failure, QString reason) {
     FileReadResult result;
@@ -40,6 +41,18 @@ bool NameTaken(const QString& path) {
 bool Holds(const FileReadResult& read, const LoadedFile& loaded) {
     return read.modified == loaded.modified && std::equal(read.bytes.begin(), read.bytes.end(),
                                                           loaded.bytes.begin(), loaded.bytes.end());
+}
+
+// Whether the file read holds the loaded bytes, whatever its time.
+bool SameBytes(const FileReadResult& read, const LoadedFile& loaded) {
+    return read.ok && std::equal(read.bytes.begin(), read.bytes.end(), loaded.bytes.begin(),
+                                 loaded.bytes.end());
+}
+
+// The parts that say something, one after the other.
+QString Joined(QStringList parts) {
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral("；"));
 }
 
 // A name for a new file next to `path` that nothing has yet, which LeftoverNames() knows.
@@ -122,7 +135,8 @@ QStringList RemoveLeftovers(const QString& path) {
 QString NewBackupPath(const QString& path) {
     QString first = path + QStringLiteral(".bak");  // not const: returned by move
     if (!NameTaken(first)) return first;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp =
+        QDateTime::currentDateTime().toString(QString::fromLatin1(kBackupStampFormat));
     QString stamped = QStringLiteral("%1.%2.bak").arg(path, stamp);
     for (int n = 2; NameTaken(stamped); ++n) {
         stamped = QStringLiteral("%1.%2-%3.bak").arg(path, stamp).arg(n);
@@ -130,19 +144,58 @@ QString NewBackupPath(const QString& path) {
     return stamped;
 }
 
-// Removes the time-stamped backups of `path` but the newest ten; says which it could not.
-QStringList PruneStampedBackups(const QString& path) {
+// What another program wrote into the save while it was replaced, which could not be put back
+// in place, kept as a backup of the save; where it is kept.
+QString KeepAsBackup(const QString& kept, const QString& path) {
+    QString backup = NewBackupPath(path);  // not const: returned by move
     std::error_code error;
-    const QStringList backups = ListStampedBackups(path, error);
-    if (error) return {QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))};
+    fs::rename(NativePath(kept), NativePath(backup), error);
+    return error ? kept : backup;
+}
+
+// Removes the second name of the replaced file; says so when it cannot.
+QString RemoveKept(const QString& kept) {
+    std::error_code error;
+    if (!fs::remove(NativePath(kept), error) && error) {
+        return QStringLiteral("未能删除临时文件 %1（%2）").arg(kept, ReasonFor(error));
+    }
+    return {};
+}
+
+struct Pruned {
     QStringList warnings;
-    for (qsizetype old = kStampedBackupsKept; old < backups.size(); ++old) {
-        if (!fs::remove(NativePath(backups[old]), error) && error) {
-            warnings
-                << QStringLiteral("未能删除旧备份 %1（%2）").arg(backups[old], ReasonFor(error));
+    bool aheadOfClock = false;
+};
+
+// Removes the time-stamped backups of `path` but the ten written last, by the files' own
+// times: a clock that once ran ahead gave names that sort after every later one. The backup
+// just written stays, and so does any whose stamp lies ahead of the clock; says which it could
+// not remove and whether such stamps were found.
+Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
+    std::error_code error;
+    const std::vector<StampedBackup> backups = ListStampedBackups(path, error);
+    if (error) return {{QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))}};
+    Pruned pruned;
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<std::pair<fs::file_time_type, QString>> older;
+    for (const StampedBackup& backup : backups) {
+        if (backup.path == justWritten) continue;
+        if (backup.stamp > now) {
+            pruned.aheadOfClock = true;
+            continue;
+        }
+        const fs::file_time_type written = fs::last_write_time(NativePath(backup.path), error);
+        if (!error) older.emplace_back(written, backup.path);  // one not looked at stays
+    }
+    std::sort(older.begin(), older.end(), std::greater<>());
+    for (std::size_t old = kStampedBackupsKept - 1; old < older.size(); ++old) {
+        const QString& backup = older[old].second;
+        if (!fs::remove(NativePath(backup), error) && error) {
+            pruned.warnings
+                << QStringLiteral("未能删除旧备份 %1（%2）").arg(backup, ReasonFor(error));
         }
     }
-    return warnings;
+    return pruned;
 }
 
 }  // namespace
@@ -162,8 +215,12 @@ FileReadResult ReadSaveFile(const QString& path) {
 
     // Read straight into the result: one allocation of the file's size, no copy.
     result.bytes.resize(static_cast<std::size_t>(size));
+    errno = 0;  // QFile tells no number; the system's read leaves it here
     const qint64 read = file.read(reinterpret_cast<char*>(result.bytes.data()), size);
-    if (read < 0) return Refused(ReadFailure::System, file.errorString());
+    if (read < 0) {
+        return Refused(ReadFailure::System, errno != 0 ? ReasonFor({errno, std::generic_category()})
+                                                       : QStringLiteral("读取文件时出错"));
+    }
     char beyond = 0;
     if (read != size || file.read(&beyond, 1) != 0) {
         return Refused(ReadFailure::System, "读取时文件大小发生了变化");
@@ -211,8 +268,7 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
     QString ownerNote;  // once, though the backup and the save may both say it
     const auto finish = [&] {
         warnings << ownerNote;
-        warnings.removeAll(QString());
-        result.warning = warnings.join(QStringLiteral("；"));
+        result.warning = Joined(warnings);
         return result;
     };
     // Through a link to the file it leads to: that is the file written, beside it.
@@ -251,9 +307,12 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
         }
         backedUp_.insert(path);
         result.backupPath = backupPath;
-        warnings << PruneStampedBackups(path);
+        const Pruned pruned = PruneStampedBackups(path, backupPath);
+        warnings << pruned.warnings;
+        result.backupsAheadOfClock = pruned.aheadOfClock;
     }
     const Outcome save = WriteSafely(path, bytes, original, loaded);
+    result.keptChangedPath = save.keptChangedPath;
     result.refusal = save.refusal;
     result.error = save.error;
     result.ok = save.error.isEmpty() && save.refusal == WriteRefusal::None;
@@ -275,26 +334,78 @@ SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteVie
         !reason.isEmpty()) {
         return {.error = Discarding(file, newPath, reason), .ownerNote = ownerNote};
     }
-    // The last look, as close to the rename as it can be: what another program wrote since the
-    // load is kept, and the user told.
+    // The last look before the new file takes the old one's place: what another program wrote
+    // since the load is kept, and the user told.
     if (loaded && !steps_.unchanged(path, *loaded)) {
         return {.warning = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
     }
-    std::error_code error = RenameOver(newPath, path);
+    Outcome outcome;
+    if (loaded) {
+        outcome = ReplaceLoaded(file, newPath, path, *loaded);
+    } else {
+        if (const std::error_code error = RenameOver(newPath, path)) {
+            outcome = RenameFailed(file, newPath, error);
+        }
+    }
+    outcome.ownerNote = ownerNote;
+    if (!outcome.error.isEmpty() || outcome.refusal != WriteRefusal::None) return outcome;
+
+    // The file is in place; a folder that cannot be synced only leaves its name less durable.
+    if (const std::error_code error = steps_.syncFolder(QFileInfo(path).absolutePath())) {
+        outcome.warning = Joined(
+            {outcome.warning, QStringLiteral("未能将文件夹同步到磁盘：") + ReasonFor(error)});
+    }
+    return outcome;
+}
+
+// Swaps the new file into place and looks at what it swapped out: another program's write
+// after the last look is swapped back, and the user told; it is kept as a backup should the
+// swap back fail.
+SaveFileWriter::Outcome SaveFileWriter::ReplaceLoaded(NewFile& file, const QString& newPath,
+                                                      const QString& path,
+                                                      const LoadedFile& loaded) {
+    const std::error_code error = steps_.exchange(newPath, path);
+    if (error == std::errc::not_supported) {
+        return ReplaceKeepingALink(file, newPath, path, loaded);
+    }
+    if (error) return {.error = Discarding(file, newPath, ReasonFor(error))};
+    // `newPath` now names what the save held a moment ago
+    if (SameBytes(ReadSaveFile(newPath), loaded)) return {.warning = Discard(file, newPath)};
+    if (!steps_.exchange(newPath, path)) {
+        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
+    }
+    return {.keptChangedPath = KeepAsBackup(newPath, path)};
+}
+
+// Where files cannot be exchanged: a second name holds the old file from just before the
+// rename, so that a write into it up to the rename is seen, and put back in place.
+SaveFileWriter::Outcome SaveFileWriter::ReplaceKeepingALink(NewFile& file, const QString& newPath,
+                                                            const QString& path,
+                                                            const LoadedFile& loaded) {
+    // a leftover's name: a crash before it is removed leaves it to the next write to remove
+    const QString kept = TemporaryName(path);
+    std::error_code error;
+    fs::create_hard_link(NativePath(path), NativePath(kept), error);
+    const bool linked = !error;  // a file system without links has only the last look
+    if ((error = RenameOver(newPath, path))) {
+        Outcome failed = RenameFailed(file, newPath, error);
+        if (linked) failed.warning = Joined({failed.warning, RemoveKept(kept)});
+        return failed;
+    }
+    if (!linked) return {};
+    if (SameBytes(ReadSaveFile(kept), loaded)) return {.warning = RemoveKept(kept)};
+    if (!RenameOver(kept, path)) return {.refusal = WriteRefusal::ChangedOnDisk};
+    return {.keptChangedPath = KeepAsBackup(kept, path)};
+}
+
+// The new file stays unused: refused when another program holds the save open in a way that
+// forbids replacing it (Windows), failed otherwise.
+SaveFileWriter::Outcome SaveFileWriter::RenameFailed(NewFile& file, const QString& newPath,
+                                                     std::error_code error) {
     if (error == std::errc::device_or_resource_busy) {
         return {.warning = Discard(file, newPath), .refusal = WriteRefusal::InUse};
     }
-    if (error) {
-        return {.error = Discarding(file, newPath, ReasonFor(error)), .ownerNote = ownerNote};
-    }
-
-    // The file is in place; a folder that cannot be synced only leaves its name less durable.
-    error = steps_.syncFolder(QFileInfo(path).absolutePath());
-    if (error) {
-        return {.warning = QStringLiteral("未能将文件夹同步到磁盘：") + ReasonFor(error),
-                .ownerNote = ownerNote};
-    }
-    return {.ownerNote = ownerNote};
+    return {.error = Discarding(file, newPath, ReasonFor(error))};
 }
 
 // Writes the bytes into the new file and checks them there; the reason when that failed.

@@ -58,6 +58,13 @@ struct FileWriteResult {
     WriteRefusal refusal = WriteRefusal::None;
     QString error;       // why nothing was written, when it was not refused
     QString backupPath;  // set when this write made the run's backup of the file
+    // Backups whose names carry a time later than the clock's were found: they are kept, and
+    // the clock or those stamps are wrong.
+    bool backupsAheadOfClock = false;
+    // Set when another program wrote the file while it was being replaced and its bytes could
+    // not be put back in place: the new bytes stand in the file, the other program's are kept
+    // under this name.
+    QString keptChangedPath;
     // Set when the file was written but a step beside it failed: the owner could not be kept,
     // the folder could not be synced to disk, an old backup or a temporary file left behind
     // could not be removed.
@@ -73,6 +80,8 @@ struct WriteSteps {
     using FileStep = std::function<std::error_code(NewFile& file)>;
     using FolderStep = std::function<std::error_code(const QString& folder)>;
     using CheckStep = std::function<bool(const QString& path, const LoadedFile& loaded)>;
+    using ExchangeStep =
+        std::function<std::error_code(const QString& first, const QString& second)>;
 
     WriteStep write = WriteAllBytes;
     FileStep flush = &NewFile::Flush;
@@ -80,12 +89,19 @@ struct WriteSteps {
     FolderStep syncFolder = SyncFolder;
     // The last look at the file before the new one replaces it.
     CheckStep unchanged = FileUnchanged;
+    // Swaps the new file into the place of the loaded one; not_supported where it cannot.
+    ExchangeStep exchange = ExchangeFiles;
 };
 
 // Writes whole files through a new file in the same folder, with the permissions and, where the
 // system lets it, the owner of the file it replaces, that is written, flushed, synced to disk
 // and read back before it is renamed over the old one; the folder is synced after. A failure of
 // any step leaves every file as it was.
+//
+// A file written over bytes that were loaded from it is exchanged with the new one in one step
+// where the system can, and what was swapped out compared with the loaded bytes: a write by
+// another program after the last look is swapped back into place. Elsewhere a second name
+// holds the old file from just before the rename and is compared the same way.
 //
 // A path that is a symbolic link is written through: the file it leads to is replaced, beside
 // it, and the link stays. A file its owner may not write is refused. The new files are named
@@ -94,7 +110,9 @@ struct WriteSteps {
 //
 // Before its first write over a given file it keeps the file as it then stands on disk,
 // written the same way: as "<file>.bak" when there is none yet, otherwise as
-// "<file>.<yyyyMMdd-HHmmss>[-n].bak", of which the newest ten are kept. No backup is replaced.
+// "<file>.<yyyyMMdd-HHmmss>[-n].bak", of which the ten written last are kept (by the files'
+// times; the one just written always, and any whose stamp is later than the clock). No backup
+// is replaced.
 class SaveFileWriter {
   public:
     using WriteStep = WriteSteps::WriteStep;
@@ -120,10 +138,16 @@ class SaveFileWriter {
         QString warning = {};
         WriteRefusal refusal = WriteRefusal::None;
         QString ownerNote = {};  // why the new file could not be given the owner
+        QString keptChangedPath = {};
     };
 
     Outcome WriteSafely(const QString& path, ByteView bytes, const Original& original,
                         const std::optional<LoadedFile>& loaded);
+    Outcome ReplaceLoaded(NewFile& file, const QString& newPath, const QString& path,
+                          const LoadedFile& loaded);
+    Outcome ReplaceKeepingALink(NewFile& file, const QString& newPath, const QString& path,
+                                const LoadedFile& loaded);
+    static Outcome RenameFailed(NewFile& file, const QString& newPath, std::error_code error);
     QString FillNewFile(NewFile& file, const QString& path, ByteView bytes,
                         const Original& original, QString& ownerNote);
 

@@ -33,7 +33,8 @@ TOOLLIBDIR=\$(cross_buildroot)/lib
 INVOKE=
 PKGDATA_INVOKE=
 MK
-echo "CURR_FULL_DIR=$host_tools" >"$host_tools/config/icucross.inc"
+# Empty: each make of the cross build then takes its own folder as CURR_FULL_DIR, as it must.
+: >"$host_tools/config/icucross.inc"
 
 mkdir -p "$build"
 cd "$build"

@@ -47,9 +47,9 @@ sleep 3
 xdotool windowmove "$window" 0 0
 sleep 1
 
-# Ctrl+Tab goes to the next page: each of the eight pictured, the 其他 page (the fifth) edited.
+# Ctrl+Tab goes to the next page: each of the nine pictured, the 其他 page (the fifth) edited.
 money=12345
-for page in 1 2 3 4 5 6 7 8; do
+for page in 1 2 3 4 5 6 7 8 9; do
     import -window root "$pictures/page-$page.png"
     if ((page == 5)); then
         # Tab from the page's tab leads to its first box, the money

@@ -45,6 +45,12 @@ QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName) {
     return path;
 }
 
+std::string RunFixture(const QString& fixture, const std::string& code, const QStringList& paths) {
+    QStringList arguments{"-r", kFixtures + "/" + fixture, "-e", QString::fromStdString(code)};
+    for (const QString& path : paths) arguments << QString::fromStdString(RubyPath(path));
+    return RunRuby(arguments);
+}
+
 Bytes BuildSave(const std::string& rubyObjects) {
     return ReadBytes(BuildSaveFile(rubyObjects, "built.sav"));
 }

@@ -20,6 +20,11 @@ Bytes BuildSave(const std::string& rubyObjects);
 // Writes the save built from the expression to a file in TempDir() and returns its path.
 QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName = "test.sav");
 
+// Runs the Ruby code with tests/fixtures/`fixture` loaded and the paths as ARGV (as Ruby opens
+// them); returns what it prints. Fails the current test when Ruby reports an error.
+std::string RunFixture(const QString& fixture, const std::string& code,
+                       const QStringList& paths = {});
+
 // One line per dump, as Ruby's Marshal.load reads it ("ERROR: ..." when it cannot).
 std::string DescribeSave(ByteView bytes);
 std::string DescribeSaveFile(const QString& path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -65,25 +67,44 @@ std::optional<QString> RecordingInterface::ChooseExportFile(QWidget*, const QStr
     return TakeAnswer(exportChoices);
 }
 
+std::optional<QString> RecordingInterface::ChooseGameFolder(QWidget*, const QString&) {
+    return TakeAnswer(folderChoices);
+}
+
 void RecordingInterface::ShowMessage(QWidget*, MessageKind kind, const QString& text) {
     messages << text;
     messageKinds.push_back(kind);
 }
 
-bool RecordingInterface::ConfirmDiscardEdits(QWidget*) {
-    ++questions;
-    if (discardAnswers.empty()) return false;
-    const bool discard = discardAnswers.front();
-    discardAnswers.pop_front();
-    return discard;
+namespace {
+
+// The next queued answer, `unqueued` when none is; the question is kept.
+template <typename Answer>
+Answer Take(std::deque<Answer>& answers, QStringList& questions, const QString& question,
+            Answer unqueued) {
+    questions << question;
+    if (answers.empty()) return unqueued;
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+EditsAnswer RecordingInterface::AskAboutEdits(QWidget*, const QString& question) {
+    return Take(editsAnswers, editsQuestions, question, EditsAnswer::kCancel);
+}
+
+ChangedFileAnswer RecordingInterface::AskAboutChangedFile(QWidget*, const QString& question) {
+    return Take(changedFileAnswers, changedFileQuestions, question, ChangedFileAnswer::kCancel);
 }
 
 bool RecordingInterface::ConfirmRestore(QWidget*, const QString& question) {
-    restoreQuestions << question;
-    if (restoreAnswers.empty()) return false;
-    const bool restore = restoreAnswers.front();
-    restoreAnswers.pop_front();
-    return restore;
+    return Take(restoreAnswers, restoreQuestions, question, false);
+}
+
+bool RecordingInterface::Confirm(QWidget*, const QString& question, const QString&) {
+    return Take(confirmAnswers, confirmQuestions, question, true);
 }
 
 WindowHarness::FreshSettings::FreshSettings() { QSettings().clear(); }
@@ -115,6 +136,8 @@ void WindowHarness::Click(const char* objectName) {
 }
 
 void WindowHarness::ClickRow(QListWidget* list, int row) {
+    // a hidden row has no place to click: the click would reach another row
+    ASSERT_FALSE(list->item(row)->isHidden()) << "row " << row << " is hidden";
     list->scrollToItem(list->item(row));
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -137,6 +160,51 @@ QStringList ItemsOf(const QListWidget* list) {
 void ShowPage(WindowHarness& harness, int tab) {
     QTabBar* bar = harness.controls().tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
+
+QTreeView* StructureTree(WindowHarness& harness) { return harness.Find<QTreeView>("树形框1"); }
+
+QModelIndex TreeRow(WindowHarness& harness, const QStringList& names) {
+    QAbstractItemModel* model = StructureTree(harness)->model();
+    QModelIndex row;
+    for (const QString& name : names) {
+        while (model->canFetchMore(row)) model->fetchMore(row);
+        const QModelIndexList found =
+            model->match(model->index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        if (found.isEmpty()) return {};
+        row = found.front();
+    }
+    return row;
+}
+
+void CommitText(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(box, &typed);
+}
+
+void FinishTreeEdit() {
+    // the delegate commits the text and closes the editor from the event loop, the edit is made
+    // from it after that, and the editor is deleted later: it must not be found by the next edit
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TypeIntoTreeCell(WindowHarness& harness, const QStringList& names, const QString& text) {
+    QTreeView* tree = StructureTree(harness);
+    const QModelIndex cell = TreeRow(harness, names).siblingAtColumn(1);
+    ASSERT_TRUE(cell.isValid()) << names.join('/').toStdString();
+    for (QModelIndex up = cell.parent(); up.isValid(); up = up.parent()) tree->expand(up);
+    tree->scrollTo(cell);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(cell).center());
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor opened";
+    CommitText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    FinishTreeEdit();
 }
 
 void TypeInto(QLineEdit* box, const QString& text) {

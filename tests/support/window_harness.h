@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <array>
 #include <deque>
@@ -62,21 +63,35 @@ class RecordingInterface : public UserInterface {
     std::deque<std::optional<QString>> choices;
     // What the export dialog answers next; nothing queued means the user cancels.
     std::deque<std::optional<QString>> exportChoices;
+    // What the game folder dialog answers next; nothing queued means the user cancels.
+    std::deque<std::optional<QString>> folderChoices;
     QStringList messages;
     std::vector<MessageKind> messageKinds;  // messageKinds[i] is the kind of messages[i]
-    // What the user answers when asked to drop unsaved edits; nothing queued means "取消".
-    std::deque<bool> discardAnswers;
-    int questions = 0;  // how often the user was asked
+    // What the user answers when asked about unsaved edits; nothing queued means "取消". The
+    // questions asked are kept.
+    std::deque<EditsAnswer> editsAnswers;
+    QStringList editsQuestions;
+    // What the user answers when the file changed on disk while edits are pending; nothing
+    // queued means "取消". The questions asked are kept.
+    std::deque<ChangedFileAnswer> changedFileAnswers;
+    QStringList changedFileQuestions;
     // What the user answers when asked to restore an earlier version; nothing queued means
     // "取消". The questions asked are kept.
     std::deque<bool> restoreAnswers;
     QStringList restoreQuestions;
+    // What the user answers when asked before a command that changes much at once, or before a
+    // general outside the office joins the party; nothing queued means the user agrees.
+    std::deque<bool> confirmAnswers;
+    QStringList confirmQuestions;
 
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& lastFileName) override;
     std::optional<QString> ChooseExportFile(QWidget* parent, const QString& suggestedName) override;
+    std::optional<QString> ChooseGameFolder(QWidget* parent, const QString& start) override;
     void ShowMessage(QWidget* parent, MessageKind kind, const QString& text) override;
-    bool ConfirmDiscardEdits(QWidget* parent) override;
+    EditsAnswer AskAboutEdits(QWidget* parent, const QString& question) override;
+    ChangedFileAnswer AskAboutChangedFile(QWidget* parent, const QString& question) override;
     bool ConfirmRestore(QWidget* parent, const QString& question) override;
+    bool Confirm(QWidget* parent, const QString& question, const QString& answer) override;
 };
 
 class WindowHarness {
@@ -123,9 +138,25 @@ inline constexpr int kOfficeTab = 1;
 inline constexpr int kAttributesTab = 2;
 inline constexpr int kWeaponsTab = 3;
 inline constexpr int kOtherTab = 4;
+inline constexpr int kItemsTab = 6;
+inline constexpr int kStructureTab = 7;
+inline constexpr int kHistoryTab = 8;
 
-// A click on a page's tab (which reloads the open save).
+// A click on a page's tab.
 void ShowPage(WindowHarness& harness, int tab);
+
+// The structure page's tree (树形框1).
+QTreeView* StructureTree(WindowHarness& harness);
+// The row of the structure page's tree reached by names from the top, every child read; invalid
+// when there is none.
+QModelIndex TreeRow(WindowHarness& harness, const QStringList& names);
+// A click on the row's value, F2, the text typed over the old one as an input method commits it,
+// Enter; returns once the edit is made. Fails the test when no editor opens.
+void TypeIntoTreeCell(WindowHarness& harness, const QStringList& names, const QString& text);
+// Lets the tree's editor, after Enter, commit its text, close, make the edit and be deleted.
+void FinishTreeEdit();
+// Replaces the box's text by what an input method commits, the way Chinese text arrives.
+void CommitText(QLineEdit* box, const QString& text);
 
 // Replaces a box's whole text by typing; an empty text is a Backspace over the selection.
 void TypeInto(QLineEdit* box, const QString& text);

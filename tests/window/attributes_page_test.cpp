@@ -60,7 +60,7 @@ class AttributesPageTest : public ::testing::Test {
     void OpenPath(const QString& path) {
         path_ = path;
         harness_.Open(path);
-        test::ShowPage(harness_, test::kAttributesTab);  // a page change reloads the file
+        test::ShowPage(harness_, test::kAttributesTab);
     }
 
     const test::Controls& c() { return harness_.controls(); }
@@ -92,8 +92,9 @@ class AttributesPageTest : public ::testing::Test {
     QString path_;
 };
 
-TEST_F(AttributesPageTest, ListsEveryRecordInRosterOrderAndSavesWhatItShows) {
-    // 刘备's 105 is shown, and so kept, as 100; 关羽's second 105 is never shown and stays.
+TEST_F(AttributesPageTest, ListsEveryRecordInRosterOrderAndSavesOnlyWhatIsTyped) {
+    // 刘备's 105 is shown as 100 and stays 105 until a value is typed into its box; 关羽's second
+    // 105 is never shown and stays.
     // The zeros of 刘备 and 张飞 are stored in the longer-than-needed byte 0x05, which Ruby reads
     // as 0 too.
     const Params liuBei = {1, 2, 105, 0, 7, 12, 99, 100};
@@ -132,18 +133,19 @@ TEST_F(AttributesPageTest, ListsEveryRecordInRosterOrderAndSavesWhatItShows) {
     EXPECT_EQ(c().generalList->currentRow(), 0);
     EXPECT_EQ(Shown(), (QStringList{"100", "0", "7", "12", "99", "100", "10"}));
 
+    Type(3, "8");
     Save();
-    // 刘备's 105 is written as the 100 shown; the zeros the player left keep their 0x05
-    const QString expected = buildWithLongZeros({1, 2, 100, 0, 7, 12, 99, 100}, "expected.sav");
+    // only the typed value changes: 105 and the zeros the player left keep their bytes
+    const QString expected = buildWithLongZeros({1, 2, 105, 0, 8, 12, 99, 100}, "expected.sav");
     EXPECT_EQ(test::ReadBytes(path_), test::ReadBytes(expected));
     EXPECT_EQ(test::DescribeSaveFile(path_), test::DescribeSaveFile(expected));
     EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
-    // the reload shows the file as written
     EXPECT_EQ(c().generalCount->text(), "4");
-    EXPECT_EQ(Shown(), (QStringList{"100", "0", "7", "12", "99", "100", "10"}));
+    EXPECT_EQ(Shown(), (QStringList{"100", "0", "8", "12", "99", "100", "10"}));
 }
 
-TEST_F(AttributesPageTest, ClampRulesTypedOrSetFromCodeKeepTheirValueInTheRow) {
+// A typed value is kept in range and is the edit; a text the program sets is only corrected.
+TEST_F(AttributesPageTest, ClampRulesTypedOrSetFromCode) {
     struct Case {
         int column;
         QString input;
@@ -169,7 +171,9 @@ TEST_F(AttributesPageTest, ClampRulesTypedOrSetFromCodeKeepTheirValueInTheRow) {
             Box(k.column)->setText(k.input);
         }
         EXPECT_EQ(Box(k.column)->text(), k.shown);
-        // the row keeps the corrected value: away and back shows it again
+        EXPECT_EQ(harness_.window().isWindowModified(), k.typed);
+        if (!k.typed) continue;
+        // the document holds the corrected value: away and back shows it again
         Select(1);
         EXPECT_EQ(Box(1)->text(), "21");
         Select(0);
@@ -177,7 +181,7 @@ TEST_F(AttributesPageTest, ClampRulesTypedOrSetFromCodeKeepTheirValueInTheRow) {
 
         Save();
         Params saved = liuBei;
-        if (k.column <= 6) saved[static_cast<std::size_t>(k.column) + 1] = k.shown.toInt();
+        saved[static_cast<std::size_t>(k.column) + 1] = k.shown.toInt();
         ExpectFileIs({ActorsDump({Actor("刘备", saved, 20), Actor("关羽", guanYu, 30)})});
     }
 }
@@ -229,9 +233,9 @@ TEST_F(AttributesPageTest, EditsFollowTheirEntryAndOverlappingRecordsKeepThemAll
     ExpectFileIs({ActorsDump({test::ShortActor("刘备", liuBei),
                               test::ShortActor("关羽", {1, 2, 90, 44, 23, 24, 25, 80}),
                               test::ShortActor("张飞", {1, 2, 31, 32, 0, 34, 35, 36})})});
-    // the reload shows entry 1 again
-    EXPECT_EQ(c().generalList->currentRow(), 0);
-    EXPECT_EQ(ShownAttributes(), (QStringList{"11", "12", "13", "14", "15", "16"}));
+    // the page keeps its place
+    EXPECT_EQ(c().generalList->currentRow(), 1);
+    EXPECT_EQ(ShownAttributes(), (QStringList{"90", "44", "23", "24", "25", "80"}));
 }
 
 TEST_F(AttributesPageTest, ASaveWithoutGeneralsLeavesTheBoxesAndSavesNothing) {
@@ -248,14 +252,14 @@ TEST_F(AttributesPageTest, ASaveWithoutGeneralsLeavesTheBoxesAndSavesNothing) {
     EXPECT_EQ(Shown(), (QStringList{"41", "42", "43", "44", "45", "46", "40"}));
     EXPECT_EQ(c().generalCount->text(), "2");
 
-    // edits that belong to no entry, and an unsaved money edit the reload drops
+    // keys typed that belong to no entry are no edit: there is nothing to save
     const Bytes before = test::ReadBytes(path_);
     Type(1, "99");
-    c().moneyBox->setText("5");
+    EXPECT_FALSE(harness_.window().isWindowModified());
+    EXPECT_FALSE(harness_.Find<QPushButton>("按钮13")->isEnabled());
     Save();
     EXPECT_EQ(test::ReadBytes(path_), before);
     EXPECT_FALSE(QFile::exists(path_ + ".bak"));
-    EXPECT_EQ(c().moneyBox->text(), "1000");
     EXPECT_EQ(c().generalList->count(), 0);
     EXPECT_EQ(c().generalCount->text(), "2");
     EXPECT_TRUE(harness_.ui().messages.isEmpty());

@@ -1,127 +1,215 @@
-// Which pages hold edits not yet saved: each page's own edits mark it, and a save or a reload
-// clears every mark.
+// One open save, one set of edits, one save: every page's edit changes the one document at once,
+// every page shows it, one history takes the edits back in order, and one save writes them all.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <QUndoStack>
 
+#include "document_holder.h"
 #include "support/generals_saves.h"
 #include "support/window_harness.h"
 
 namespace tessaric {
 namespace {
 
-constexpr EditPage kPages[] = {EditPage::kParty, EditPage::kOffice, EditPage::kAttributes,
-                               EditPage::kWeapons, EditPage::kOther};
-
-std::vector<EditPage> Modified(const SaveDocument& document) {
-    std::vector<EditPage> pages;
-    for (const EditPage page : kPages) {
-        if (document.IsModified(page)) pages.push_back(page);
-    }
-    return pages;
+// The save as Ruby writes it: the party, then the generals; `hp` is a value no page but the tree
+// shows.
+std::string Save(const std::string& actors = "[2, 3]", int gold = 500, int wu = 50, int hp = 100,
+                 const std::string& cantJoin = "[5, 6]") {
+    return "require '" FIXTURES_DIR "/generals_samples.rb'; [Game_Party.new(actors: " + actors +
+           ", actors2: [2, 3, 4], gold: " + std::to_string(gold) + ", cant_join: " + cantJoin +
+           "), " +
+           test::ActorsDump({test::Actor("关羽", {1, 2, wu, 60, 70, 80, 90, 99}, 1,
+                                         "hp: " + std::to_string(hp))}) +
+           "]";
 }
+
+const QStringList kHpPath = {"Game_Actors", "@data", "[1]", "@hp"};
 
 class DocumentEditsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = test::BuildSaveFile(
-            "require '" FIXTURES_DIR
-            "/generals_samples.rb'; "
-            "[Game_Party.new(actors: [1, 2], actors2: [1, 2, 3], gold: 500), " +
-            test::ActorsDump({test::Actor("关羽", {1, 2, 50, 60, 70, 80, 90, 99})}) + "]");
+        path_ = test::BuildSaveFile(Save());
+        original_ = test::ReadBytes(path_);
         harness_.Open(path_);
     }
-    std::vector<EditPage> Modified() { return tessaric::Modified(harness_.window().document()); }
+    const SaveDocument& document() { return harness_.window().document(); }
+    DocumentHolder& holder() { return harness_.window().holder(); }
     const test::Controls& c() { return harness_.controls(); }
+    void Press(QKeyCombination key) {
+        QWidget* focus = harness_.window().focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &harness_.window(), key.key(),
+                        key.keyboardModifiers());
+    }
+
+    // 张飞 for 刘备 on 队伍, 77 for 武 on 六围, 4321 money on 其他, 315 hp on 存档结构.
+    void EditFourPages() {
+        harness_.ClickRow(c().partyList, 0);
+        harness_.ClickRowNamed(c().partyPool, "张飞");
+        harness_.Click("按钮9");
+        test::ShowPage(harness_, test::kAttributesTab);
+        test::TypeInto(c().valueBoxes[0], "77");
+        test::ShowPage(harness_, test::kOtherTab);
+        test::TypeInto(c().moneyBox, "4321");
+        test::ShowPage(harness_, test::kStructureTab);
+        test::TypeIntoTreeCell(harness_, kHpPath, "315");
+    }
 
     QString path_;
+    Bytes original_;
     test::WindowHarness harness_;
 };
 
-TEST_F(DocumentEditsTest, EachPageMarksOnlyItself) {
-    EXPECT_TRUE(Modified().empty());
+// Edits on four pages are one document: the bytes are Ruby's own dump of the same changes, the
+// file is untouched until the one save writes them all.
+TEST_F(DocumentEditsTest, EditsOnFourPagesAreOneSaveAsRubyDumpsIt) {
+    EditFourPages();
+    EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
+    const Bytes expected = test::BuildSave(Save("[4, 3]", 4321, 77, 315));
+    EXPECT_EQ(document().bytes, expected);
+    EXPECT_EQ(test::ReadBytes(path_), original_);
+    EXPECT_EQ(holder().EditCount(), 4);
+    EXPECT_TRUE(harness_.window().isWindowModified());
+    EXPECT_EQ(harness_.window().windowTitle(), "test.sav[*] — Tessaric-存档修改器2.0");
 
+    // any page's save button (and Ctrl+S) writes every edit
+    test::ShowPage(harness_, test::kAttributesTab);
+    harness_.Click("按钮13");
+    EXPECT_EQ(test::ReadBytes(path_), expected);
+    EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
+    EXPECT_TRUE(c().statusLine->text().contains(
+        QRegularExpression("^已保存 \\d\\d:\\d\\d:\\d\\d（4 处修改）；已备份原存档：")))
+        << c().statusLine->text().toStdString();
+    EXPECT_EQ(test::ReadBytes(path_ + ".bak"), original_);
+    EXPECT_FALSE(holder().IsModified());
+    EXPECT_FALSE(harness_.window().isWindowModified());
+    // the page keeps its place, and undo past the save is not offered
+    EXPECT_EQ(c().tabs->currentIndex(), test::kAttributesTab);
+    EXPECT_EQ(c().valueBoxes[0]->text(), "77");
+    EXPECT_FALSE(holder().undoStack()->canUndo());
+    EXPECT_FALSE(harness_.Find<QPushButton>("按钮13")->isEnabled());
+}
+
+// Undo takes the edits back last first, each on its own page with its row chosen; undone
+// all, the document is the file again and there is nothing to save; redo makes them again.
+TEST_F(DocumentEditsTest, UndoInReverseOrderShowsEachEditAndEndsAtTheFile) {
+    EditFourPages();
+    const struct {
+        int tab;
+        std::string save;
+    } steps[] = {
+        {test::kStructureTab, Save("[4, 3]", 4321, 77)},
+        {test::kOtherTab, Save("[4, 3]", 500, 77)},
+        {test::kAttributesTab, Save("[4, 3]")},
+        {test::kPartyTab, Save()},
+    };
+    test::ShowPage(harness_, test::kOfficeTab);
+    for (const auto& step : steps) {
+        Press(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(c().tabs->currentIndex(), step.tab);
+        EXPECT_EQ(document().bytes, test::BuildSave(step.save)) << step.tab;
+    }
+    EXPECT_EQ(c().partyList->currentRow(), 0);
+    EXPECT_EQ(test::ItemsOf(c().partyList).front(), "刘备:7");
+    EXPECT_EQ(document().bytes, original_);
+    EXPECT_FALSE(holder().IsModified());
+    EXPECT_FALSE(harness_.Find<QPushButton>("按钮2")->isEnabled());
+    QTest::keyClick(&harness_.window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadBytes(path_), original_);
+    EXPECT_FALSE(QFile::exists(path_ + ".bak"));
+
+    for (int n = 0; n < 4; ++n) Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(c().tabs->currentIndex(), test::kStructureTab);
+    EXPECT_EQ(document().bytes, test::BuildSave(Save("[4, 3]", 4321, 77, 315)));
+    EXPECT_EQ(test::TreeRow(harness_, kHpPath),
+              test::StructureTree(harness_)->currentIndex().siblingAtColumn(0));
+}
+
+// Every page shows the document as edited, whichever page made the edit; the later of two edits
+// to one value stands on both pages.
+TEST_F(DocumentEditsTest, EveryPageShowsEveryEdit) {
     harness_.ClickRow(c().partyList, 0);
     harness_.ClickRowNamed(c().partyPool, "张飞");
     harness_.Click("按钮9");
-    EXPECT_EQ(Modified(), (std::vector<EditPage>{EditPage::kParty}));
-    EXPECT_EQ(harness_.window().document().party.members.at(0), MemberOfRosterKey(9));
+    test::ShowPage(harness_, test::kStructureTab);
+    const QStringList firstMember = {"Game_Party", "@actors", "[0]"};
+    EXPECT_TRUE(
+        test::TreeRow(harness_, firstMember).siblingAtColumn(1).data().toString().startsWith("4"));
 
-    harness_.ClickRowNamed(c().officePool, "赵云");
-    harness_.Click("按钮4");
-    EXPECT_EQ(Modified(), (std::vector<EditPage>{EditPage::kParty, EditPage::kOffice}));
-    EXPECT_EQ(harness_.window().document().office.count, 4);
-
-    // a box shown by the page is no edit; a typed value and an arrow step are
-    harness_.ClickRow(c().generalList, 0);
-    EXPECT_EQ(Modified().size(), 2u);
-    c().valueBoxes[0]->StepBy(1);
-    EXPECT_EQ(harness_.window().document().generals.at(0).values[0], 51);
+    test::ShowPage(harness_, test::kOtherTab);
     test::TypeInto(c().moneyBox, "777");
-    EXPECT_EQ(Modified(), (std::vector<EditPage>{EditPage::kParty, EditPage::kOffice,
-                                                 EditPage::kAttributes, EditPage::kOther}));
-    EXPECT_EQ(harness_.window().document().money, 777);
+    test::ShowPage(harness_, test::kStructureTab);
+    test::TypeIntoTreeCell(harness_, {"Game_Party", "@gold"}, "888");
+    EXPECT_EQ(c().moneyBox->text(), "888");
+    EXPECT_EQ(document().money, 888);
+    EXPECT_EQ(document().bytes, test::BuildSave(Save("[4, 3]", 888)));
 }
 
-TEST_F(DocumentEditsTest, ASaveOrAReloadClearsTheMarks) {
+// A page change keeps every edit and reads nothing from disk while edits are pending.
+TEST_F(DocumentEditsTest, APageChangeKeepsTheEditsAndReadsNothing) {
+    test::ShowPage(harness_, test::kOtherTab);
     test::TypeInto(c().moneyBox, "777");
+    test::WriteBytes(path_, test::BuildSave(Save("[2, 3]", 1)));
+    for (const int tab : {test::kPartyTab, test::kStructureTab, test::kOtherTab}) {
+        test::ShowPage(harness_, tab);
+    }
+    EXPECT_EQ(c().moneyBox->text(), "777");
+    EXPECT_EQ(document().money, 777);
+    EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
+    EXPECT_TRUE(holder().IsModified());
+}
+
+// Unlock is an edit like the others: it keeps the money typed before it, says what it did, is
+// saved with it, and undone it puts the arrays back.
+TEST_F(DocumentEditsTest, UnlockIsAnEditThatKeepsTheTypedMoney) {
+    test::ShowPage(harness_, test::kOtherTab);
+    test::TypeInto(c().moneyBox, "777");
+    harness_.Click("按钮5");
+    EXPECT_EQ(harness_.ui().messages, QStringList{"已解锁 2 名武将"});
+    EXPECT_EQ(c().moneyBox->text(), "777");
+    EXPECT_EQ(document().bytes, test::BuildSave(Save("[2, 3]", 777, 50, 100, "[1, 1]")));
+
+    harness_.Click("按钮5");
+    EXPECT_EQ(harness_.ui().messages.last(), "没有需要解锁的武将");
+    EXPECT_EQ(holder().EditCount(), 2);
+
+    Press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(document().bytes, test::BuildSave(Save("[2, 3]", 777)));
+    Press(Qt::CTRL | Qt::Key_Y);
     harness_.Click("按钮11");
-    EXPECT_TRUE(Modified().empty());
-    EXPECT_EQ(harness_.window().document().counters.money, 777);
-
-    test::TypeInto(c().valueBoxes[0], "10");
-    ASSERT_EQ(Modified(), (std::vector<EditPage>{EditPage::kAttributes}));
-    harness_.ui().discardAnswers = {true};
-    test::ShowPage(harness_, test::kOtherTab);
-    EXPECT_TRUE(Modified().empty());
-    EXPECT_EQ(harness_.window().document().generals.at(0).values[0], 50);
+    EXPECT_EQ(test::ReadBytes(path_), test::BuildSave(Save("[2, 3]", 777, 50, 100, "[1, 1]")));
 }
 
-// Edits are never dropped without a word: a page change, another save and closing ask first.
-TEST_F(DocumentEditsTest, UnsavedEditsAreDroppedOnlyWhenTheUserSaysSo) {
-    // nothing edited: no question
+// Opening another save with edits pending asks, naming the file and the edits: 取消 keeps all,
+// 保存 writes them first, 不保存 drops them; the file on disk is what the answer says.
+TEST_F(DocumentEditsTest, OpeningAnotherSaveOffersToSaveTheEdits) {
+    const QString other = test::BuildSaveFile(Save("[4]"), "other.sav");
     test::ShowPage(harness_, test::kOtherTab);
-    test::ShowPage(harness_, test::kAttributesTab);
-    EXPECT_EQ(harness_.ui().questions, 0);
+    test::TypeInto(c().moneyBox, "777");
 
-    test::TypeInto(c().valueBoxes[0], "10");
-    // 取消: the page stays, and so do the edits
-    test::ShowPage(harness_, test::kOtherTab);
-    EXPECT_EQ(harness_.ui().questions, 1);
-    EXPECT_EQ(c().tabs->currentIndex(), test::kAttributesTab);
-    EXPECT_EQ(c().valueBoxes[0]->text(), "10");
-    EXPECT_EQ(harness_.window().document().generals.at(0).values[0], 10);
+    harness_.Open(other);  // nothing queued: 取消
+    ASSERT_EQ(harness_.ui().editsQuestions.size(), 1U);
+    EXPECT_EQ(
+        harness_.ui().editsQuestions[0],
+        QStringLiteral("“%1”有 1 处修改尚未保存，要先保存吗？").arg(QFileInfo(path_).fileName()));
+    EXPECT_EQ(document().path, path_);
+    EXPECT_EQ(c().moneyBox->text(), "777");
+    EXPECT_EQ(test::ReadBytes(path_), original_);
 
-    // 取消 on close and on opening another save
-    EXPECT_FALSE(harness_.window().close());
-    EXPECT_TRUE(harness_.window().isVisible());
-    harness_.Open(test::BuildSaveFile("[Game_Party.new(gold: 1)]", "other.sav"));
-    EXPECT_EQ(harness_.ui().questions, 3);
-    EXPECT_EQ(harness_.window().document().path, path_);
+    harness_.ui().editsAnswers = {EditsAnswer::kSave};
+    harness_.Open(other);
+    EXPECT_EQ(test::ReadBytes(path_), test::BuildSave(Save("[2, 3]", 777)));
+    EXPECT_EQ(document().path, other);
 
-    // 放弃修改: the page changes and the save is read again
-    harness_.ui().discardAnswers = {true};
-    test::ShowPage(harness_, test::kOtherTab);
-    EXPECT_EQ(c().tabs->currentIndex(), test::kOtherTab);
-    EXPECT_EQ(harness_.window().document().generals.at(0).values[0], 50);
-    EXPECT_TRUE(harness_.ui().messages.isEmpty());
-    EXPECT_EQ(test::ReadBytes(path_), harness_.window().document().bytes);
-}
-
-TEST_F(DocumentEditsTest, CtrlSSavesTheCurrentPageAndCtrlOOpens) {
-    test::ShowPage(harness_, test::kOtherTab);
-    test::TypeInto(c().moneyBox, "4321");
-    QTest::keyClick(&harness_.window(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(harness_.window().document().counters.money, 4321);
-    EXPECT_TRUE(Modified().empty());
-    EXPECT_TRUE(c().statusLine->text().startsWith("已备份原存档："));
-
-    const QString other = test::BuildSaveFile("[Game_Party.new(gold: 1)]", "other.sav");
-    harness_.ui().choices.push_back(other);
-    QTest::keyClick(&harness_.window(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(harness_.window().document().path, other);
-    EXPECT_EQ(c().moneyBox->text(), "1");
+    test::TypeInto(c().moneyBox, "888");
+    harness_.ui().editsAnswers = {EditsAnswer::kDiscard};
+    harness_.Open(path_);
+    EXPECT_EQ(document().path, path_);
+    EXPECT_EQ(document().money, 777);
+    EXPECT_EQ(test::ReadBytes(other), test::BuildSave(Save("[4]")));
 }
 
 // A screen reader names every box by its label and every save button by what it saves.

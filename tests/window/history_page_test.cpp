@@ -20,7 +20,7 @@
 namespace tessaric {
 namespace {
 
-constexpr int kHistoryTab = 7;
+using test::kHistoryTab;
 
 std::string SaveWithGold(int gold) {
     return test::SaveOf("Game_Party.new(gold: " + std::to_string(gold) + ")");
@@ -69,17 +69,17 @@ QStringList Listed(const HistoryControls& controls) {
     return listed;
 }
 
-// Chooses the version by a click on its row: the newest of that name.
+// Chooses the version by a click on its row: the newest whose names begin with that name.
 void Choose(const HistoryControls& controls, const QString& version) {
     const QList<QTreeWidgetItem*> found =
-        controls.versions->findItems(version, Qt::MatchExactly, HistoryPage::kVersion);
+        controls.versions->findItems(version, Qt::MatchStartsWith, HistoryPage::kVersion);
     ASSERT_FALSE(found.isEmpty()) << version.toStdString();
     const QRect rect = controls.versions->visualItemRect(found.front());
     QTest::mouseClick(controls.versions->viewport(), Qt::LeftButton, {}, rect.center());
     ASSERT_EQ(controls.versions->currentItem(), found.front());
 }
 
-// The difference rows shown, as "path|version's value|current value".
+// The difference rows shown, as "label|version's value|current value|path".
 QStringList Rows(const HistoryControls& controls) {
     const QAbstractItemModel* model = controls.differences->model();
     QStringList rows;
@@ -106,23 +106,23 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
 
     HistoryControls history = ShowHistory(harness);
     EXPECT_EQ(Listed(history).first(), "磁盘上的存档|与当前存档相同");
-    EXPECT_TRUE(Listed(history).contains("本次保存前的存档|1 处不同"));
-    EXPECT_TRUE(Listed(history).contains("备份 Save01.sav.bak|1 处不同"));
-    Choose(history, "本次保存前的存档");
-    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|10|500"});
+    // the backup written by the save holds what the save replaced: one row of both names
+    EXPECT_EQ(Listed(history).mid(1), QStringList{"第 1 次保存前、备份 Save01.sav.bak|1 处不同"});
+    Choose(history, "第 1 次保存前");
+    EXPECT_EQ(Rows(history), QStringList{"金钱|10|500|Game_Party › @gold"});
     EXPECT_EQ(history.count->text(), "1 处不同");
 
     harness.ui().restoreAnswers = {true};
     QTest::mouseClick(history.restore, Qt::LeftButton);
     ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
-    EXPECT_TRUE(harness.ui().restoreQuestions.front().contains("本次保存前的存档"));
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().contains("第 1 次保存前"));
     EXPECT_EQ(test::ReadBytes(path), original);
     test::ExpectFileReadsAs(path, SaveWithGold(10));
     // reloaded: the restore itself is a version that can be taken back
     EXPECT_EQ(harness.window().document().money, std::optional<std::int64_t>(10));
     history = ShowHistory(harness);
-    Choose(history, "本次保存前的存档");
-    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|500|10"});
+    Choose(history, "第 2 次保存前");
+    EXPECT_EQ(Rows(history), QStringList{"金钱|500|10|Game_Party › @gold"});
 }
 
 // A backup written back over the save, once the save as it stands is backed up.
@@ -137,8 +137,9 @@ TEST(HistoryPage, RestoresABackupAfterKeepingTheSave) {
     HistoryControls history = ShowHistory(harness);
     Choose(history, "备份 Save01.sav.bak");
     EXPECT_EQ(Rows(history),
-              (QStringList{"Game_Party › @actors › [2]|（无）|3",
-                           "Game_Party › @actors2 › [2]|（无）|3", "Game_Party › @gold|20|10"}));
+              (QStringList{"队伍第 3 人 · 加入|（无）|3 关羽|Game_Party › @actors › [2]",
+                           "编成所第 3 人 · 加入|（无）|3 关羽|Game_Party › @actors2 › [2]",
+                           "金钱|20|10|Game_Party › @gold"}));
     // a question left unanswered writes nothing
     QTest::mouseClick(history.restore, Qt::LeftButton);
     EXPECT_EQ(test::ReadBytes(path), current);
@@ -155,7 +156,7 @@ TEST(HistoryPage, RestoresABackupAfterKeepingTheSave) {
 }
 
 // The one save path's refusals hold for a restore: the file changed on disk since it was
-// opened, and a full disk.
+// opened (unless the player chooses to write over it), and a full disk.
 TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
     const std::string backupSave = SaveWithGold(20);
     {
@@ -169,8 +170,8 @@ TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
         const Bytes changed = test::BuildSave(SaveWithGold(30));
         test::WriteBytes(path, changed);
         harness.ui().restoreAnswers = {true};
-        QTest::mouseClick(history.restore, Qt::LeftButton);
-        EXPECT_EQ(harness.ui().messages.last(), "存档已被其他程序修改，已重新读取，未写入");
+        QTest::mouseClick(history.restore, Qt::LeftButton);  // the player answers 取消
+        EXPECT_EQ(harness.ui().changedFileQuestions.size(), 1);
         EXPECT_EQ(test::ReadBytes(path), changed);
         EXPECT_EQ(ListBackups(path).size(), 1);
     }
@@ -196,8 +197,8 @@ TEST(HistoryPage, ARestoreIsRefusedAsEverySaveIs) {
     }
 }
 
-// A version that is not a save is listed with the reason, one equal to the save as such; neither
-// can be restored nor shows differences.
+// A version that is not a save is listed with the reason, one equal to the save on its row;
+// neither can be restored nor shows differences.
 TEST(HistoryPage, VersionsThatCannotBeRestored) {
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
     test::WriteBytes(path + ".bak", Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
@@ -206,19 +207,84 @@ TEST(HistoryPage, VersionsThatCannotBeRestored) {
     harness.Open(path);
     HistoryControls history = ShowHistory(harness);
     const QStringList listed = Listed(history);
-    ASSERT_EQ(listed.size(), 3);
-    EXPECT_EQ(listed[0], "磁盘上的存档|与当前存档相同");
-    EXPECT_TRUE(listed.contains("备份 Save01.sav.20260101-120000.bak|与当前存档相同"));
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0], "磁盘上的存档、备份 Save01.sav.20260101-120000.bak|与当前存档相同");
     const int broken = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
     ASSERT_GE(broken, 0);
     EXPECT_TRUE(listed[broken].contains("存档结构检查未通过，无法比较（第 1 字节"))
         << listed[broken].toStdString();
-    for (const QString version :
-         {"磁盘上的存档", "备份 Save01.sav.bak", "备份 Save01.sav.20260101-120000.bak"}) {
+    for (const QString version : {"磁盘上的存档", "备份 Save01.sav.bak"}) {
         Choose(history, version);
         EXPECT_FALSE(history.restore->isEnabled()) << version.toStdString();
         EXPECT_TRUE(Rows(history).isEmpty());
     }
+}
+
+// A save on disk that fails the structure check is what a backup is for: the backup is
+// restored after the question, the file as it stood kept as a backup of its own.
+TEST(HistoryPage, RestoresABackupOverASaveThatFailsTheCheck) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes good = test::ReadBytes(path);
+    test::WriteBytes(path + ".bak", good);
+    const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    test::WriteBytes(path, cut);
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    const QStringList listed = Listed(history);
+    const int backup = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
+    ASSERT_GE(backup, 0);
+    EXPECT_TRUE(listed[backup].startsWith("备份 Save01.sav.bak|当前存档的结构检查未通过，无法比较"))
+        << listed[backup].toStdString();
+    Choose(history, "备份 Save01.sav.bak");
+    ASSERT_TRUE(history.restore->isEnabled());
+
+    harness.ui().restoreAnswers = {true};
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().startsWith("用此版本覆盖当前存档？"));
+    EXPECT_EQ(test::ReadBytes(path), good);
+    const QStringList backups = ListBackups(path);
+    ASSERT_EQ(backups.size(), 2);
+    EXPECT_EQ(test::ReadBytes(backups.front()), cut);
+}
+
+// A version that is no game save is restored only after a question that says why.
+TEST(HistoryPage, AsksBeforeRestoringWhatIsNoGameSave) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes before = test::ReadBytes(path);
+    test::BuildSaveFile("[[1, 2, 3]]", "Save01.sav.bak");
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    Choose(history, "备份 Save01.sav.bak");
+    ASSERT_TRUE(history.restore->isEnabled());
+    QTest::mouseClick(history.restore, Qt::LeftButton);  // answered 取消
+    ASSERT_EQ(harness.ui().restoreQuestions.size(), 1);
+    EXPECT_TRUE(harness.ui().restoreQuestions.front().startsWith(
+        "此版本不像游戏存档：其中找不到队伍（@actors）。\n仍要用它覆盖当前存档吗？"))
+        << harness.ui().restoreQuestions.front().toStdString();
+    EXPECT_EQ(test::ReadBytes(path), before);
+}
+
+// The listing follows the file on disk: a save another program turned into something else is
+// listed as it now is, and so is a backup that appears.
+TEST(HistoryPage, TheListingFollowsTheFilesOnDisk) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    test::WindowHarness harness;
+    harness.Open(path);
+    HistoryControls history = ShowHistory(harness);
+    EXPECT_EQ(Listed(history), QStringList{"磁盘上的存档|与当前存档相同"});
+    test::WriteBytes(path, Bytes{'j', 'u', 'n', 'k'});
+    test::WriteBytes(path + ".bak", test::BuildSave(SaveWithGold(20)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList listed = Listed(history);
+            return listed.size() == 2 && listed[0].startsWith("磁盘上的存档|存档结构检查未通过") &&
+                   listed[1] == "备份 Save01.sav.bak|1 处不同";
+        },
+        20000))
+        << Listed(history).join('\n').toStdString();
 }
 
 // Another save is compared with the current one and cannot be restored.
@@ -233,9 +299,36 @@ TEST(HistoryPage, ComparesAnotherSave) {
     history = ShowHistory(harness);
     ASSERT_NE(history.versions->currentItem(), nullptr);
     EXPECT_EQ(history.versions->currentItem()->text(HistoryPage::kVersion), "其他存档 Save02.sav");
-    EXPECT_EQ(Rows(history), QStringList{"Game_Party › @gold|99|10"});
+    EXPECT_EQ(Rows(history), QStringList{"金钱|99|10|Game_Party › @gold"});
     EXPECT_FALSE(history.restore->isEnabled());
     EXPECT_EQ(test::ReadBytes(path), test::BuildSave(SaveWithGold(10)));
+}
+
+// A member swapped is one row that names both generals; one put in between others is one row.
+TEST(HistoryPage, MembersAreNamedAndAnInsertIsOneRow) {
+    const struct {
+        const char* backup;
+        QStringList rows;
+    } cases[] = {
+        {"[3, 5, 6]",
+         {"队伍第 2 人|5 赵云|4 张飞|Game_Party › @actors › [1]",
+          "编成所第 2 人|5 赵云|4 张飞|Game_Party › @actors2 › [1]"}},
+        {"[3, 6]",
+         {"队伍第 2 人 · 加入|（无）|4 张飞|Game_Party › @actors › [1]",
+          "编成所第 2 人 · 加入|（无）|4 张飞|Game_Party › @actors2 › [1]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backup);
+        const QString path =
+            test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [3, 4, 6])"), "Party.sav");
+        test::BuildSaveFile(test::SaveOf(std::string("Game_Party.new(actors: ") + c.backup + ")"),
+                            "Party.sav.bak");
+        test::WindowHarness harness;
+        harness.Open(path);
+        HistoryControls history = ShowHistory(harness);
+        Choose(history, "备份 Party.sav.bak");
+        EXPECT_EQ(Rows(history), c.rows);
+    }
 }
 
 // A hundred thousand differences are listed and painted.
@@ -248,7 +341,7 @@ TEST(HistoryPage, ShowsAHundredThousandDifferences) {
     Choose(history, "备份 Big.sav.bak");
     EXPECT_EQ(history.count->text(), "100000 处不同");
     ASSERT_EQ(history.differences->model()->rowCount(), 100000);
-    EXPECT_EQ(Rows(history).at(99999), "Array › [99999]|-100000|99999");
+    EXPECT_EQ(Rows(history).at(99999), "|-100000|99999|Array › [99999]");
     history.differences->scrollToBottom();
     EXPECT_FALSE(history.differences->viewport()->grab().isNull());
 }

@@ -30,7 +30,8 @@ struct Expected {
     bool enabled;
 };
 
-// The window as designed, control by control.
+// The window as designed, control by control, with no save open: the save buttons wait for an
+// edit.
 const Expected kControls[] = {
     {"分组框2", "QGroupBox", {0, 375, 464, 48}, "", true},
     {"标签1", "QLabel", {8, 11, 48, 28}, "存档路径", true},
@@ -41,9 +42,9 @@ const Expected kControls[] = {
     {"标签13", "QLabel", {9, 12, 167, 32}, "队伍武将", true},
     {"标签20", "QLabel", {136, 13, 158, 32}, "(编成所内的武将才有效)", true},
     {"列表框9", "QListWidget", {9, 46, 141, 241}, "", true},
-    {"按钮9", "QPushButton", {184, 71, 90, 34}, "《 替  换   ", true},
-    {"按钮10", "QPushButton", {184, 134, 90, 34}, "《 增  加   ", true},
-    {"按钮2", "QPushButton", {184, 200, 90, 34}, "保  存", true},
+    {"按钮9", "QPushButton", {184, 71, 90, 34}, "《 替  换   ", false},
+    {"按钮10", "QPushButton", {184, 134, 90, 34}, "《 增  加   ", false},
+    {"按钮2", "QPushButton", {184, 200, 90, 34}, "保  存", false},
     {"标签12", "QLabel", {310, 12, 62, 32}, "武将池", true},
     {"列表框10", "QListWidget", {310, 46, 120, 241}, "", true},
     {"标签11", "QLabel", {8, 298, 56, 32}, "武将总数", true},
@@ -53,9 +54,9 @@ const Expected kControls[] = {
     {"标签3", "QLabel", {9, 12, 80, 32}, "编成所武将", true},
     {"标签21", "QLabel", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)", true},
     {"列表框1", "QListWidget", {9, 46, 141, 241}, "", true},
-    {"按钮3", "QPushButton", {184, 71, 90, 34}, "《 替  换   ", true},
-    {"按钮4", "QPushButton", {184, 134, 90, 34}, "《 增  加   ", true},
-    {"按钮8", "QPushButton", {184, 200, 90, 34}, "保  存", true},
+    {"按钮3", "QPushButton", {184, 71, 90, 34}, "《 替  换   ", false},
+    {"按钮4", "QPushButton", {184, 134, 90, 34}, "《 增  加   ", false},
+    {"按钮8", "QPushButton", {184, 200, 90, 34}, "保  存", false},
     {"标签4", "QLabel", {310, 12, 62, 32}, "武将池", true},
     {"列表框2", "QListWidget", {310, 46, 120, 241}, "", true},
     {"标签2", "QLabel", {8, 298, 56, 32}, "武将总数", true},
@@ -79,7 +80,7 @@ const Expected kControls[] = {
     {"编辑框11", "tessaric::SpinEdit", {248, 208, 55, 24}, "", true},
     {"标签23", "QLabel", {213, 242, 20, 16}, "LV", true},
     {"编辑框13", "tessaric::SpinEdit", {248, 240, 55, 24}, "", false},
-    {"按钮13", "QPushButton", {200, 280, 90, 34}, "保  存", true},
+    {"按钮13", "QPushButton", {200, 280, 90, 34}, "保  存", false},
     {"标签8", "QLabel", {8, 298, 56, 32}, "武将总数", true},
     {"编辑框6", "QLineEdit", {68, 302, 55, 24}, "", false},
     // 武器
@@ -99,7 +100,7 @@ const Expected kControls[] = {
     {"按钮5", "QPushButton", {22, 22, 122, 24}, "解锁剧情限定武将", true},
     {"编辑框3", "QLineEdit", {24, 65, 90, 24}, "", true},
     {"透明标签2", "QLabel", {128, 64, 24, 24}, "钱", true},
-    {"按钮11", "QPushButton", {40, 128, 90, 34}, "保  存", true},
+    {"按钮11", "QPushButton", {40, 128, 90, 34}, "保  存", false},
     // 说明
     {"透明标签1",
      "QLabel",
@@ -113,7 +114,7 @@ const Expected kStructureControls[] = {
     {"分组框7", "QGroupBox", {}, "", true},
     {"编辑框14", "QLineEdit", {}, "", true},
     {"树形框1", "QTreeView", {}, "", true},
-    {"按钮14", "QPushButton", {}, "保  存", true},
+    {"按钮14", "QPushButton", {}, "保  存", false},
 };
 
 // Sizes the window is checked at: the design's, and larger than the offscreen screen.
@@ -139,8 +140,8 @@ TEST(MainWindow, EveryControlAsDesignedAtAnySize) {
     EXPECT_EQ(tabs->objectName(), "选择夹1");
     QStringList pages;
     for (int i = 0; i < tabs->count(); ++i) pages << tabs->tabText(i);
-    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "存档结构",
-                                  "存档历史"}));
+    EXPECT_EQ(pages, (QStringList{"队伍", "武将", "六围", "武器", "其他", "说明", "道具",
+                                  "存档结构", "存档历史"}));
 
     for (const QSize size : kSizes) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QPushButton>
 
 #include "members_page.h"
 #include "support/edit_saves.h"
@@ -22,6 +22,7 @@ struct Page {
     QLineEdit* test::Controls::*count;
     const char* replace;
     const char* add;
+    const char* subject;
     int limit;
     // The save whose array on this page holds the given Ruby ids.
     std::string (*saveWith)(const std::string& ids);
@@ -29,12 +30,12 @@ struct Page {
 
 const Page kPages[] = {
     {"party", test::kPartyTab, &test::Controls::partyList, &test::Controls::partyPool,
-     &test::Controls::partyCount, "按钮9", "按钮10", 7,
+     &test::Controls::partyCount, "按钮9", "按钮10", "队伍", 7,
      [](const std::string& ids) {
          return test::SaveOf("Game_Party.new(actors: " + ids + ", actors2: [2])");
      }},
     {"office", test::kOfficeTab, &test::Controls::officeList, &test::Controls::officePool,
-     &test::Controls::officeCount, "按钮3", "按钮4", 60,
+     &test::Controls::officeCount, "按钮3", "按钮4", "编成所", 60,
      [](const std::string& ids) {
          return test::SaveOf("Game_Party.new(actors: [2], actors2: " + ids + ")");
      }},
@@ -91,9 +92,9 @@ TEST(PartyPage, ReplaceAndAddDengAiAndWenYangThenSave) {
     EXPECT_EQ(c.partyCount->text(), "4");
 }
 
-// The battle members are rewritten on every party save when there were any, and never when
+// The battle members are rewritten with every party edit when there were any, and never when
 // the array was empty or nil.
-TEST(PartyPage, SaveRewritesOnlyABattleMemberArrayThatHasMembers) {
+TEST(PartyPage, AnEditRewritesOnlyABattleMemberArrayThatHasMembers) {
     const struct {
         const char* battleMembers;
         const char* afterwards;
@@ -110,18 +111,15 @@ TEST(PartyPage, SaveRewritesOnlyABattleMemberArrayThatHasMembers) {
         const QString path =
             test::BuildSaveFile(test::SaveOf(party + c.battleMembers + ")", "a = [2, 3]; "),
                                 QString("case%1.sav").arg(index++));
-        const Bytes before = test::ReadBytes(path);
         test::WindowHarness harness;
         harness.Open(path);
+        harness.ClickRow(harness.controls().partyList, 1);
+        harness.ClickRowNamed(harness.controls().partyPool, "张飞");
+        harness.Click("按钮9");
         harness.Click("按钮2");
         EXPECT_TRUE(harness.ui().messages.isEmpty())
             << harness.ui().messages.join('|').toStdString();
-        test::ExpectFileReadsAs(path, test::SaveOf(party + c.afterwards + ")", "a = [2, 3]; "));
-        if (std::string(c.afterwards) == c.battleMembers) {
-            // nothing changed, so nothing was written
-            EXPECT_EQ(test::ReadBytes(path), before);
-            EXPECT_FALSE(QFile::exists(path + ".bak"));
-        }
+        test::ExpectFileReadsAs(path, test::SaveOf(party + c.afterwards + ")", "a = [2, 4]; "));
     }
 }
 
@@ -156,9 +154,9 @@ TEST(OfficePage, ReplaceAndAddThenSaveTouchesOnlyTheOffice) {
     EXPECT_EQ(ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8"}));
 }
 
-// One below the limit a general may join; at the limit the add button does nothing and says
-// nothing, not even for a general already in the list, while replacing still works.
-TEST(MemberPages, AddStopsSilentlyAtTheLimit) {
+// One below the limit a general may join; at the limit the add button is disabled and its
+// tooltip says why, even for a general already in the list, while replacing still works.
+TEST(MemberPages, AddIsDisabledAtTheLimitAndSaysWhy) {
     for (const Page& page : kPages) {
         for (const int size : {page.limit - 1, page.limit}) {
             SCOPED_TRACE(std::string(page.name) + " of " + std::to_string(size));
@@ -174,9 +172,13 @@ TEST(MemberPages, AddStopsSilentlyAtTheLimit) {
             EXPECT_EQ(open.count(), QString::number(page.limit));
 
             open.Choose("刘备");  // already in the list
+            const auto* add = open.harness.Find<QPushButton>(page.add);
+            EXPECT_FALSE(add->isEnabled());  // full either way now
+            EXPECT_EQ(add->toolTip(), QStringLiteral("%1最多 %2 人")
+                                          .arg(QString::fromUtf8(page.subject))
+                                          .arg(page.limit));
             open.harness.Click(page.add);
             EXPECT_EQ(ItemsOf(open.list()), joined);
-            EXPECT_TRUE(open.harness.ui().messages.isEmpty());
 
             open.harness.ClickRow(open.list(), 0);
             open.Choose("孙尚香");
@@ -212,18 +214,36 @@ TEST(MemberPages, TheSameGeneralCannotJoinTwice) {
     }
 }
 
-TEST(MemberPages, WithoutASelectionNothingHappens) {
+// Without the selections they need, or without a save, 替换 and 增加 are disabled and their
+// tooltips say what is missing; with them, what they do.
+TEST(MemberPages, ButtonsThatCannotActAreDisabledAndSayWhy) {
     for (const Page& page : kPages) {
         SCOPED_TRACE(page.name);
+        const QString subject = QString::fromUtf8(page.subject);
+        {
+            test::WindowHarness empty;
+            for (const char* button : {page.add, page.replace}) {
+                EXPECT_FALSE(empty.Find<QPushButton>(button)->isEnabled());
+                EXPECT_EQ(empty.Find<QPushButton>(button)->toolTip(), "请先打开存档");
+            }
+        }
         OpenPage open(page, "[2, 3]", QString("%1.sav").arg(page.name));
+        const auto* add = open.harness.Find<QPushButton>(page.add);
+        const auto* replace = open.harness.Find<QPushButton>(page.replace);
         ASSERT_EQ(open.pool()->currentItem(), nullptr);
         ASSERT_EQ(open.list()->currentItem(), nullptr);
-        open.harness.Click(page.add);  // no pool selection
-        open.harness.Click(page.replace);
+        EXPECT_FALSE(add->isEnabled());
+        EXPECT_EQ(add->toolTip(), "请先在武将池中选择武将");
+        EXPECT_FALSE(replace->isEnabled());
+        EXPECT_EQ(replace->toolTip(), QStringLiteral("请先选择要替换的%1武将").arg(subject));
+
         open.Choose("赵云");
-        open.harness.Click(page.replace);  // no member selection
+        EXPECT_TRUE(add->isEnabled());
+        EXPECT_EQ(add->toolTip(), QStringLiteral("把武将池中选中的武将加入%1").arg(subject));
+        EXPECT_FALSE(replace->isEnabled());
+        open.harness.ClickRow(open.list(), 1);
+        EXPECT_TRUE(replace->isEnabled());
         EXPECT_EQ(ItemsOf(open.list()), (QStringList{"刘备:7", "关羽:8"}));
-        EXPECT_EQ(open.count(), "2");
         EXPECT_TRUE(open.harness.ui().messages.isEmpty());
     }
 }

@@ -1,9 +1,11 @@
 // The page 其他: the money box with its save button, and the unlock button, in the real window.
+// Both are edits of the document; the save button writes them.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QIODevice>
+#include <QTest>
 
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -68,26 +70,27 @@ TEST(MoneyBox, SaveWritesTheTypedMoney) {
     }
 }
 
-// Money the editor cannot read (a negative value) is an empty box after every load: a reload
-// that drops a typed value empties it again, without the box's rule making it 0.
-TEST(MoneyBox, MoneyItCannotReadIsAnEmptyBoxAfterEveryLoad) {
+// Money the editor cannot read (a negative value) is an empty box that cannot be typed into,
+// and says why; a save of other edits leaves its bytes alone.
+TEST(MoneyBox, MoneyItCannotReadIsAnEmptyBoxThatSaysWhy) {
     test::WindowHarness harness;
     QLineEdit* box = harness.controls().moneyBox;
-    harness.Open(test::BuildSaveFile(SaveWithGold(-5)));
+    const QString path = test::BuildSaveFile(SaveWithGold(-5));
+    harness.Open(path);
     test::ShowPage(harness, test::kOtherTab);
     EXPECT_EQ(box->text(), "");
-
-    test::TypeInto(box, "77");
-    harness.ui().discardAnswers = {true};
-    test::ShowPage(harness, test::kPartyTab);
-    EXPECT_EQ(harness.ui().questions, 1);
-    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->toolTip(), "存档中的金钱无法识别，不能修改");
     EXPECT_FALSE(harness.window().document().money.has_value());
+
+    harness.Open(test::BuildSaveFile(SaveWithGold(5), "other.sav"));
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->text(), "5");
 }
 
-// Every id of both arrays becomes 1 in place; a second run has nothing left to write. The
-// reload afterwards drops what was not saved.
-TEST(UnlockButton, UnlocksInPlaceAndASecondRunWritesNothing) {
+// Every id of both arrays becomes 1 in place, as an edit the save writes; a second run has
+// nothing left to change and says so.
+TEST(UnlockButton, UnlocksInPlaceAndASecondRunChangesNothing) {
     int writes = 0;
     test::WindowHarness harness([&writes](QIODevice& device, ByteView bytes) {
         ++writes;
@@ -97,23 +100,21 @@ TEST(UnlockButton, UnlocksInPlaceAndASecondRunWritesNothing) {
     const QString path = test::BuildSaveFile(Restrictions("[2, 8, 30]", "[4, 5]"));
     const Bytes before = test::ReadBytes(path);
     harness.Open(path);
-    const test::Controls& c = harness.controls();
-    harness.ClickRowNamed(c.partyPool, "孔明");
-    harness.Click("按钮10");
-    ASSERT_EQ(c.partyList->count(), 3);
 
     harness.Click("按钮5");
-    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    EXPECT_EQ(harness.ui().messages, QStringList{"已解锁 5 名武将"});
+    EXPECT_EQ(test::ReadBytes(path), before);
+    harness.Click("按钮11");
     test::ExpectFileReadsAs(path, Restrictions("[1, 1, 1]", "[1, 1]"));
-    EXPECT_EQ(test::ReadBytes(path).size(), before.size());
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(Restrictions("[1, 1, 1]", "[1, 1]")));
     EXPECT_EQ(writes, 2);  // the backup, then the save
-    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"刘备:7", "关羽:8"}));
 
     const Bytes unlocked = test::ReadBytes(path);
     harness.Click("按钮5");
+    EXPECT_EQ(harness.ui().messages.last(), "没有需要解锁的武将");
+    EXPECT_FALSE(harness.window().isWindowModified());
     EXPECT_EQ(test::ReadBytes(path), unlocked);
     EXPECT_EQ(writes, 2);
-    EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
 // An array that cannot be unlocked element by element is left alone and named; the other array
@@ -125,19 +126,19 @@ TEST(UnlockButton, TellsWhichArrayItLeftAlone) {
         std::string after;
         QStringList messages;
     } cases[] = {
-        {"both empty", Restrictions("[]", "[]"), Restrictions("[]", "[]"), {}},
+        {"both empty", Restrictions("[]", "[]"), Restrictions("[]", "[]"), {"没有需要解锁的武将"}},
         {"three-byte id",
          Restrictions("[2]", "[3, 209]"),
          Restrictions("[1]", "[3, 209]"),
-         {"@cant_remove_actors 中有无法识别的武将编号，未修改"}},
+         {"@cant_remove_actors 中有无法识别的武将编号，未修改", "已解锁 1 名武将"}},
         {"no remove array",
          test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [2, 3]")),
          test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [1, 1]")),
-         {"存档中找不到@cant_remove_actors，未修改"}},
+         {"存档中找不到@cant_remove_actors，未修改", "已解锁 2 名武将"}},
         {"no join array",
          test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [9]")),
          test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [1]")),
-         {"存档中找不到@cant_join_actors，未修改"}},
+         {"存档中找不到@cant_join_actors，未修改", "已解锁 1 名武将"}},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -148,6 +149,7 @@ TEST(UnlockButton, TellsWhichArrayItLeftAlone) {
         harness.Open(path);
         harness.Click("按钮5");
         EXPECT_EQ(harness.ui().messages, c.messages);
+        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
         test::ExpectFileReadsAs(path, c.after);
         EXPECT_EQ(test::ReadBytes(path).size(), before.size());
         // a save with nothing to unlock is not written at all

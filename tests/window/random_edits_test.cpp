@@ -1,7 +1,7 @@
 // Seeded random sequences of edits through the real window: party and office members replaced
-// and added, attributes typed and stepped, money typed, story restrictions lifted, pages changed
-// with the question about unsaved edits answered either way, and every page's save. A model kept
-// from the commands says what the file must hold; after every save Ruby's Marshal.load must read
+// and added, attributes typed and stepped, money typed, story restrictions lifted, pages changed,
+// and every page's save, which writes the edits of all pages. A model kept from the commands says
+// what the document and the file must hold; after every save Ruby's Marshal.load must read
 // exactly those fields as the model says and every other field of every dump as it was.
 //
 // Every save runs the same fixed seeds 1..N, so a failing seed fails again; the failure shows
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -131,10 +132,12 @@ std::string RubyOf(const SaveSpec& save) {
 
 // The fields the editor changes, as Ruby reads them.
 struct Fields {
+    bool operator==(const Fields&) const = default;
+
     Ids party;
     Ids office;
     std::int64_t gold;
-    std::optional<int> battleLinks;  // once a party save made the battle members links: how many
+    std::optional<int> battleLinks;  // once a party edit made the battle members links: how many
     std::optional<Ids> cantJoin;
     std::optional<Ids> cantRemove;
     std::vector<test::Params> params;  // each general's @params, in the order of SaveSpec
@@ -218,7 +221,7 @@ class Sequence {
           battleMembersPresent_(save.battleMembers && !save.battleMembers->empty()) {
         test::WriteBytes(path_, test::ReadBytes(original));
         harness_.Open(path_);
-        Load();
+        shown_ = file_;
         QStringList names;
         for (const General& general : save.generals) names << QString::fromUtf8(general.name);
         QStringList listed;
@@ -227,6 +230,12 @@ class Sequence {
         }
         EXPECT_EQ(listed, names) << "the model's order of the generals is not the page's";
         EXPECT_EQ(c().partyPool->count(), kPoolSize);
+        // every general of the pool may be chosen, the placeholders too
+        for (const char* showUnknown : {"队伍显示未知", "编成所显示未知"}) {
+            auto* box = harness_.Find<QCheckBox>(showUnknown);
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_TRUE(box->isChecked()) << showUnknown;
+        }
         ExpectWindowAgrees();
     }
 
@@ -284,7 +293,7 @@ class Sequence {
             case 2:
                 return Add(page);
             case 3:
-                return SaveMembers(page);
+                return Save(page.save);
             default:
                 return ChangePage();
         }
@@ -300,7 +309,7 @@ class Sequence {
             case 3:
                 return StepAttribute();
             case 4:
-                return Save("按钮13", [this] { file_.params = shown_.params; });
+                return Save("按钮13");
             default:
                 return ChangePage();
         }
@@ -312,12 +321,9 @@ class Sequence {
             case 1:
                 return TypeMoney();
             case 2:
-                return SaveMoney();
+                return Save("按钮11");
             case 3:
-                return Save("按钮5", [this] {
-                    Unlock(file_.cantJoin, "@cant_join_actors");
-                    Unlock(file_.cantRemove, "@cant_remove_actors");
-                });
+                return Unlock();
             default:
                 return ChangePage();
         }
@@ -347,7 +353,14 @@ class Sequence {
             ExpectMessage("不能加入相同人物");
         } else {
             members[static_cast<std::size_t>(row)] = id;
-            edited_ = true;
+            MembersEdited(page);
+        }
+    }
+
+    // A party edit makes every battle member a link to the party, when there were any.
+    void MembersEdited(const MemberPage& page) {
+        if (page.ids == &Fields::party && battleMembersPresent_) {
+            shown_.battleLinks = static_cast<int>(shown_.party.size());
         }
     }
 
@@ -364,18 +377,8 @@ class Sequence {
             ExpectMessage("不能加入相同人物");
         } else {
             members.push_back(id);
-            edited_ = true;
+            MembersEdited(page);
         }
-    }
-
-    void SaveMembers(const MemberPage& page) {
-        Save(page.save, [this, &page] {
-            file_.*page.ids = shown_.*page.ids;
-            // a party save makes every battle member a link to the party, when there were any
-            if (page.ids == &Fields::party && battleMembersPresent_) {
-                file_.battleLinks = static_cast<int>(file_.party.size());
-            }
-        });
     }
 
     void SelectGeneral() {
@@ -407,10 +410,7 @@ class Sequence {
         const int kept = std::min(value, kMaxAttribute);
         EXPECT_EQ(box->text(), QString::number(kept));
         // boxes that show no general's values hold nothing to save
-        if (int* shown = ShownValue(column)) {
-            *shown = kept;
-            edited_ = true;
-        }
+        if (int* shown = ShownValue(column)) *shown = kept;
     }
 
     void StepAttribute() {
@@ -421,7 +421,6 @@ class Sequence {
         Log(std::string("steps attribute ") + std::to_string(column) + (up ? " up" : " down"));
         QTest::keyClick(c().valueBoxes[column], up ? Qt::Key_Up : Qt::Key_Down);
         *shown = std::clamp(*shown + (up ? 1 : -1), 0, kMaxAttribute);
-        edited_ = true;
     }
 
     void TypeMoney() {
@@ -434,80 +433,68 @@ class Sequence {
         const QString text = value == 0 && OneIn(2) ? QString() : QString::number(value);
         Log("types money '" + text.toStdString() + "'");
         test::TypeInto(c().moneyBox, text);
-        // an empty box (money the editor cannot read) stays empty under a Backspace
-        if (text.isEmpty() && moneyBox_.isEmpty()) return;
+        // money the editor cannot read is a box that takes no keys
+        if (shown_.gold < 0) return;
         shown_.gold = std::min(value, kMaxMoney);
-        moneyBox_ = QString::number(shown_.gold);
-        edited_ = true;
     }
 
-    void SaveMoney() {
-        if (file_.gold >= 0) return Save("按钮11", [this] { file_.gold = shown_.gold; });
-        // refused before anything is written or read again: the window keeps its edits
-        Log("clicks 按钮11");
-        harness_.Click("按钮11");
-        ExpectMessage("存档中的金钱无法识别，未写入");
-        CheckFile();
-    }
-
-    void Unlock(std::optional<Ids>& ids, const char* name) {
-        const QString variable = QString::fromUtf8(name);
-        if (!ids) return ExpectMessage("存档中找不到" + variable + "，未修改");
-        if (std::ranges::any_of(*ids, [](std::int64_t id) { return id < 0 || id > 122; })) {
-            return ExpectMessage(variable + " 中有无法识别的武将编号，未修改");
+    // Lifts the restrictions of both arrays, an array it cannot change named; says how many.
+    void Unlock() {
+        Log("clicks 按钮5");
+        harness_.Click("按钮5");
+        int unlocked = 0;
+        for (const auto& [ids, name] : {std::pair{&Fields::cantJoin, "@cant_join_actors"},
+                                        std::pair{&Fields::cantRemove, "@cant_remove_actors"}}) {
+            std::optional<Ids>& array = shown_.*ids;
+            const QString variable = QString::fromUtf8(name);
+            if (!array) {
+                ExpectMessage("存档中找不到" + variable + "，未修改");
+            } else if (std::ranges::any_of(*array,
+                                           [](std::int64_t id) { return id < 0 || id > 122; })) {
+                ExpectMessage(variable + " 中有无法识别的武将编号，未修改");
+            } else {
+                unlocked += static_cast<int>(
+                    std::ranges::count_if(*array, [](std::int64_t id) { return id != 1; }));
+                std::ranges::fill(*array, 1);
+            }
         }
-        std::ranges::fill(*ids, 1);
+        ExpectMessage(unlocked > 0 ? QString("已解锁 %1 名武将").arg(unlocked)
+                                   : QString("没有需要解锁的武将"));
     }
 
-    // A click on a save button: the file then holds what `saved` makes of the model, and the
-    // window reads it again, which drops whatever else was edited.
-    template <typename Saved>
-    void Save(const char* button, Saved saved) {
+    // A click on a save button: the file then holds every edit of the document.
+    void Save(const char* button) {
         Log(std::string("clicks ") + button);
         harness_.Click(button);
-        saved();
-        Load();
+        file_ = shown_;
         CheckFile();
     }
 
+    // Another page: every edit stays, nothing is read or asked.
     void ChangePage() {
         int page = Pick(5);
         if (page >= page_) ++page;  // any other of the six pages
-        const bool asked = edited_;
-        const bool drop = OneIn(2);
         Log("shows page " + std::to_string(page));
-        if (asked) {
-            Log(drop ? ", drops the edits" : ", keeps the edits");
-            harness_.ui().discardAnswers.push_back(drop);
-            ++questions_;
-        }
         test::ShowPage(harness_, page);
-        if (asked && !drop) return;
         page_ = page;
-        Load();
-    }
-
-    // What the window shows after it read the file.
-    void Load() {
-        shown_ = file_;
-        if (shown_.gold >= 0) shown_.gold = std::min(shown_.gold, kMaxMoney);
-        moneyBox_ = shown_.gold >= 0 ? QString::number(shown_.gold) : QString();
-        shownGeneral_ = 0;
-        edited_ = false;
     }
 
     void ExpectWindowAgrees() {
         EXPECT_EQ(harness_.ui().messages, messages_);
-        EXPECT_EQ(harness_.ui().questions, questions_);
-        EXPECT_TRUE(harness_.ui().discardAnswers.empty());
+        EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
         EXPECT_EQ(c().tabs->currentIndex(), page_);
-        EXPECT_EQ(harness_.window().document().AnyModified(), edited_);
+        // edits the file does not hold are unsaved (typed back, an edit may be unsaved and
+        // change nothing)
+        if (shown_ != file_) {
+            EXPECT_TRUE(harness_.window().isWindowModified());
+        }
         for (const MemberPage* page : {&kPartyPage, &kOfficePage}) {
             const auto size = static_cast<int>((shown_.*page->ids).size());
             EXPECT_EQ((c().*page->list)->count(), size) << page->name;
             EXPECT_EQ((c().*page->count)->text(), QString::number(size)) << page->name;
         }
-        EXPECT_EQ(c().moneyBox->text(), moneyBox_);
+        EXPECT_EQ(c().moneyBox->text(),
+                  shown_.gold >= 0 ? QString::number(std::min(shown_.gold, kMaxMoney)) : QString());
         if (!save_.generals.empty()) {
             for (std::size_t column = 0; column < 6; ++column) {
                 EXPECT_EQ(c().valueBoxes[column]->text(), QString::number(*ShownValue(column)))
@@ -549,14 +536,11 @@ class Sequence {
     test::WindowHarness harness_;
 
     Fields file_;   // what the file must hold
-    Fields shown_;  // what the window holds, edits included
+    Fields shown_;  // what the document holds, edits included
     const bool battleMembersPresent_;
     int page_ = test::kPartyTab;
     std::size_t shownGeneral_ = 0;  // the entry of 六围 the value boxes show
-    QString moneyBox_;              // what the money box shows
-    bool edited_ = false;           // the window holds edits not yet saved
     QStringList messages_;          // every message the window must have shown
-    int questions_ = 0;             // how often the user must have been asked
 
     std::string log_;
     int commands_ = 0;

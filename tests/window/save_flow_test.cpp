@@ -1,15 +1,17 @@
-// The one save path every command takes: its refusals, the backup and the status line, in the
-// real window.
+// The one save path: the edits refused when they are made, the file changed outside, the
+// backup and the status line, in the real window.
 
 #include "save_flow.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -20,26 +22,27 @@ namespace {
 const char* const kCommandButtons[] = {"按钮9", "按钮10", "按钮2",  "按钮3",
                                        "按钮4", "按钮8",  "按钮11", "按钮5"};
 
-// Each refusal says why, writes nothing (no backup either) and leaves the file as it was.
-TEST(SaveFlow, RefusalsLeaveTheFileByteForByte) {
+// An edit the save cannot take is refused when it is made: it says why, and neither the
+// document nor the file changes.
+TEST(SaveFlow, EditsThatCannotBeWrittenAreRefusedAtOnce) {
     const struct {
         const char* name;
         std::string save;
+        int tab;
+        const char* pool;  // the pool's general chosen before the button; none for money
         const char* button;
         const char* message;
     } cases[] = {
-        {"no party", test::SaveOf(test::PartyWithout("@actors")), "按钮2",
+        {"no party", test::SaveOf(test::PartyWithout("@actors")), test::kPartyTab, "赵云", "按钮10",
          "存档中找不到@actors[，未写入"},
-        {"no office", test::SaveOf(test::PartyWithout("@actors2")), "按钮8",
-         "存档中找不到@actors2，未写入"},
-        {"no money", test::SaveOf(test::PartyWithout("@gold")), "按钮11",
+        {"no office", test::SaveOf(test::PartyWithout("@actors2")), test::kOfficeTab, "赵云",
+         "按钮4", "存档中找不到@actors2，未写入"},
+        {"no money", test::SaveOf(test::PartyWithout("@gold")), test::kOtherTab, nullptr, nullptr,
          "存档中找不到@goldi，未写入"},
-        {"negative money", test::SaveOf("Game_Party.new(gold: -5)"), "按钮11",
-         "存档中的金钱无法识别，未写入"},
         // the party array holds an element that is not a general: it cannot be rebuilt
         {"party that is not all generals",
-         test::SaveOf("Game_Party.new(actors: [2, nil, 3], actors2: [2])"), "按钮2",
-         "@actors[ 中有无法识别的武将编号，未写入"},
+         test::SaveOf("Game_Party.new(actors: [2, nil, 3], actors2: [2])"), test::kPartyTab, "赵云",
+         "按钮10", "@actors[ 中有无法识别的武将编号，未写入"},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -49,38 +52,99 @@ TEST(SaveFlow, RefusalsLeaveTheFileByteForByte) {
         test::WindowHarness harness;
         harness.Open(path);
         ASSERT_TRUE(harness.ui().messages.isEmpty());
-        harness.Click(c.button);
+        test::ShowPage(harness, c.tab);
+        if (c.button != nullptr) {
+            QListWidget* pool = c.tab == test::kPartyTab ? harness.controls().partyPool
+                                                         : harness.controls().officePool;
+            harness.ClickRowNamed(pool, QString::fromUtf8(c.pool));
+            harness.Click(c.button);
+        } else {
+            test::TypeInto(harness.controls().moneyBox, "6");
+        }
         EXPECT_EQ(harness.ui().messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(harness.window().document().bytes, before);
+        EXPECT_FALSE(harness.window().isWindowModified());
         EXPECT_EQ(test::ReadBytes(path), before);
         EXPECT_FALSE(QFile::exists(path + ".bak"));
-        EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
     }
 }
 
-// The game wrote the save after it was opened: its bytes are kept and shown, ours are dropped.
-TEST(SaveFlow, AFileChangedOnDiskIsReloadedNotOverwritten) {
+// The game wrote the save after it was opened, while an edit is pending: the player is asked,
+// and each answer does what it says, on disk. 取消 and 查看差异 write nothing and keep the edit
+// (查看差异 shows the file on disk on 存档历史); 覆盖 writes the edit over the game's file, which
+// is backed up first; 重新读取 drops the edit and shows the game's file.
+TEST(SaveFlow, AFileChangedOnDiskWithEditsPendingAsksWhatToDo) {
     const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [2, 3])"));
     test::WindowHarness harness;
     harness.Open(path);
     const test::Controls& c = harness.controls();
     harness.ClickRowNamed(c.partyPool, "赵云");
     harness.Click("按钮10");
+    const QStringList edited = {"刘备:7", "关羽:8", "赵云:10"};
 
     const Bytes byTheGame =
         test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 5, 6], gold: 777)"));
     test::WriteBytes(path, byTheGame);
-    harness.Click("按钮2");
+    for (const ChangedFileAnswer answer :
+         {ChangedFileAnswer::kCancel, ChangedFileAnswer::kShowDifferences}) {
+        harness.ui().changedFileAnswers = {answer};
+        harness.Click("按钮2");
+        EXPECT_EQ(test::ReadBytes(path), byTheGame);
+        EXPECT_FALSE(QFile::exists(path + ".bak"));
+        EXPECT_EQ(test::ItemsOf(c.partyList), edited);
+        EXPECT_TRUE(harness.window().isWindowModified());
+    }
+    ASSERT_EQ(harness.ui().changedFileQuestions.size(), 2);
+    EXPECT_TRUE(harness.ui().changedFileQuestions[0].startsWith(
+        QStringLiteral("“%1”已被其他程序修改（例如游戏又存了档）。编辑器中有 1 处修改尚未保存。")
+            .arg(QFileInfo(path).fileName())));
+    EXPECT_EQ(c.tabs->currentIndex(), test::kHistoryTab);
+    const auto* versions = harness.Find<QTreeWidget>("历史版本");
+    ASSERT_NE(versions->currentItem(), nullptr);
+    EXPECT_EQ(versions->currentItem()->text(0), "磁盘上的存档");
 
-    EXPECT_EQ(harness.ui().messages, QStringList{"存档已被其他程序修改，已重新读取，未写入"});
+    harness.ui().changedFileAnswers = {ChangedFileAnswer::kOverwrite};
+    harness.Click("按钮2");
+    EXPECT_EQ(test::ReadBytes(path),
+              test::BuildSave(test::SaveOf("Game_Party.new(actors: [2, 3, 5], actors2: [2, 3])")));
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), byTheGame);
+    EXPECT_FALSE(harness.window().isWindowModified());
+
+    test::ShowPage(harness, test::kPartyTab);
+    harness.ClickRowNamed(c.partyPool, "张飞");
+    harness.Click("按钮10");
+    test::WriteBytes(path, byTheGame);
+    harness.ui().changedFileAnswers = {ChangedFileAnswer::kReload};
+    harness.Click("按钮2");
     EXPECT_EQ(test::ReadBytes(path), byTheGame);
-    EXPECT_FALSE(QFile::exists(path + ".bak"));
-    EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"张飞:9", "赵云:10", "马超:11"}));
-    EXPECT_EQ(c.moneyBox->text(), "777");
+    EXPECT_EQ(harness.window().document().money, 777);
+    EXPECT_FALSE(harness.window().isWindowModified());
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+}
+
+// The file written again with the very bytes it held (a newer time alone) is no change: the
+// save writes without a question.
+TEST(SaveFlow, TheSameBytesWithANewerTimeAreNoChange) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
+    const Bytes before = test::ReadBytes(path);
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::TypeInto(harness.controls().moneyBox, "600");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    harness.Click("按钮11");
+
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    EXPECT_EQ(test::ReadBytes(path), test::BuildSave(test::SaveOf("Game_Party.new(gold: 600)")));
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), before);
 }
 
 // The game writes the save after the editor's first look and before the new file replaces it:
-// the last look, right before the rename, finds it; the game's bytes are kept and shown.
-TEST(SaveFlow, AFileChangedAtTheLastMomentIsReloadedNotOverwritten) {
+// the last look, right before the rename, finds it; the game's bytes and the edits are kept.
+TEST(SaveFlow, AFileChangedAtTheLastMomentIsNotOverwritten) {
     const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
     const Bytes before = test::ReadBytes(path);
     const Bytes byTheGame = test::BuildSave(test::SaveOf("Game_Party.new(gold: 777)"));
@@ -94,12 +158,32 @@ TEST(SaveFlow, AFileChangedAtTheLastMomentIsReloadedNotOverwritten) {
     test::TypeInto(harness.controls().moneyBox, "600");
     harness.Click("按钮11");
 
-    EXPECT_EQ(harness.ui().messages, QStringList{"存档已被其他程序修改，已重新读取，未写入"});
+    EXPECT_EQ(harness.ui().messages,
+              QStringList{"存档已被其他程序修改，未写入；编辑器中的修改都还在"});
     EXPECT_EQ(test::ReadBytes(path), byTheGame);
-    EXPECT_EQ(harness.controls().moneyBox->text(), "777");
+    EXPECT_EQ(harness.controls().moneyBox->text(), "600");
+    EXPECT_TRUE(harness.window().isWindowModified());
     EXPECT_EQ(test::ReadBytes(path + ".bak"), before);  // made before the last look
     EXPECT_EQ(QDir(test::TempDir()).entryList({"test.sav*"}, QDir::Files),
               (QStringList{"test.sav", "test.sav.bak"}));
+}
+
+// Backups stamped later than the clock are kept, and the status line says the clock disagrees.
+TEST(SaveFlow, BackupsAheadOfTheClockAreNamedInTheStatusLine) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
+    const Bytes before = test::ReadBytes(path);
+    test::WriteBytes(path + ".bak", before);
+    const QString ahead = path + ".20990101-000000.bak";
+    test::WriteBytes(ahead, before);
+    test::WindowHarness harness;
+    const test::Controls& c = harness.controls();
+    harness.Open(path);
+    test::TypeInto(c.moneyBox, "600");
+    harness.Click("按钮11");
+    test::ExpectFileReadsAs(path, test::SaveOf("Game_Party.new(gold: 600)"));
+    EXPECT_TRUE(QFile::exists(ahead));
+    EXPECT_TRUE(c.statusLine->text().contains("有备份的时间晚于电脑的时钟，电脑的时钟可能不准"))
+        << c.statusLine->text().toStdString();
 }
 
 // A read-only save (0444) is refused with a message, though the editor runs as root here and the
@@ -223,6 +307,7 @@ TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
 TEST(SaveFlow, CommandsBeforeAnySaveIsOpenedDoNothing) {
     test::WindowHarness harness;
     const test::Controls& c = harness.controls();
+    const QString howToBegin = c.statusLine->text();
     harness.ClickRowNamed(c.partyPool, "赵云");
     test::ShowPage(harness, test::kOfficeTab);
     harness.ClickRowNamed(c.officePool, "赵云");
@@ -234,7 +319,7 @@ TEST(SaveFlow, CommandsBeforeAnySaveIsOpenedDoNothing) {
     EXPECT_EQ(c.officeList->count(), 0);
     EXPECT_TRUE(c.partyCount->text().isEmpty());
     EXPECT_TRUE(c.pathBox->text().isEmpty());
-    EXPECT_TRUE(c.statusLine->text().isEmpty());
+    EXPECT_EQ(c.statusLine->text(), howToBegin);
     EXPECT_TRUE(QDir(test::TempDir()).entryList(QDir::Files).isEmpty());
 }
 

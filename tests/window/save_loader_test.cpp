@@ -50,25 +50,24 @@ TEST(LoadSave, ACountThatDisagreesWithTheArray) {
     EXPECT_EQ(test::ItemsOf(harness.controls().officeList), (QStringList{"赵云:10", "马超:11"}));
 }
 
-TEST(LoadSave, ATabChangeReloadsAndDropsUnsavedEdits) {
-    test::WindowHarness harness;
-    harness.Open(test::BuildSaveFile(kSave));
-    const test::Controls& c = harness.controls();
-    c.moneyBox->setText("123");
-    c.partyList->addItem("张飞");
-    test::ShowPage(harness, test::kOtherTab);
-    EXPECT_EQ(c.moneyBox->text(), "10000");
-    EXPECT_EQ(c.partyList->count(), 4);
-}
-
-TEST(LoadSave, ReloadShowsWhatIsOnDisk) {
+// With no edit pending, a page change reads a file another program changed again and says so;
+// the same bytes with a newer time are no change. (With edits pending it reads nothing:
+// document_edits_test.)
+TEST(LoadSave, APageChangeReadsAFileChangedOnDiskAgain) {
     test::WindowHarness harness;
     const QString path = test::BuildSaveFile(kSave);
     harness.Open(path);
+    const Bytes before = test::ReadBytes(path);
+    test::WriteBytes(path, before);
+    test::ShowPage(harness, test::kOtherTab);
+    EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
+
     test::WriteBytes(path, test::BuildSave("[Game_Party.new(actors: [1, 2], gold: 7)]"));
     test::ShowPage(harness, test::kOfficeTab);
     EXPECT_EQ(harness.controls().partyCount->text(), "2");
     EXPECT_EQ(harness.controls().moneyBox->text(), "7");
+    EXPECT_EQ(harness.controls().statusLine->text(), "存档已被其他程序修改，已重新读取");
+    EXPECT_TRUE(harness.ui().messages.isEmpty());
 }
 
 TEST(OpenSave, CancellingKeepsTheOpenSave) {
@@ -94,7 +93,8 @@ TEST(OpenSave, AnotherSaveReplacesEverything) {
     EXPECT_EQ(c.moneyBox->text(), "100");  // the one-byte form is read too
 }
 
-// The message says why; afterwards no file is open, so a page change says nothing more.
+// The message says why; afterwards no file is open (the status line says how to begin), so a
+// page change says nothing more.
 TEST(OpenSave, AnUnreadableFileLeavesTheEmptyStateWithNoCurrentFile) {
     test::WindowHarness harness;
     harness.Open(test::BuildSaveFile(kSave));
@@ -112,6 +112,7 @@ TEST(OpenSave, AnUnreadableFileLeavesTheEmptyStateWithNoCurrentFile) {
     }
     EXPECT_EQ(c.partyList->count(), 0);
     EXPECT_EQ(c.officeList->count(), 0);
+    EXPECT_EQ(c.statusLine->text(), "点击“打开存档”选择游戏存档（.sav），或把存档文件拖到窗口上");
 
     test::ShowPage(harness, test::kOtherTab);
     EXPECT_EQ(harness.ui().messages.size(), 1);
@@ -130,6 +131,34 @@ TEST(OpenSave, ABrokenStructureIsOpenedWithANote) {
     EXPECT_EQ(harness.controls().statusLine->text(), "存档结构不完整，游戏可能无法读取");
     harness.Open(test::BuildSaveFile(kSave, "whole.sav"));
     EXPECT_TRUE(harness.controls().statusLine->text().isEmpty());
+}
+
+// A JSON export, a text, a picture, an empty file: refused before anything is asked, and the
+// open save stays open with its edits.
+TEST(OpenSave, AFileThatIsNoSaveIsRefusedAndTheOpenSaveStays) {
+    test::WindowHarness harness;
+    const QString path = test::BuildSaveFile(kSave);
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(harness.controls().moneyBox, "777");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"export.json", R"([{"@class":"Game_Party"}])"},
+        {"notes.txt", "关羽\n"},
+        {"picture.png", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452")},
+        {"empty.sav", ""},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const QString other = test::TempDir() + "/" + QString::fromUtf8(name);
+        test::WriteBytes(other, Bytes(bytes.begin(), bytes.end()));
+        harness.ui().messages.clear();
+        harness.Open(other);
+        EXPECT_EQ(harness.ui().messages, QStringList{"这不是游戏存档：" + other});
+        EXPECT_TRUE(harness.ui().editsQuestions.isEmpty());
+        EXPECT_EQ(harness.window().document().path, path);
+        EXPECT_EQ(harness.window().document().money, 777);
+        EXPECT_EQ(harness.controls().moneyBox->text(), "777");
+    }
 }
 
 TEST(OpenSave, AFileWithoutMarkers) {

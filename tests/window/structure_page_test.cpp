@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
+#include "document_holder.h"
 #include "save_tree_model.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -22,7 +24,8 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 6;
+using test::CommitText;
+using test::kStructureTab;
 
 // Four dumps: the generals' records, the party with a hash of integer and string keys and a
 // boolean, and an array whose second element is a link to its first.
@@ -39,14 +42,6 @@ const QStringList kParamPath = {"Game_Actors", "@data", "[1]", "@params", "[3]"}
 const QStringList kNamePath = {"Game_Actors", "@data", "[1]", "@name"};
 const QStringList kFlagPath = {"Game_Party", "@items", "1"};
 
-// Replaces the box's text by what an input method commits, the way Chinese text arrives.
-void CommitText(QLineEdit* box, const QString& text) {
-    box->selectAll();
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QCoreApplication::sendEvent(box, &typed);
-}
-
 class StructurePage : public ::testing::Test {
   protected:
     void Open(const QString& path) {
@@ -56,43 +51,20 @@ class StructurePage : public ::testing::Test {
     }
 
     // The row reached by names from the top, every child read.
-    QModelIndex Row(const QStringList& names) {
-        QModelIndex row;
-        for (const QString& name : names) {
-            while (model().canFetchMore(row)) model().fetchMore(row);
-            const QModelIndexList found =
-                model().match(model().index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-            if (found.isEmpty()) return {};
-            row = found.front();
-        }
-        return row;
-    }
+    QModelIndex Row(const QStringList& names) { return test::TreeRow(harness, names); }
     QString Value(const QStringList& names) {
         const QModelIndex row = Row(names);
         return row.isValid() ? row.siblingAtColumn(SaveTreeModel::kValue).data().toString()
                              : QStringLiteral("<no row>");
     }
 
-    // A click on the row's value, F2, the text typed over the old one, Enter.
+    // A click on the row's value, F2, the text typed over the old one, Enter; a cell that opens
+    // no editor must be one that cannot be edited.
     void TypeIntoCell(const QStringList& names, const QString& text) {
         const QModelIndex cell = Row(names).siblingAtColumn(SaveTreeModel::kValue);
         ASSERT_TRUE(cell.isValid()) << names.join('/').toStdString();
-        for (QModelIndex up = cell.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
-        tree()->scrollTo(cell);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualRect(cell).center());
-        QTest::keyClick(tree(), Qt::Key_F2);
-        auto* editor = tree()->viewport()->findChild<QLineEdit*>();
-        if (editor == nullptr) {
-            EXPECT_FALSE(cell.flags() & Qt::ItemIsEditable) << "no editor opened";
-            return;
-        }
-        CommitText(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // the delegate commits the text and closes the editor from the event loop, and deletes
-        // the editor later: it must not be found by the next edit
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!(cell.flags() & Qt::ItemIsEditable)) return;
+        test::TypeIntoTreeCell(harness, names, text);
     }
     bool EditorOpen() { return tree()->viewport()->findChild<QLineEdit*>() != nullptr; }
 
@@ -170,8 +142,11 @@ class StructurePage : public ::testing::Test {
         ASSERT_NE(editor, nullptr) << "no editor opened";
         CommitText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::FinishTreeEdit();
+        // the menu that opened the editor handed the activation away as it closed (the offscreen
+        // platform gives it to no window): back to the window, as a window system gives it
+        harness.window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&harness.window()));
     }
 
     QString Current() {
@@ -180,7 +155,7 @@ class StructurePage : public ::testing::Test {
 
     QTreeView* tree() { return harness.Find<QTreeView>("树形框1"); }
     SaveTreeModel& model() { return *static_cast<SaveTreeModel*>(tree()->model()); }
-    bool Modified() { return harness.window().document().IsModified(EditPage::kStructure); }
+    bool Modified() { return harness.window().holder().IsModified(); }
 
     test::WindowHarness harness;
 };
@@ -262,7 +237,7 @@ TEST_F(StructurePage, SavesAnIntegerAStringAndABoolean) {
             << harness.ui().messages.join('|').toStdString();
         test::ExpectFileReadsAs(path, c.expected);
         EXPECT_EQ(test::ReadBytes(path).size(), before.size() + c.growth);
-        // the page was reloaded from the written file
+        // the page shows the written file
         EXPECT_FALSE(Modified());
         EXPECT_EQ(Value(c.path), QString::fromUtf8(c.typed));
     }
@@ -302,19 +277,23 @@ TEST_F(StructurePage, RefusesValuesItCannotWrite) {
     EXPECT_FALSE(Modified());
 }
 
-// An edit not yet saved is guarded like the other pages' edits.
-TEST_F(StructurePage, AsksBeforeDroppingAnEdit) {
+// An edit not yet saved stays across pages and is guarded like the other pages' edits.
+TEST_F(StructurePage, KeepsAnEditAcrossPagesAndAsksBeforeDroppingIt) {
     Open(test::BuildSaveFile(Save()));
     TypeIntoCell(kNamePath, "关云长");
-    test::ShowPage(harness, test::kPartyTab);  // the user answers 取消
-    EXPECT_EQ(harness.ui().questions, 1);
-    EXPECT_EQ(harness.controls().tabs->currentIndex(), kStructureTab);
+    test::ShowPage(harness, test::kPartyTab);
+    test::ShowPage(harness, kStructureTab);
+    EXPECT_EQ(harness.ui().editsQuestions.size(), 0U);
+    EXPECT_EQ(Value(kNamePath), "关云长");
+    harness.Open(test::BuildSaveFile(Save(), "other.sav"));  // the user answers 取消
+    EXPECT_EQ(harness.ui().editsQuestions.size(), 1U);
     EXPECT_EQ(Value(kNamePath), "关云长");
 }
 
 TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     Open(test::BuildSaveFile(Save()));
-    SearchFor("关羽");
+    // text only one string holds (a general's name is also shown beside his object and his id)
+    SearchFor("shared");
     // only the chain down to the hit, every ancestor expanded; the hit's own children unread
     QModelIndex row;
     QStringList chain;
@@ -325,8 +304,8 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
         row = model().index(0, 0, row);
         chain << row.data().toString();
     }
-    EXPECT_EQ(chain, (QStringList{"Game_Actors", "@data", "[1]", "@name"}));
-    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "关羽");
+    EXPECT_EQ(chain, (QStringList{"Array", "[0]"}));
+    EXPECT_EQ(row.siblingAtColumn(SaveTreeModel::kValue).data().toString(), "shared");
 
     SearchFor("@gold");
     EXPECT_EQ(Value({"Game_Party", "@gold"}), "1000");
@@ -359,8 +338,7 @@ TEST_F(StructurePage, EditsALongStringWhole) {
     };
     const auto leave = [&](QPlainTextEdit* box) {
         QTest::keyClick(box, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::FinishTreeEdit();
     };
 
     QPlainTextEdit* box = openBox();
@@ -377,6 +355,76 @@ TEST_F(StructurePage, EditsALongStringWhole) {
     harness.Click("按钮14");
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
     test::ExpectFileReadsAs(path, "[Game_System.new(" + longText + " + \"end\"), Game_Party.new]");
+}
+
+// A text with line breaks edited in the larger text box keeps every break the player did not
+// touch as it was, whatever its form; a break the player types takes the form of the text's
+// others.
+TEST_F(StructurePage, TheTextBoxKeepsEveryLineBreakItWasNotAskedToChange) {
+    const auto append = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, "x");
+    };
+    const auto newLine = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(box, "c");
+    };
+    const auto bothEnds = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(box, "x");
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, "y");
+    };
+    const auto joinFirstLines = [](QPlainTextEdit* box) {
+        QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Delete);
+    };
+    const struct {
+        const char* name;
+        const char* text;  // as Ruby writes it
+        std::function<void(QPlainTextEdit*)> edit;
+        const char* expected;
+    } cases[] = {
+        {"a lone \\r", R"("a\rb")", append, R"("a\rbx")"},
+        {"\\r\\n", R"("a\r\nb")", append, R"("a\r\nbx")"},
+        {"\\n", R"("a\nb")", append, R"("a\nbx")"},
+        {"mixed \\n and \\r\\n", R"("a\nb\r\nc\nd")", append, R"("a\nb\r\nc\ndx")"},
+        {"\\r before \\r\\n", R"("a\r\r\nb")", append, R"("a\r\r\nbx")"},
+        {"a break at the end", R"("ab\r")", append, R"("ab\rx")"},
+        {"U+2028", R"("a\u2028b")", append, R"("a\u2028bx")"},
+        {"U+2029", R"("a\u2029b")", append, R"("a\u2029bx")"},
+        {"a typed break among \\r\\n", R"("a\r\nb")", newLine, R"("a\r\nb\r\nc")"},
+        {"a typed break among \\r", R"("a\rb")", newLine, R"("a\rb\nc")"},
+        {"edits at both ends", R"("a\rb\u2028c\r\nd")", bothEnds, R"("xa\rb\u2028c\r\ndy")"},
+        {"a break taken away", R"("a\rb\r\nc")", joinFirstLines, R"("ab\r\nc")"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto save = [](const std::string& text) {
+            return "[Game_System.new(" + text + "), Game_Party.new]";
+        };
+        const QString path = test::BuildSaveFile(save(c.text), QString("lines%1.sav").arg(index++));
+        Open(path);
+        const QModelIndex cell =
+            Row({"Game_System", "@note"}).siblingAtColumn(SaveTreeModel::kValue);
+        ASSERT_TRUE(cell.isValid());
+        tree()->expand(cell.parent());
+        tree()->setCurrentIndex(cell);
+        QTest::keyClick(tree(), Qt::Key_F2);
+        auto* box = tree()->viewport()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(box, nullptr);
+        c.edit(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        harness.Click("按钮14");
+        EXPECT_TRUE(harness.ui().messages.isEmpty())
+            << harness.ui().messages.join('|').toStdString();
+        test::ExpectFileReadsAs(path, save(c.expected));
+    }
 }
 
 // A 100 MB string shows its beginning and its size, cannot be edited in place, and leaves the
@@ -501,7 +549,7 @@ TEST_F(StructurePage, AddsAndRemovesElementsAndEntries) {
     EXPECT_FALSE(Modified());
 }
 
-TEST_F(StructurePage, TakesBackAddsAndRemovesAndRefusesWhatCannotBeWritten) {
+TEST_F(StructurePage, RemovesAtOnceUndoesAndRefusesWhatCannotBeWritten) {
     const QString path = test::BuildSaveFile(Save());
     const Bytes before = test::ReadBytes(path);
     Open(path);
@@ -513,27 +561,32 @@ TEST_F(StructurePage, TakesBackAddsAndRemovesAndRefusesWhatCannotBeWritten) {
     EXPECT_EQ(harness.ui().messages[0], QStringLiteral("这个值在 Array/[1] 处被引用，不能删除"));
     EXPECT_FALSE(Modified());
 
-    // a key the hash holds is refused
+    // a new entry takes a free key; Delete removes it, and an entry of the file, at once
     ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons"}, "添加条目/整数"));
     TypeIntoOpenEditor("9");
-    const QModelIndex added = tree()->currentIndex();
-    tree()->edit(added.siblingAtColumn(SaveTreeModel::kName));
-    TypeIntoOpenEditor("14");
-    ASSERT_EQ(harness.ui().messages.size(), 2);
-    EXPECT_EQ(harness.ui().messages[1], QStringLiteral("键 14 已经存在"));
-
-    // the add is taken back by Delete on its row, a removal by Delete again
+    const QStringList added = {"Game_Party", "@weapons", "15"};
+    EXPECT_EQ(Value(added), "9");
+    Select(added);
     QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_FALSE(Row({"Game_Party", "@weapons", "15"}).isValid());
+    EXPECT_FALSE(Row(added).isValid());
     const QStringList sword = {"Game_Party", "@weapons", "14 短剑·真"};
     Select(sword);
     QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_TRUE(model().IsRemoved(Row(sword)));
-    QTest::keyClick(tree(), Qt::Key_Delete);
-    EXPECT_FALSE(model().IsRemoved(Row(sword)));
+    EXPECT_FALSE(Row(sword).isValid());
+    EXPECT_EQ(harness.window().holder().EditCount(), 4);
 
-    harness.Click("按钮14");
-    EXPECT_EQ(test::ReadBytes(path), before);
+    // undone one by one, the rows come back and go again as they were made
+    tree()->setFocus();
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Row(sword).isValid());
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Value(added), "9");
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Row(added).isValid());
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(harness.window().document().bytes, before);
+    EXPECT_EQ(harness.ui().messages.size(), 1);
 }
 
 // A float typed as Ruby writes it, saved in Ruby's own form.

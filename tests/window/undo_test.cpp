@@ -1,10 +1,13 @@
-// Every kind of edit on every page is one step that Ctrl+Z takes back and Ctrl+Shift+Z or
-// Ctrl+Y makes again; the page shows the values as they were, its unsaved-edit state follows,
-// and a save or a reload starts the steps anew. The holder of the document tells the window.
+// Every kind of edit on every page is one step of the document's one history that Ctrl+Z takes
+// back and Ctrl+Shift+Z or Ctrl+Y makes again; the page shows the values as they were, the
+// unsaved state follows, and a save or an open starts the history anew. The holder of the
+// document tells the window.
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QUndoStack>
@@ -22,12 +25,13 @@
 namespace tessaric {
 namespace {
 
-constexpr int kStructureTab = 6;
+using test::kStructureTab;
 
 const std::string kSave =
     "require '" FIXTURES_DIR
     "/generals_samples.rb'; "
-    "[Game_Party.new(actors: [1, 2], actors2: [1, 2, 3], gold: 500, weapons: {14 => 1}), " +
+    "[Game_Party.new(actors: [1, 2], actors2: [1, 2, 3], gold: 500, weapons: {14 => 1}, "
+    "items: {1 => 5}), " +
     test::ActorsDump({test::Actor("关羽", {1, 2, 50, 60, 70, 80, 90, 99})}) + "]";
 
 class UndoTest : public ::testing::Test {
@@ -35,7 +39,7 @@ class UndoTest : public ::testing::Test {
     void Open(int tab) {
         path_ = test::BuildSaveFile(kSave);
         harness_.Open(path_);
-        test::ShowPage(harness_, tab);  // reloads the file
+        test::ShowPage(harness_, tab);
         ASSERT_EQ(c().tabs->currentIndex(), tab);
     }
 
@@ -52,16 +56,7 @@ class UndoTest : public ::testing::Test {
 
     // The row of the structure page reached by names from the top.
     QModelIndex StructureRow(const QStringList& names) {
-        auto* model = static_cast<SaveTreeModel*>(harness_.Find<QTreeView>("树形框1")->model());
-        QModelIndex row;
-        for (const QString& name : names) {
-            while (model->canFetchMore(row)) model->fetchMore(row);
-            const QModelIndexList found =
-                model->match(model->index(0, 0, row), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-            if (found.isEmpty()) return {};
-            row = found.front();
-        }
-        return row.siblingAtColumn(SaveTreeModel::kValue);
+        return test::TreeRow(harness_, names).siblingAtColumn(SaveTreeModel::kValue);
     }
 
     test::WindowHarness harness_;
@@ -81,6 +76,16 @@ QString ShownBoxes(const test::Controls& c) {
     QStringList texts;
     for (const SpinEdit* box : c.valueBoxes) texts << box->text();
     return texts.join(' ');
+}
+
+// The rows of the page 道具 and the kind they are of.
+QString ShownItems(UndoTest& t) {
+    const auto* list = t.harness_.Find<QTableWidget>("道具列表");
+    QStringList rows{t.harness_.Find<QComboBox>("道具种类")->currentText()};
+    for (int row = 0; row < list->rowCount(); ++row) {
+        rows << list->item(row, 0)->text() + "=" + list->item(row, 1)->text();
+    }
+    return rows.join(',');
 }
 
 QString ShownWeapons(const test::Controls& c) {
@@ -120,6 +125,29 @@ const EditCase kEdits[] = {
          t.Press(Qt::Key_Up);
      },
      [](UndoTest& t) { return ShownBoxes(t.c()); }},
+    {"party member moved down", test::kPartyTab, EditPage::kParty,
+     [](UndoTest& t) {
+         t.harness_.ClickRow(t.c().partyList, 0);
+         QTest::keyClick(t.c().partyList, Qt::Key_Down, Qt::AltModifier);
+     },
+     [](UndoTest& t) { return test::ItemsOf(t.c().partyList).join(','); }},
+    {"party member taken out", test::kPartyTab, EditPage::kParty,
+     [](UndoTest& t) {
+         t.harness_.ClickRow(t.c().partyList, 1);
+         QTest::keyClick(t.c().partyList, Qt::Key_Delete);
+     },
+     [](UndoTest& t) {
+         return test::ItemsOf(t.c().partyList).join(',') + " / " + t.c().partyCount->text();
+     }},
+    {"every general at the maximum", test::kAttributesTab, EditPage::kAttributes,
+     [](UndoTest& t) { t.harness_.Click("全部武将全部最大"); },
+     [](UndoTest& t) { return ShownBoxes(t.c()); }},
+    {"money at its maximum", test::kOtherTab, EditPage::kOther,
+     [](UndoTest& t) { t.harness_.Click("金钱最大"); },
+     [](UndoTest& t) { return t.c().moneyBox->text(); }},
+    {"item counts at the maximum on 道具", test::kItemsTab, EditPage::kItems,
+     [](UndoTest& t) { t.harness_.Click("道具全部最大"); },
+     [](UndoTest& t) { return ShownItems(t); }},
     {"money typed", test::kOtherTab, EditPage::kOther,
      [](UndoTest& t) { test::TypeInto(t.c().moneyBox, "4321"); },
      [](UndoTest& t) { return t.c().moneyBox->text(); }},
@@ -135,6 +163,8 @@ const EditCase kEdits[] = {
          ASSERT_TRUE(gold.isValid());
          ASSERT_TRUE(const_cast<QAbstractItemModel*>(gold.model())
                          ->setData(gold, QStringLiteral("654321"), Qt::EditRole));
+         // made once the view could close its editor
+         QCoreApplication::processEvents();
      },
      [](UndoTest& t) {
          return t.StructureRow({"Game_Party", "@gold"}).data().toString();
@@ -147,31 +177,32 @@ TEST_F(UndoTest, EveryKindOfEditIsOneStepBackAndForth) {
         Open(k.tab);
         Page* page = CurrentPage();
         ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->editPage(), k.page);
+        DocumentHolder& holder = window().holder();
         const QString before = k.shown(*this);
         k.edit(*this);
         const QString after = k.shown(*this);
         ASSERT_NE(before, after);
-        EXPECT_TRUE(page->HasUnsavedEdits());
-        EXPECT_TRUE(window().document().IsModified(k.page));
+        EXPECT_TRUE(holder.IsModified());
+        EXPECT_NE(window().document().bytes, test::ReadBytes(path_));
         EXPECT_TRUE(window().isWindowModified());
 
         Undo();
         EXPECT_EQ(k.shown(*this), before);
-        EXPECT_FALSE(page->HasUnsavedEdits());
+        EXPECT_FALSE(holder.IsModified());
         EXPECT_FALSE(window().isWindowModified());
         Press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         EXPECT_EQ(k.shown(*this), after);
-        EXPECT_TRUE(page->HasUnsavedEdits());
+        EXPECT_TRUE(holder.IsModified());
         Undo();
         Press(Qt::CTRL | Qt::Key_Y);
         EXPECT_EQ(k.shown(*this), after);
 
-        // all undone, the document is the file again: a save keeps every value as it was
+        // all undone, the document is the file again
         Undo();
         EXPECT_EQ(k.shown(*this), before);
-        page->Save();
-        test::ExpectFileReadsAs(path_, kSave);
-        EXPECT_EQ(harness_.ui().questions, 0);
+        EXPECT_EQ(window().document().bytes, test::ReadBytes(path_));
+        EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
         EXPECT_TRUE(harness_.ui().messages.isEmpty())
             << harness_.ui().messages.join('\n').toStdString();
     }
@@ -186,16 +217,16 @@ TEST_F(UndoTest, ASaveStartsTheStepsAnew) {
     Press(Qt::CTRL | Qt::Key_Y);
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(window().document().counters.money, 4321);
-    EXPECT_FALSE(window().holder().UndoSteps(EditPage::kOther)->canUndo());
+    EXPECT_FALSE(window().holder().undoStack()->canUndo());
     Undo();
     EXPECT_EQ(c().moneyBox->text(), "4321");
     EXPECT_FALSE(window().isWindowModified());
 
-    // a reload does the same
+    // opening the save again, the edits dropped, does the same
     test::TypeInto(c().moneyBox, "5");
-    harness_.ui().discardAnswers = {true};
-    test::ShowPage(harness_, test::kAttributesTab);
-    EXPECT_FALSE(window().holder().UndoSteps(EditPage::kOther)->canUndo());
+    harness_.ui().editsAnswers = {EditsAnswer::kDiscard};
+    harness_.Open(path_);
+    EXPECT_FALSE(window().holder().undoStack()->canUndo());
     EXPECT_EQ(window().document().money, 4321);
 }
 
@@ -213,13 +244,13 @@ TEST_F(UndoTest, StepsFollowTheBoxAndTheGeneral) {
     test::TypeInto(c().valueBoxes[1], "41");
     harness_.ClickRow(c().generalList, 1);
     test::TypeInto(c().valueBoxes[0], "50");
-    EXPECT_EQ(window().holder().UndoSteps(EditPage::kAttributes)->count(), 3);
+    EXPECT_EQ(window().holder().undoStack()->count(), 3);
 
-    // the page shows the general it shows; the undone value is his or another's
+    // each undo shows the general whose value it puts back
     Undo();
     EXPECT_EQ(c().valueBoxes[0]->text(), "21");
     Undo();
-    harness_.ClickRow(c().generalList, 0);
+    EXPECT_EQ(c().generalList->currentRow(), 0);
     EXPECT_EQ(ShownBoxes(c()), "40 12 13 14 15 16 1");
     EXPECT_TRUE(window().isWindowModified());
     Undo();
@@ -227,64 +258,66 @@ TEST_F(UndoTest, StepsFollowTheBoxAndTheGeneral) {
     EXPECT_FALSE(window().isWindowModified());
 }
 
-// Loads, a page's unsaved-edit state and saves reach whoever listens through the holder.
+// Loads, the unsaved state and saves reach whoever listens through the holder, and the title
+// names the file.
 TEST_F(UndoTest, TheDocumentTellsLoadsEditsAndSaves) {
     DocumentHolder& holder = window().holder();
     QSignalSpy loaded(&holder, &DocumentHolder::Loaded);
     QSignalSpy modified(&holder, &DocumentHolder::ModifiedChanged);
-    QSignalSpy saved(&holder, &DocumentHolder::Saved);
+    QSignalSpy saved(&holder, &DocumentHolder::SavedTo);
+    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0");
     Open(test::kOtherTab);
-    EXPECT_EQ(loaded.count(), 2);  // the open and the page change
+    EXPECT_EQ(loaded.count(), 1);  // the open; a page change reads nothing
 
     test::TypeInto(c().moneyBox, "4321");
+    test::TypeInto(c().moneyBox, "4322");
     ASSERT_EQ(modified.count(), 1);
-    EXPECT_EQ(modified.at(0).at(0).value<EditPage>(), EditPage::kOther);
-    EXPECT_TRUE(modified.at(0).at(1).toBool());
+    EXPECT_TRUE(modified.at(0).at(0).toBool());
     EXPECT_TRUE(window().isWindowModified());
-    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0*");
+    EXPECT_EQ(window().windowHandle()->title(), "test.sav* — Tessaric-存档修改器2.0");
 
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toString(), path_);
+    EXPECT_EQ(saved.at(0).at(1).toInt(), 1);  // keys typed into one box are one edit
     ASSERT_EQ(modified.count(), 2);
-    EXPECT_FALSE(modified.at(1).at(1).toBool());
-    EXPECT_EQ(loaded.count(), 3);
-    EXPECT_EQ(window().windowHandle()->title(), "Tessaric-存档修改器2.0");
+    EXPECT_FALSE(modified.at(1).at(0).toBool());
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(window().windowHandle()->title(), "test.sav — Tessaric-存档修改器2.0");
 
-    // a save that writes nothing tells no save
+    // with nothing to save, nothing is saved
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved.count(), 1);
 }
 
-// Ctrl+S is what the current page's save button does, through the page interface; a page
-// whose button is disabled, or a page without one, saves nothing.
-TEST_F(UndoTest, CtrlSClicksTheCurrentPagesSaveButton) {
+// Ctrl+S and every page's save button write every edit of the document, whichever page is
+// shown and whichever page made it.
+TEST_F(UndoTest, CtrlSAndEverySaveButtonSaveEveryEdit) {
     Open(test::kPartyTab);
     const struct {
         int tab;
-        const char* button;  // none: the page has no save button
-        bool clicked;
-    } pages[] = {
-        {test::kPartyTab, "按钮2", true},       {test::kOfficeTab, "按钮8", true},
-        {test::kAttributesTab, "按钮13", true}, {test::kWeaponsTab, "按钮12", false},
-        {test::kOtherTab, "按钮11", true},      {5, nullptr, false},
-        {kStructureTab, "按钮14", true},
+        const char* button;  // none: Ctrl+S
+    } saves[] = {
+        {test::kPartyTab, "按钮2"},       {test::kOfficeTab, "按钮8"},
+        {test::kAttributesTab, "按钮13"}, {test::kWeaponsTab, nullptr},
+        {test::kOtherTab, "按钮11"},      {5, nullptr},
+        {kStructureTab, "按钮14"},        {test::kHistoryTab, nullptr},
     };
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.tab);
-        test::ShowPage(harness_, p.tab);
-        const Page* page = CurrentPage();
-        ASSERT_EQ(page != nullptr, p.button != nullptr);
-        if (page == nullptr) {
+    int money = 100;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.tab);
+        test::ShowPage(harness_, test::kOtherTab);
+        test::TypeInto(c().moneyBox, QString::number(++money));
+        test::ShowPage(harness_, save.tab);
+        if (save.button != nullptr) {
+            harness_.Click(save.button);
+        } else {
             QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
-            continue;
         }
-        QPushButton* button = page->saveButton();
-        ASSERT_EQ(button, harness_.Find<QPushButton>(p.button));
-        QSignalSpy clicks(button, &QPushButton::clicked);
-        QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(clicks.count(), p.clicked ? 1 : 0);
+        EXPECT_EQ(window().document().fileBytes, test::ReadBytes(path_));
+        EXPECT_FALSE(window().holder().IsModified());
     }
+    EXPECT_EQ(window().document().money, money);
     EXPECT_TRUE(harness_.ui().messages.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "support/ruby_save.h"
@@ -30,12 +31,13 @@ class WeaponsPageTest : public ::testing::Test {
     void Open(const std::string& weapons) {
         path_ = test::BuildSaveFile(PartyWithWeapons(weapons));
         harness_.Open(path_);
-        test::ShowPage(harness_, test::kWeaponsTab);  // reloads the file
+        test::ShowPage(harness_, test::kWeaponsTab);
     }
     void Pick(const QString& poolText) {
         harness_.ClickRowNamed(harness_.controls().weaponPool, poolText);
     }
     WeaponsPage& page() { return harness_.window().weaponsPage(); }
+    void Save() { QTest::keyClick(&harness_.window(), Qt::Key_S, Qt::ControlModifier); }
     const test::Controls& c() { return harness_.controls(); }
 
     test::WindowHarness harness_;
@@ -62,8 +64,7 @@ TEST_F(WeaponsPageTest, AKeyOfZeroIsListedByStructureAndEndsTheListByMarkers) {
     EXPECT_EQ(c().weaponKinds->text(), "3");
 
     BreakStructure(path_);
-    test::ShowPage(harness_, test::kOtherTab);  // each page change reloads the file
-    test::ShowPage(harness_, test::kWeaponsTab);
+    harness_.Open(path_);
     EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 1:14"}));
     EXPECT_EQ(c().weaponKinds->text(), "3");
 }
@@ -77,18 +78,17 @@ TEST_F(WeaponsPageTest, AddMaxAndSaveAreReadBackByRuby) {
     page().MaxWeapon();
     Pick("双股剑");
     page().AddWeapon();
+    // each edit is read back from the document: the rows carry the table's names
     EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 99:14", "会心枪 3:161", "七星剑 2:73",
-                                                   "七星剑·真 99:73", "双股剑 1:578"}));
+                                                   "七星剑 99:73", "未知·匠 1:578"}));
     EXPECT_EQ(c().weaponKinds->text(), "5");
 
-    page().SaveWeapons();
+    Save();
     EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
     // Ruby keeps the later value of a repeated key at the first key's place
     const QString expected = test::BuildSaveFile(
         PartyWithWeapons("{14 => 99, 161 => 3, 73 => 2, 73 => 99, 578 => 1}"), "expected.sav");
     EXPECT_EQ(test::DescribeSaveFile(path_), test::DescribeSaveFile(expected));
-    // after the reload the special weapon reads by the table's name
-    EXPECT_EQ(RowsOf(c().weaponList).last(), "未知·匠 1:578");
 }
 
 TEST_F(WeaponsPageTest, AnEmptyStockTakesItsFirstWeapon) {
@@ -97,7 +97,7 @@ TEST_F(WeaponsPageTest, AnEmptyStockTakesItsFirstWeapon) {
     EXPECT_EQ(c().weaponKinds->text(), "0");
     Pick("短剑·真");
     page().AddWeapon();
-    page().SaveWeapons();
+    Save();
     const QString expected = test::BuildSaveFile(PartyWithWeapons("{14 => 1}"), "expected.sav");
     EXPECT_EQ(test::DescribeSaveFile(path_), test::DescribeSaveFile(expected));
 }
@@ -113,7 +113,7 @@ TEST_F(WeaponsPageTest, WithoutArmorsTheStockIsReadAndSavedByStructure) {
     EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 1:14"}));
     Pick("短剑·真");
     page().AddWeapon();
-    page().SaveWeapons();
+    Save();
     EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
     EXPECT_EQ(RowsOf(c().weaponList), (QStringList{"短剑·真 2:14"}));
 }
@@ -131,15 +131,16 @@ TEST_F(WeaponsPageTest, WithoutArmorsTheStockOfABrokenSaveIsNotTouched) {
     test::ShowPage(harness_, test::kWeaponsTab);
     Pick("短剑·真");
     page().AddWeapon();
-    page().SaveWeapons();
+    Save();
     EXPECT_EQ(harness_.ui().messages, (QStringList{"存档中找不到@armors，未写入"}));
+    EXPECT_EQ(harness_.window().document().bytes, bytes);
     EXPECT_EQ(test::ReadBytes(path_), bytes);
 }
 
 TEST_F(WeaponsPageTest, NothingBeforeASaveIsOpen) {
     Pick("短剑·真");
     page().AddWeapon();
-    page().SaveWeapons();
+    Save();
     EXPECT_EQ(c().weaponList->topLevelItemCount(), 0);
     EXPECT_TRUE(c().weaponKinds->text().isEmpty());
 }

@@ -43,6 +43,20 @@ IndexedSave Indexed(const QString& path) {
     return {std::move(bytes), std::move(*indexed.index)};
 }
 
+// Compared the other way round, the saves differ as much: what was added is removed, what was
+// removed is added, what changed changed.
+void ExpectMirrored(const QString& before, const QString& after,
+                    const std::vector<std::string>& lines) {
+    const std::vector<std::string> back = Lines(DiffSaves(Indexed(after), Indexed(before)));
+    const auto count = [](const std::vector<std::string>& of, char kind) {
+        return std::count_if(of.begin(), of.end(),
+                             [kind](const std::string& line) { return line[0] == kind; });
+    };
+    EXPECT_EQ(count(lines, '+'), count(back, '-'));
+    EXPECT_EQ(count(lines, '-'), count(back, '+'));
+    EXPECT_EQ(count(lines, '~'), count(back, '~'));
+}
+
 TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
     const struct {
         const char* name;
@@ -103,10 +117,89 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
         EXPECT_EQ(lines,
                   SortedLines(ruby.Ask(test::RubyPath(before) + "\t" + test::RubyPath(after))));
+        ExpectMirrored(before, after, lines);
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
         } else {
             EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << c.expected;
+        }
+    }
+}
+
+// What each place means, and the values with the names the game gives them.
+TEST(SaveDiff, LabelsSayWhatThePlaceMeans) {
+    const auto save = [](int attribute, int gold, const char* actors, int potions, bool seen) {
+        return "[Game_Actors.new([Game_Actor.new('关羽', [1, 2, " + std::to_string(attribute) +
+               ", 4, 5, 6, 7, 8])]), Game_Party.new(gold: " + std::to_string(gold) +
+               ", actors: " + actors + ", items: {1 => " + std::to_string(potions) +
+               "}), Game_Switches.new([nil, " + (seen ? "true" : "false") + "])]";
+    };
+    const QString before = test::BuildSaveFile(save(30, 10, "[3, 4]", 2, false), "before.sav");
+    const QString after = test::BuildSaveFile(save(31, 20, "[3, 5]", 3, true), "after.sav");
+    GameNames names;
+    names.SetEntries(GameTable::kItems, {{1, "伤药", "", std::nullopt}});
+    names.SetSwitches({"", "赤壁已过"});
+    const SaveDifferences differences = DiffSaves(Indexed(before), Indexed(after));
+    const struct {
+        const char* path;
+        DifferenceLabel label;
+        const char* before;
+        const char* after;
+    } expected[] = {
+        {"Game_Actors › @data › [0] › @params › [2]",
+         {PlaceMeaning::kAttribute, 0, "关羽"},
+         "30",
+         "31"},
+        {"Game_Party › @actors › [1]", {PlaceMeaning::kPartyMember, 2, ""}, "4 张飞", "5 赵云"},
+        {"Game_Party › @actors2 › [1]", {PlaceMeaning::kOfficeMember, 2, ""}, "4 张飞", "5 赵云"},
+        {"Game_Party › @gold", {PlaceMeaning::kMoney, 0, ""}, "10", "20"},
+        {"Game_Party › @items › 1", {PlaceMeaning::kItemCount, 1, "伤药"}, "2", "3"},
+        {"Game_Switches › @data › [1]",
+         {PlaceMeaning::kSwitch, 1, "赤壁已过"},
+         "false 赤壁已过",
+         "true 赤壁已过"},
+    };
+    ASSERT_EQ(differences.size(), std::size(expected));
+    for (std::size_t row = 0; row < differences.size(); ++row) {
+        SCOPED_TRACE(differences.Path(row));
+        EXPECT_EQ(differences.Path(row), expected[row].path);
+        EXPECT_EQ(differences.Label(row, &names), expected[row].label);
+        EXPECT_EQ(differences.NamedBefore(row, &names), expected[row].before);
+        EXPECT_EQ(differences.NamedAfter(row, &names), expected[row].after);
+    }
+}
+
+// An element put into or taken out of a short array is one difference, as Ruby's own alignment
+// of the loaded arrays finds it; a long array is compared by place.
+TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
+    const struct {
+        const char* before;
+        const char* after;
+        const char* expected;  // every line, sorted
+    } cases[] = {
+        {"[Game_Party.new(actors: [3, 4, 6])]", "[Game_Party.new(actors: [3, 5, 4, 6])]",
+         "+\tGame_Party › @actors › [1]\t\t5\n+\tGame_Party › @actors2 › [1]\t\t5\n"},
+        {"[[1, 2, 3, 4, 5]]", "[[1, 3, 4, 5]]", "-\tArray › [1]\t2\t\n"},
+        {"[[1, 2, 3, 4]]", "[[1, 9, 8, 4, 7]]",
+         "+\tArray › [4]\t\t7\n~\tArray › [1]\t2\t9\n~\tArray › [2]\t3\t8\n"},
+        {"[['a', 'b']]", "[[:c, 'a', 'b']]", "+\tArray › [0]\t\t:c\n"},
+        // two runs as long: the same one is taken whichever save comes first
+        {"[['s', 1]]", "[[1, 's', 2]]", "+\tArray › [0]\t\t1\n~\tArray › [1]\t1\t2\n"},
+        {"[Array.new(5000) { |i| i }]", "[[-1] + Array.new(5000) { |i| i }]", nullptr},
+    };
+    test::RubySession ruby("diff_saves.rb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QString before = test::BuildSaveFile(c.before, "before.sav");
+        const QString after = test::BuildSaveFile(c.after, "after.sav");
+        const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
+        EXPECT_EQ(lines,
+                  SortedLines(ruby.Ask(test::RubyPath(before) + "\t" + test::RubyPath(after))));
+        ExpectMirrored(before, after, lines);
+        if (c.expected != nullptr) {
+            EXPECT_EQ(lines, SortedLines(c.expected));
+        } else {
+            EXPECT_EQ(lines.size(), 5001U);  // past the aligned length: by place
         }
     }
 }

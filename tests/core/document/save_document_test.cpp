@@ -40,10 +40,31 @@ TEST(BuildDocument, HoldsEveryFieldAsTypedValuesAndNoEdits) {
     EXPECT_EQ(document.generals[0].name, "关羽");
     EXPECT_EQ(document.generals[0].values, (AttributeRow{50, 60, 70, 80, 90, 99, 12}));
 
-    for (const EditPage page : {EditPage::kParty, EditPage::kOffice, EditPage::kAttributes,
-                                EditPage::kWeapons, EditPage::kOther}) {
-        EXPECT_FALSE(document.IsModified(page));
-    }
+    EXPECT_EQ(document.fileBytes, bytes);
+}
+
+TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
+    const TextCodec codec;
+    const Bytes bytes = test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2], gold: 500)"});
+    SaveDocument document = BuildDocument("x.sav", bytes, codec);
+    const Bytes edited =
+        test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2, 3], gold: 70000)"});
+
+    ASSERT_TRUE(ReplaceBytes(document, edited, codec));
+    EXPECT_EQ(document.bytes, edited);
+    EXPECT_EQ(document.money, 70000);
+    EXPECT_EQ(document.party.count, 3);
+    ASSERT_TRUE(document.index.has_value());
+    EXPECT_EQ(document.index->Bytes().data(), document.bytes.data());
+    EXPECT_EQ(document.fileBytes, bytes);
+    EXPECT_EQ(document.path, "x.sav");
+
+    // a well-formed save never becomes a broken one: the document stays as it was
+    Bytes cut = edited;
+    cut.pop_back();
+    EXPECT_FALSE(ReplaceBytes(document, cut, codec));
+    EXPECT_EQ(document.bytes, edited);
+    EXPECT_EQ(document.money, 70000);
 }
 
 TEST(BuildDocument, AFileThatIsNoSaveGivesAnEmptyDocument) {

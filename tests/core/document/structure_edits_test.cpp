@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -269,6 +270,116 @@ TEST(StructureEdits, WritesEveryValueEditInTheFormRubyWrites) {
     EXPECT_EQ(ApplyStructureEdits(index, edits, image), "");
     EXPECT_EQ(image,
               test::BuildSave("[[1000000, \"新的名字\", false, -200, 7, -0.125], \"after\"]"));
+}
+
+// New text in a string of each encoding: a UTF-8 or US-ASCII string takes any text and is
+// UTF-8 after, as Ruby's String#replace makes it; a string of another encoding, binary data
+// among them, keeps its encoding and takes ASCII text only, saying why it refuses other text.
+TEST(StructureEdits, NewTextInAStringOfEachEncoding) {
+    const Bytes bytes = test::BuildSave(
+        "[[\"abc\", \"abc\".force_encoding(\"US-ASCII\"), \"abc\".b, "
+        "\"abc\".encode(\"Shift_JIS\"), \"abc\".encode(\"EUC-JP\"), "
+        "\"abc\".encode(\"UTF-16LE\")]]");
+    const MarshalIndex index = IndexOf(bytes);
+    const struct {
+        const char* encoding;
+        const char* refusal;  // of text that is not ASCII; none: taken
+        bool asciiTaken;
+    } cases[] = {
+        {"UTF-8", nullptr, true},
+        {"US-ASCII", nullptr, true},
+        {"ASCII-8BIT", "这段文字的编码是 ASCII-8BIT，只能输入 ASCII 字符", true},
+        {"Shift_JIS", "这段文字的编码是 Shift_JIS，只能输入 ASCII 字符", true},
+        {"EUC-JP", "这段文字的编码是 EUC-JP，只能输入 ASCII 字符", true},
+        // ASCII is not written as ASCII: no text at all
+        {"UTF-16LE", "这段文字的编码是 UTF-16LE，不能在这里修改", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.encoding);
+        const MarshalNode node = *test::NodeAt(index, 0, {i});
+        for (const std::string typed : {"xyz", "关羽"}) {
+            SCOPED_TRACE(typed);
+            const ParsedEdit parsed = ParseEdit(index, node, typed);
+            const bool taken = c.refusal == nullptr || (typed == "xyz" && c.asciiTaken);
+            EXPECT_EQ(parsed.refusal, taken ? "" : c.refusal);
+            if (!taken) continue;
+            EditPlan plan(index);
+            plan.Set(0, {i}, typed);
+            ExpectSameAsRuby(index, plan);
+        }
+    }
+}
+
+// An E that is neither true nor false names no encoding (Ruby reads the string as binary): ASCII
+// text is taken, and only the text's bytes change. (Ruby itself would drop such an E when it
+// dumps the string again, edited or not: no Ruby edit writes this save.)
+TEST(StructureEdits, AnEThatIsNoFlagLeavesTheStringBinary) {
+    const Bytes bytes = {0x04, 0x08, '[',  0x06, 'I', '"',  0x08, 'a',  'b', 'c',
+                         0x06, ':',  0x06, 'E',  '{', 0x06, 'i',  0x06, 'T'};
+    const MarshalIndex index = IndexOf(bytes);
+    EXPECT_EQ(ParseEdit(index, *test::NodeAt(index, 0, {0}), "关羽").refusal,
+              "这段文字的编码是 ASCII-8BIT，只能输入 ASCII 字符");
+    EditPlan plan(index);
+    plan.Set(0, {0}, std::string("12345"));
+    Bytes edited;
+    EXPECT_EQ(Apply(index, plan, edited), "");
+    EXPECT_EQ(edited, (Bytes{0x04, 0x08, '[', 0x06, 'I', '"', 0x0A, '1', '2',  '3', '4',
+                             '5',  0x06, ':', 0x06, 'E', '{', 0x06, 'i', 0x06, 'T'}));
+    EXPECT_TRUE(IndexMarshalStructure(edited).check.ok);
+}
+
+// An added integer beyond a Fixnum's range is written as Ruby writes it, a Bignum, which counts
+// among the dump's objects: the links after it are renumbered.
+TEST(StructureEdits, AddsIntegersBeyondAFixnumAsRubyDoes) {
+    const Bytes bytes = test::BuildSave("[(s = \"共享\"; [[1, s], {1 => 2}, s])]");
+    const MarshalIndex index = IndexOf(bytes);
+    for (const std::int32_t value : {std::int32_t{1} << 30, -(std::int32_t{1} << 30) - 1, INT32_MAX,
+                                     INT32_MIN, (std::int32_t{1} << 30) - 1}) {
+        SCOPED_TRACE(value);
+        EditPlan plan(index);
+        plan.Add(0, {0}, 0, std::nullopt, value);
+        plan.Add(0, {1}, std::nullopt, value, value);
+        ExpectSameAsRuby(index, plan);
+    }
+}
+
+// Adds and removals are aimed at an array's elements or a hash's entries; one aimed at anything
+// else, an instance variable or a hash's default value, is refused and writes nothing.
+TEST(StructureEdits, RefusesAddsAndRemovalsAimedAtWhatIsNoElement) {
+    const Bytes bytes = test::BuildSave(
+        "[(a = [1, 2]; a.instance_variable_set(:@note, 3); h = Hash.new(5); h[1] = 2; [a, h])]");
+    const MarshalIndex index = IndexOf(bytes);
+    const MarshalNode array = *test::NodeAt(index, 0, {0});
+    const MarshalNode hash = *test::NodeAt(index, 0, {1});
+    const MarshalNode variable = *test::NodeAt(index, 0, {0, 2});
+    const MarshalNode defaultValue = *test::NodeAt(index, 0, {1, 1});
+    ASSERT_EQ(index.Type(variable), 'i');
+    ASSERT_EQ(index.IntegerValue(variable), 3);
+    ASSERT_EQ(index.IntegerValue(defaultValue), 5);
+    const struct {
+        const char* name;
+        StructureEdits edits;
+        const char* refusal;
+    } cases[] = {
+        {"an array's instance variable removed", {{}, {}, {{array, variable}}}, "这里不能删除元素"},
+        {"a hash's default value removed", {{}, {}, {{hash, defaultValue}}}, "这里不能删除元素"},
+        {"an element added before an instance variable",
+         {{}, {{1, array, variable, std::nullopt, std::int32_t{9}}}, {}},
+         "这里不能添加元素"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ElementRemove& remove : c.edits.removes) {
+            EXPECT_EQ(RemovalRefusal(index, remove), c.refusal);
+        }
+        for (const ElementAdd& add : c.edits.adds) {
+            EXPECT_EQ(AddRefusal(index, c.edits, add), c.refusal);
+        }
+        SaveImage image = bytes;
+        EXPECT_NE(ApplyStructureEdits(index, c.edits, image), "");
+        EXPECT_EQ(image, bytes);
+    }
 }
 
 TEST(StructureEdits, RefusesTypedTextRubyWouldNotReadBack) {

@@ -132,7 +132,8 @@ TEST_F(TreeSearchTest, FindsTextWhereverTheTreeShowsIt) {
         {":sym", "Array › [1]\n"},
         {"String @", "Array › [3]\n"},
         {"s200x", "Array › [2]\n"},
-        {"关羽", "Game_Actors › @data › [1] › @name\n"},
+        // the object is found by the name shown beside it too
+        {"关羽", "Game_Actors › @data › [1]\nGame_Actors › @data › [1] › @name\n"},
         {"absent", ""},
     };
     for (const auto& c : cases) {
@@ -187,8 +188,9 @@ TEST_F(TreeSearchTest, GoesToEveryPathItWrites) {
     const std::optional<TreeHit> second = FindPath(*index_, "Game_System#2›@note");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->dump, 4u);
-    for (const char* missing : {"Game_System", "Game_System#3 › @note", "Game_Party › @none",
-                                "Array › [99]", "Nothing › [0]"}) {
+    EXPECT_TRUE(FindPath(*index_, "Game_System"));
+    for (const char* missing :
+         {"Game_System#3 › @note", "Game_Party › @none", "Array › [99]", "Nothing › [0]"}) {
         EXPECT_FALSE(FindPath(*index_, missing)) << missing;
     }
 }
@@ -220,6 +222,14 @@ TEST_F(JsonExport, ReadsAsRubysObjects) {
         kNumbersSave,
         "[[nil, true, false, -129, 2**62, \"\\\"quoted\\\\ \\n\\t\\u0001\", \"\\xFE\\xFF\".b, "
         "/a+b/i, \"文字\", {\"剑\" => 3, 2 => [1]}, Game_System.new(\"x\" * 70000)]]",
+        // values held only in the variables of strings, arrays and hashes, strings of other
+        // encodings (the name of the second a link), and names that are not UTF-8
+        "[(s = \"ab\"; s.instance_variable_set(:@x, [1]); a = [2]; a.instance_variable_set(:@y, "
+        "s); h = {1 => 2}; h.instance_variable_set(:@z, [3]); d = Hash.new(4); "
+        "d.instance_variable_set(:@w, 5); o = Object.new; "
+        "o.instance_variable_set(\"@\\xFF\".b.to_sym, \"x\".encode(\"Shift_JIS\")); "
+        "o.instance_variable_set(:@q, \"y\".encode(\"Shift_JIS\")); "
+        "[s, a, h, d, o, \"z\".b, \"u\".force_encoding(\"US-ASCII\"), [1]])]",
         // deep enough to overflow a walk that recursed, as deep as the structure check lets in
         "[(1..1990).reduce([0]) { |inner, _| [inner] }]",
     };

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -16,7 +19,9 @@
 
 #include "support/ruby_save.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 #ifdef __linux__
@@ -194,6 +199,137 @@ TEST(SaveFileWriter, EveryRunKeepsItsBackupTheNewestTenStay) {
     EXPECT_EQ(FilesIn(test::TempDir()), Listing(expected));
 }
 
+// Backups are pruned by when they were written, not by the clock in their names: a clock that
+// once ran ahead left names that sort after every later backup. The backup just written always
+// stays; one stamped later than the clock stays too, and the writer says the clock disagrees.
+TEST(SaveFileWriter, PrunesBackupsByWhenTheyWereWritten) {
+    const struct {
+        const char* name;
+        const char* firstStamp;  // the stamps of ten earlier backups count up from here
+        bool aheadOfClock;
+    } cases[] = {
+        {"stamps from a clock that ran ahead", "20990101-000000", true},
+        {"stamps in the past", "20200101-000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(c.name);
+        const QString path = folder + "/a.sav";
+        test::WriteBytes(path, kOld);
+        test::WriteBytes(path + ".bak", kOld);
+        // written one hour apart, the first written last: the names sort against the times
+        const QDateTime first = QDateTime::fromString(c.firstStamp, "yyyyMMdd-HHmmss");
+        const fs::file_time_type now = fs::file_time_type::clock::now();
+        QStringList earlier;
+        for (int n = 0; n < 10; ++n) {
+            const QString name =
+                QString("a.sav.%1.bak").arg(first.addSecs(n).toString("yyyyMMdd-HHmmss"));
+            test::WriteBytes(folder + "/" + name, kOld);
+            fs::last_write_time(NativePath(folder + "/" + name), now - std::chrono::hours(n + 1));
+            earlier << name;
+        }
+        const FileWriteResult result = SaveFileWriter().Write(path, kNew);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.backupsAheadOfClock, c.aheadOfClock);
+        ASSERT_FALSE(result.backupPath.isEmpty());
+        EXPECT_EQ(test::ReadBytes(result.backupPath), kOld);
+        // ahead of the clock: every one stays; else the one written first (the last name) goes
+        QStringList kept = c.aheadOfClock ? earlier : earlier.mid(0, 9);
+        kept << "a.sav"
+             << "a.sav.bak" << QFileInfo(result.backupPath).fileName();
+        EXPECT_EQ(FilesIn(folder), Listing(kept));
+    }
+}
+
+// A write by another program after the last look, right before the new file takes the save's
+// place, is never lost: the exchange (or, where files cannot be exchanged, a second name of the
+// old file) shows it, it is put back in place and the save is refused as changed on disk.
+TEST(SaveFileWriter, AWriteAtTheLastMomentIsKept) {
+    const Bytes theirs = {0x04, 0x08, 0x46};
+    const auto notSupported = [](const QString&, const QString&) {
+        return std::make_error_code(std::errc::not_supported);
+    };
+    const auto inPlace = [&](const QString& path) { test::WriteBytes(path, theirs); };
+    const auto byRename = [&](const QString& path) {
+        test::WriteBytes(path + ".game", theirs);
+        ASSERT_TRUE(QFile::rename(path + ".game", path) ||
+                    (QFile::remove(path) && QFile::rename(path + ".game", path)));
+    };
+    const struct {
+        const char* name;
+        WriteSteps::ExchangeStep exchange;
+        std::function<void(const QString&)> otherProgram;
+        int exchanges;  // the swap and the swap back, or the one that was not supported
+    } cases[] = {
+#ifndef _WIN32  // Windows exchanges no files
+        {"exchanged, written in place", ExchangeFiles, inPlace, 2},
+        {"exchanged, replaced", ExchangeFiles, byRename, 2},
+#endif
+        {"no exchange, written in place", notSupported, inPlace, 1},
+        {"no exchange, replaced", notSupported, byRename, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = NewFolder(c.name);
+        const QString path = folder + "/a.sav";
+        test::WriteBytes(path, kOld);
+        const FileReadResult load = ReadSaveFile(path);
+        ASSERT_TRUE(load.ok);
+        WriteSteps steps;
+        int exchanges = 0;
+        steps.exchange = [&](const QString& first, const QString& second) {
+            ++exchanges;
+            return c.exchange(first, second);
+        };
+        steps.unchanged = [&](const QString& file, const LoadedFile& expected) {
+            const bool unchanged = FileUnchanged(file, expected);
+            c.otherProgram(file);  // after the look
+            return unchanged;
+        };
+        const FileWriteResult result =
+            SaveFileWriter(steps).Write(path, kNew, LoadedFile{load.bytes, load.modified});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.refusal, WriteRefusal::ChangedOnDisk);
+        EXPECT_TRUE(result.keptChangedPath.isEmpty());
+        EXPECT_EQ(test::ReadBytes(path), theirs);
+        EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+        EXPECT_EQ(FilesIn(folder), "a.sav a.sav.bak");
+        EXPECT_EQ(exchanges, c.exchanges);
+    }
+}
+
+#ifndef _WIN32  // Windows exchanges no files
+// Should the other program's bytes not go back in place, the new bytes stay in the save and
+// the other program's are kept as a backup, which the writer names.
+TEST(SaveFileWriter, AWriteAtTheLastMomentThatCannotGoBackIsKeptAsABackup) {
+    const Bytes theirs = {0x04, 0x08, 0x46};
+    const QString path = test::TempDir() + "/a.sav";
+    test::WriteBytes(path, kOld);
+    const FileReadResult load = ReadSaveFile(path);
+    ASSERT_TRUE(load.ok);
+    WriteSteps steps;
+    int exchanges = 0;
+    steps.exchange = [&](const QString& first, const QString& second) {
+        return ++exchanges == 1 ? ExchangeFiles(first, second)
+                                : std::make_error_code(std::errc::io_error);
+    };
+    steps.unchanged = [&](const QString& file, const LoadedFile& expected) {
+        const bool unchanged = FileUnchanged(file, expected);
+        test::WriteBytes(file, theirs);
+        return unchanged;
+    };
+    const FileWriteResult result =
+        SaveFileWriter(steps).Write(path, kNew, LoadedFile{load.bytes, load.modified});
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(test::ReadBytes(path), kNew);
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+    ASSERT_FALSE(result.keptChangedPath.isEmpty());
+    EXPECT_EQ(test::ReadBytes(result.keptChangedPath), theirs);
+    EXPECT_EQ(FilesIn(test::TempDir()),
+              Listing({"a.sav", "a.sav.bak", QFileInfo(result.keptChangedPath).fileName()}));
+}
+#endif
+
 // A step of the writing that fails, of the backup or of the save, leaves the save and every
 // earlier backup as they were and no new file behind, and says why.
 TEST(SaveFileWriter, AFailedStepChangesNothing) {
@@ -320,27 +456,90 @@ TEST(SaveFileWriter, RefusesWhenTheFileCannotBeRead) {
     EXPECT_EQ(FilesIn(folder), "");
 }
 
-// The common reasons in Chinese; any other keeps the system's text after a Chinese lead.
+// Every error a file step can give reads in Chinese; any other names its number.
 TEST(SaveFileWriter, ReasonsInChinese) {
     const struct {
-        std::errc error;
+        int error;
         QString reason;
     } cases[] = {
-        {std::errc::no_space_on_device, "磁盘空间不足"},
-        {std::errc::permission_denied, "没有权限"},
-        {std::errc::operation_not_permitted, "没有权限"},
-        {std::errc::read_only_file_system, "文件系统是只读的"},
-        {std::errc::no_such_file_or_directory, "文件或文件夹不存在"},
-        {std::errc::device_or_resource_busy, "文件正被其他程序使用"},
-        {std::errc::text_file_busy, "文件正被其他程序使用"},
-        {std::errc::filename_too_long, "路径或文件名过长"},
-        {std::errc::io_error, "读写磁盘时出错（I/O 错误）"},
-        {std::errc::invalid_argument, "系统错误：" + SystemText(EINVAL)},
-        {std::errc::too_many_files_open, "系统错误：" + SystemText(EMFILE)},
+        {ENOSPC, "磁盘空间不足"},
+        {EACCES, "没有权限"},
+        {EPERM, "没有权限"},
+        {EROFS, "文件系统是只读的"},
+        {ENOENT, "文件或文件夹不存在"},
+        {EBUSY, "文件正被其他程序使用"},
+        {ETXTBSY, "文件正被其他程序使用"},
+        {ENAMETOOLONG, "路径或文件名过长"},
+        {EIO, "读写磁盘时出错（I/O 错误）"},
+        {EEXIST, "同名的文件已经存在"},
+        {ENOTDIR, "路径中的某一部分不是文件夹"},
+        {EISDIR, "这是一个文件夹，不是文件"},
+        {ELOOP, "路径中的符号链接过多或形成了循环"},
+        {EMFILE, "本程序打开的文件过多"},
+        {ENFILE, "系统打开的文件过多"},
+        {EFBIG, "文件超出了文件系统允许的大小"},
+        {EXDEV, "不能在不同的磁盘或分区之间移动文件"},
+        {EINVAL, "参数无效（文件系统可能不支持这一操作）"},
+        {EINTR, "操作被中断"},
+        {EAGAIN, "资源暂时不可用，请稍后再试"},
+        {EWOULDBLOCK, "资源暂时不可用，请稍后再试"},
+        {ENOMEM, "内存不足"},
+        {EBADF, "文件已关闭或无法使用"},
+        {EFAULT, "内存地址无效"},
+        {ENXIO, "设备不存在或未就绪"},
+        {ENODEV, "设备不支持这一操作"},
+        {EMLINK, "文件的链接过多"},
+        {ENOTEMPTY, "文件夹不是空的"},
+        {ESPIPE, "文件不能定位读写"},
+        {EDEADLK, "文件被锁定，等待会造成死锁"},
+        {ENOLCK, "没有可用的文件锁"},
+        {ENOSYS, "系统不支持这一操作"},
+        {EOVERFLOW, "文件过大，无法处理"},
+        {EOPNOTSUPP, "文件系统不支持这一操作"},
+        {ENOTSUP, "文件系统不支持这一操作"},
+#ifdef __linux__
+        {EDQUOT, "超出了磁盘配额"},
+        {ESTALE, "网络文件已失效，请重新打开"},
+        {ETIMEDOUT, "操作超时（网络磁盘没有响应）"},
+        {ENOTCONN, "网络磁盘未连接"},
+        {EREMOTEIO, "远程磁盘读写出错"},
+        {ENOLINK, "与网络磁盘的连接已断开"},
+        {ECONNABORTED, "与网络磁盘的连接已断开"},
+#endif
+        {9999, "系统错误（错误号 9999）"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReasonFor(std::make_error_code(c.error)), c.reason);
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReasonFor({c.error, std::generic_category()}), c.reason);
+#ifndef _WIN32
+        // std::filesystem reports the same numbers in the system's category
+        EXPECT_EQ(ReasonFor({c.error, std::system_category()}), c.reason);
+#endif
     }
+#ifdef _WIN32
+    // Windows' own calls, and std::filesystem there, report Windows' codes
+    const struct {
+        DWORD error;
+        QString reason;
+    } windowsCases[] = {
+        {ERROR_DISK_FULL, "磁盘空间不足"},
+        {ERROR_HANDLE_DISK_FULL, "磁盘空间不足"},
+        {ERROR_ACCESS_DENIED, "没有权限"},
+        {ERROR_SHARING_VIOLATION, "文件正被其他程序使用"},
+        {ERROR_LOCK_VIOLATION, "文件正被其他程序使用"},
+        {ERROR_FILE_NOT_FOUND, "文件或文件夹不存在"},
+        {ERROR_PATH_NOT_FOUND, "文件或文件夹不存在"},
+        {ERROR_FILENAME_EXCED_RANGE, "路径或文件名过长"},
+        {ERROR_WRITE_PROTECT, "文件系统是只读的"},
+        {ERROR_FILE_EXISTS, "同名的文件已经存在"},
+        {ERROR_NOT_SAME_DEVICE, "不能在不同的磁盘或分区之间移动文件"},
+        {9999, "系统错误（错误号 9999）"},
+    };
+    for (const auto& c : windowsCases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReasonFor({static_cast<int>(c.error), std::system_category()}), c.reason);
+    }
+#endif
     // as a real failure gives it: a name longer than the system takes
     const QString tooLong = test::TempDir() + "/" + QString(300, 'a') + ".sav";
     EXPECT_EQ(ReadSaveFile(tooLong).error, "路径或文件名过长");

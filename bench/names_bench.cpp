@@ -1,0 +1,56 @@
+// Times reading the game's names: a database of 10,000 entries per table (and as many switches
+// and variables), from its Data folder and from the engine's archive. Each time is a ratio to
+// the floor of reading the same bytes once (every file of the Data folder, or the archive, read
+// and scanned as bench_files.h does), measured in the same run.
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+#include "bench_files.h"
+#include "gamedata/game_data.h"
+
+namespace {
+
+constexpr int kRuns = 9;
+
+}  // namespace
+
+int main() {
+    using namespace tessaric;
+    QTemporaryDir folders;
+    if (!folders.isValid()) return 1;
+    const QString files = folders.filePath("files");
+    const QString packed = folders.filePath("packed");
+    QDir().mkpath(files);
+    QDir().mkpath(packed);
+    constexpr int kEntries = 10000;
+    bench::RunRuby({"database", QString::number(kEntries), files, packed});
+
+    QStringList dataFiles;
+    for (std::size_t file = 0; file < kGameFileCount; ++file) {
+        dataFiles << QDir(files).filePath(QString::fromUtf8(GameFilePath(GameFile(file)).data()));
+    }
+    const QString archive = QDir(packed).filePath("Game.rgssad");
+    std::size_t bytes = 0;
+    std::size_t names = 0;
+    const double filesFloor = bench::BestMs(kRuns, [&] {
+        for (const QString& path : dataFiles) bytes += bench::Floor(path);
+    });
+    const double filesRead = bench::BestMs(
+        kRuns, [&] { names += ReadGameData(files).names.Entries(GameTable::kItems).size(); });
+    const double archiveFloor = bench::BestMs(kRuns, [&] { bytes += bench::Floor(archive); });
+    const double archiveRead = bench::BestMs(
+        kRuns, [&] { names += ReadGameData(packed).names.Entries(GameTable::kItems).size(); });
+    if (bytes == 0 || names != 2U * kRuns * kEntries) return 1;
+    std::printf("%-8s %8s %8s %7s\n", "from", "floor ms", "read ms", "/floor");
+    std::printf("%-8s %8.3f %8.3f %7.2f\n", "files", filesFloor, filesRead, filesRead / filesFloor);
+    std::printf("%-8s %8.3f %8.3f %7.2f\n", "archive", archiveFloor, archiveRead,
+                archiveRead / archiveFloor);
+    std::printf(
+        "(%d entries in each of the seven tables and as many switches and variables; the "
+        "fastest of %d rounds, wall-clock time)\n",
+        kEntries, kRuns);
+    return 0;
+}

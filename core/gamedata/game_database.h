@@ -1,0 +1,40 @@
+#pragma once
+// One file of the game's database, read as data: a Marshal dump of an array of objects (element
+// 0 nil), or for the system file one object. Objects are read by their instance variables' names
+// (@id, @name, @description, @price; @switches, @variables), whatever their class and other
+// variables; anything else is passed over. Bytes that are not such a dump give no entries.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "gamedata/game_names.h"
+#include "save/save_image.h"
+
+namespace tessaric {
+
+enum class DatabaseProblem : std::uint8_t {
+    kNone,
+    kNotMarshal,   // not a well-formed Marshal 4.8 dump, or nested deeper than any database
+    kNotDatabase,  // a dump, but not of the shape the file holds
+};
+
+// Names and descriptions longer than this many characters are cut: a hostile file cannot make
+// the editor hold more than a few hundred bytes per entry.
+inline constexpr std::size_t kLongestGameText = 300;
+
+struct GameTableRead {
+    std::vector<GameEntry> entries;  // in the order of the array; an entry without @id takes
+                                     // its place in the array as id
+    DatabaseProblem problem = DatabaseProblem::kNone;
+};
+GameTableRead ReadGameTable(ByteView bytes);
+
+struct GameSystemRead {
+    std::vector<std::string> switches;  // by index; empty texts where the array holds no string
+    std::vector<std::string> variables;
+    DatabaseProblem problem = DatabaseProblem::kNone;
+};
+GameSystemRead ReadGameSystem(ByteView bytes);
+
+}  // namespace tessaric

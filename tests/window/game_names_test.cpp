@@ -1,0 +1,118 @@
+// The game's names in the real window: read from the game folder beside the save (or its
+// parent), shown in 存档结构 beside the ids and found by its search, and from a folder the player
+// chooses, remembered for the saves of that folder.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "game_names_reader.h"
+#include "main_window.h"
+#include "save_tree_model.h"
+#include "support/ruby_save.h"
+#include "support/window_harness.h"
+
+namespace tessaric {
+namespace {
+
+using test::kStructureTab;
+
+const std::string kSave =
+    "[Game_Party.new(items: {1 => 3, 9 => 1}, weapons: {2 => 1}), "
+    "Game_Switches.new([nil, true, false])]";
+
+// A game folder of the test's own: the standard database in its archive, and a save in its
+// Save folder. Returns the save's path.
+QString GameWithSave(const QString& name) {
+    const QString game = test::TempDir() + "/" + name;
+    QDir().mkpath(game + "/Save");
+    test::RunFixture("game_database.rb",
+                     "GameDatabase.write_archive(ARGV[0], GameDatabase.standard)", {game});
+    const QString save = test::BuildSaveFile(kSave, name + ".sav");
+    const QString placed = game + "/Save/Save01.sav";
+    EXPECT_TRUE(QFile::rename(save, placed));
+    return placed;
+}
+
+class GameNamesWindow : public ::testing::Test {
+  protected:
+    void Open(const QString& path) {
+        harness.Open(path);
+        harness.window().gameNames().WaitForNames();
+        test::ShowPage(harness, kStructureTab);
+    }
+    QString Status() { return harness.Find<QLabel>("状态栏")->text(); }
+    SaveTreeModel& model() {
+        return *static_cast<SaveTreeModel*>(harness.Find<QTreeView>("树形框1")->model());
+    }
+    // The texts of the row reached by names from the top (the name column shows a key's name
+    // after it): its name and its value.
+    std::pair<QString, QString> RowTexts(const QStringList& names) {
+        QModelIndex row;
+        for (const QString& name : names) {
+            while (model().canFetchMore(row)) model().fetchMore(row);
+            const QModelIndexList found = model().match(model().index(0, 0, row), Qt::DisplayRole,
+                                                        name, 1, Qt::MatchStartsWith);
+            if (found.isEmpty()) return {};
+            row = found.front();
+        }
+        return {row.data().toString(),
+                row.siblingAtColumn(SaveTreeModel::kValue).data().toString()};
+    }
+
+    test::WindowHarness harness;
+};
+
+TEST_F(GameNamesWindow, NamesFromTheGameFolderAboveTheSave) {
+    Open(GameWithSave("game"));
+    EXPECT_TRUE(Status().contains("名称来自")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains("Game.rgssad")) << Status().toStdString();
+    EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1 伤药");
+    EXPECT_EQ(RowTexts({"Game_Party", "@items", "9"}).first, "9");
+    EXPECT_EQ(RowTexts({"Game_Party", "@weapons", "2"}).first, "2 丈八蛇矛");
+    EXPECT_EQ(RowTexts({"Game_Switches", "@data", "[1]"}).second, "true 赤壁已过");
+}
+
+TEST_F(GameNamesWindow, AChosenFolderIsReadAndRememberedForTheSavesBesideIt) {
+    const QString save = test::BuildSaveFile(kSave, "alone.sav");
+    Open(save);
+    // no game folder: the status line stays as it was, the button says why
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(harness.Find<QPushButton>("游戏文件夹")->toolTip().contains("未找到游戏数据"));
+    EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1");
+
+    const QString game = QFileInfo(GameWithSave("chosen")).absolutePath() + "/..";
+    harness.ui().folderChoices.push_back(game);
+    harness.Click("游戏文件夹");
+    harness.window().gameNames().WaitForNames();
+    EXPECT_TRUE(Status().contains("名称来自")) << Status().toStdString();
+    EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1 伤药");
+    // another save of the same folder: the chosen folder, not the one beside it
+    EXPECT_EQ(GameNamesReader::GameFolderFor(test::TempDir() + "/other.sav"), game);
+
+    // a cancelled choice keeps the names
+    harness.Click("游戏文件夹");
+    harness.window().gameNames().WaitForNames();
+    EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1 伤药");
+}
+
+TEST_F(GameNamesWindow, ADamagedArchiveCostsOnlyTheNames) {
+    const QString save = GameWithSave("damaged");
+    const QString archive = QFileInfo(save).absolutePath() + "/../Game.rgssad";
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(20));
+    file.close();
+    Open(save);
+    EXPECT_TRUE(Status().contains("没有可读的游戏数据")) << Status().toStdString();
+    EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1");
+    EXPECT_EQ(harness.window().document().path, save);
+    EXPECT_EQ(QFileInfo(archive).size(), 20);
+}
+
+}  // namespace
+}  // namespace tessaric
