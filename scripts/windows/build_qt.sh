@@ -24,6 +24,7 @@ fetch_source qt6-base "$version"
 # run time (dynamic), as the Windows platform plugin of this version does not build without it.
 # Only what the editor and its tests use: Core, Gui, Widgets, Test; the windows, offscreen and
 # minimal platforms; the Windows styles.
+# DirectWrite 3 goes with Direct2D: Qt Gui builds its font database only when both are on.
 rm -rf "$build"
 mkdir -p "$build"
 cd "$build"
@@ -36,7 +37,8 @@ cd "$build"
     -opengl dynamic -no-dbus -no-icu \
     -qt-zlib -qt-libpng -no-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz -qt-doubleconversion \
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent \
-    -no-feature-xml -no-feature-tabletevent -no-feature-direct2d -no-feature-vulkan \
+    -no-feature-xml -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3 \
+    -no-feature-vulkan \
     -- \
     -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/mingw-w64-x86_64.cmake" \
