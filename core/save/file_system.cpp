@@ -42,7 +42,12 @@ std::error_code OwnerOf(const QString& path, std::optional<FileOwner>& owner) {
 
 NewFile::~NewFile() {
     if (file_) std::fclose(file_);
+    Unlock();
+}
+
+void NewFile::Unlock() {
     if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 }
 
 std::error_code NewFile::Create(const QString& path) {

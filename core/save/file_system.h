@@ -59,6 +59,9 @@ class NewFile : public QIODevice {
     std::error_code Flush();
     std::error_code Sync();   // asks the system to put the written bytes on the disk
     std::error_code Close();  // nothing to do when closed already
+    // Lets go of the lock once the file is in place (on Windows it would keep the file from being
+    // replaced in turn).
+    void Unlock();
     // Why the last write failed; empty when none did.
     std::error_code WriteError() const { return writeError_; }
 

@@ -53,6 +53,12 @@ QString ReasonFor(std::error_code error) {
         {ENOSYS, "系统不支持这一操作"},
         {EOVERFLOW, "文件过大，无法处理"},
         {EOPNOTSUPP, "文件系统不支持这一操作"},
+#if ENOTSUP != EOPNOTSUPP
+        {ENOTSUP, "文件系统不支持这一操作"},
+#endif
+#if EWOULDBLOCK != EAGAIN
+        {EWOULDBLOCK, "资源暂时不可用，请稍后再试"},
+#endif
 #ifdef EDQUOT
         {EDQUOT, "超出了磁盘配额"},
 #endif

@@ -71,6 +71,12 @@ std::error_code ResolvePath(const QString& path, QString& target) {
         const DWORD length =
             GetFinalPathNameByHandleW(file.get(), name.data(), static_cast<DWORD>(name.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        // wine's call has no room for a name over 260 characters: such a path is taken as it
+        // stands, its links not followed
+        if (length == 0 && GetLastError() == ERROR_MORE_DATA) {
+            target = QDir::cleanPath(QDir(path).absolutePath());
+            return {};
+        }
         if (length == 0) return LastWindowsError();
         if (length < name.size()) {
             name.resize(length);
@@ -90,7 +96,12 @@ std::error_code OwnerOf(const QString&, std::optional<FileOwner>& owner) {
 
 NewFile::~NewFile() {
     if (file_) std::fclose(file_);
+    Unlock();
+}
+
+void NewFile::Unlock() {
     if (lock_) CloseHandle(lock_);
+    lock_ = nullptr;
 }
 
 std::error_code NewFile::Create(const QString& path) {

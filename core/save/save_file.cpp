@@ -187,7 +187,10 @@ Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
         const fs::file_time_type written = fs::last_write_time(NativePath(backup.path), error);
         if (!error) older.emplace_back(written, backup.path);  // one not looked at stays
     }
-    std::sort(older.begin(), older.end(), std::greater<>());
+    // Times alike (a clock of whole seconds, as std::filesystem reads them on Windows) keep the
+    // listing's order, the newest name first.
+    std::stable_sort(older.begin(), older.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t old = kStampedBackupsKept - 1; old < older.size(); ++old) {
         const QString& backup = older[old].second;
         if (!fs::remove(NativePath(backup), error) && error) {
@@ -392,6 +395,7 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceKeepingALink(NewFile& file, const
         if (linked) failed.warning = Joined({failed.warning, RemoveKept(kept)});
         return failed;
     }
+    file.Unlock();  // the new file is the save now: another rename may replace it
     if (!linked) return {};
     if (SameBytes(ReadSaveFile(kept), loaded)) return {.warning = RemoveKept(kept)};
     if (!RenameOver(kept, path)) return {.refusal = WriteRefusal::ChangedOnDisk};

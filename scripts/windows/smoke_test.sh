@@ -52,8 +52,9 @@ money=12345
 for page in 1 2 3 4 5 6 7 8 9; do
     import -window root "$pictures/page-$page.png"
     if ((page == 5)); then
-        # Tab from the page's tab leads to its first box, the money
-        xdotool key --window "$window" Tab ctrl+a
+        # a click into the money box: the window has no frame under Xvfb, its corner is at 0,0
+        xdotool mousemove --window "$window" 77 100 click 1
+        xdotool key --window "$window" ctrl+a
         xdotool type --window "$window" "$money"
         xdotool key --window "$window" Tab
         sleep 1

@@ -41,10 +41,6 @@ namespace fs = std::filesystem;
 const Bytes kOld = {0x04, 0x08, 0x30};
 const Bytes kNew = {0x04, 0x08, 0x54, 0x55};
 
-QString SystemText(int error) {
-    return QString::fromLocal8Bit(std::generic_category().message(error));
-}
-
 // The names, sorted, on one line.
 std::string Listing(QStringList names) {
     names.sort();
@@ -540,9 +536,11 @@ TEST(SaveFileWriter, ReasonsInChinese) {
         EXPECT_EQ(ReasonFor({static_cast<int>(c.error), std::system_category()}), c.reason);
     }
 #endif
+#ifndef _WIN32  // Windows calls a name too long an invalid name
     // as a real failure gives it: a name longer than the system takes
     const QString tooLong = test::TempDir() + "/" + QString(300, 'a') + ".sav";
     EXPECT_EQ(ReadSaveFile(tooLong).error, "路径或文件名过长");
+#endif
 }
 
 #ifndef _WIN32
@@ -703,6 +701,10 @@ TEST(SaveFileWriter, RemovesTheTemporaryFilesACrashLeft) {
 }
 
 #ifdef __linux__
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
+
 // Run as root, the save and its backup keep the save's owner and group.
 TEST(SaveFileWriter, KeepsTheOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";

@@ -167,9 +167,9 @@ TEST(WindowsSaveFile, RefusesASaveAnotherProgramHoldsOpen) {
             EXPECT_EQ(refused.refusal, c.refusal);
             EXPECT_EQ(refused.error, QString::fromUtf8(c.error));
             EXPECT_TRUE(refused.warning.isEmpty()) << refused.warning.toStdString();
-            EXPECT_EQ(OnDisk(path), Text(kOld));
             EXPECT_EQ(NamesIn(folder), c.names);
         }
+        EXPECT_EQ(OnDisk(path), Text(kOld));  // read once the other program let go
         const FileWriteResult written = writer.Write(path, kNew);
         EXPECT_TRUE(written.ok) << written.error.toStdString();
         EXPECT_EQ(OnDisk(path), Text(kNew));
