@@ -45,5 +45,8 @@ cd "$build"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 cmake --build . --parallel "$(nproc)"
 cmake --install .
+# Qt's Chinese translations, which the program loads from Qt's own folder (Debian's, as on Linux)
+mkdir -p "$windows_qt/translations"
+cp /usr/share/qt6/translations/{qt,qtbase}_zh_CN.qm "$windows_qt/translations/"
 touch "$stamp"
 echo "Qt for Windows installed in $windows_qt"
