@@ -107,7 +107,7 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     });
     connect(holder_, &DocumentHolder::Revisited, this,
             [this](const EditPlace& place) { ShowPlace(place); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { loader_->ReloadIfChanged(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::CheckFileOnDisk);
     AddShortcuts();
 
     QSettings settings;
@@ -160,6 +160,21 @@ void MainWindow::ShowPlace(const EditPlace& place) {
         tabs_->setCurrentIndex(index);
         page->ShowPlace(place);
         return;
+    }
+}
+
+void MainWindow::CheckFileOnDisk() {
+    if (loader_->CheckFileOnDisk() == SaveLoader::DiskCheck::kChangedUnderEdits) {
+        saveFlow_->SettleChangedFile();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The game may have saved while the player was in it. Asked once the activation has settled:
+    // a question box takes the activation itself.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QMetaObject::invokeMethod(this, &MainWindow::CheckFileOnDisk, Qt::QueuedConnection);
     }
 }
 

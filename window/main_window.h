@@ -53,6 +53,7 @@ class MainWindow : public QWidget {
     // its size, place and the tree's column widths for the next run.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -65,6 +66,9 @@ class MainWindow : public QWidget {
     void ShowPlace(const EditPlace& place);
     // True when the document holds no unsaved edits, or when the user agrees to drop them.
     bool MayDropEdits();
+    // The file on disk compared with the document (SaveLoader::CheckFileOnDisk); changed under
+    // pending edits, the player chooses what to do.
+    void CheckFileOnDisk();
 
     // The one converter of the run; told to Destroy itself before it is released.
     TextCodec codec_;
