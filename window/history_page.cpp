@@ -7,14 +7,17 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QUndoView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 
 #include "difference_model.h"
 #include "document/save_document.h"
+#include "document_holder.h"
 #include "load/party_fields.h"
 #include "save/marshal_index.h"
 #include "save/save_backups.h"
@@ -69,13 +72,32 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     restoreButton_ = Named(new QPushButton(QStringLiteral("恢复此版本")), "恢复此版本");
     compareButton_ = Named(new QPushButton(QStringLiteral("与其他存档比较…")), "与其他存档比较");
 
+    // the edits not yet saved, in order; choosing one takes the document back to just after it
+    auto* edits = Named(new QUndoView(holder.undoStack()), "未保存的修改");
+    edits->setEmptyLabel(QStringLiteral("打开或保存时的存档"));
+    edits->setToolTip(
+        QStringLiteral("尚未保存的修改，按做出的顺序排列；点击一行，存档回到那次修改之后的样子"
+                       "（之后的修改可以再点回来）"));
+    // the versions take most of the width; the player may move the border
+    auto* editsColumn = new QWidget;
+    auto* editsLayout = new QVBoxLayout(editsColumn);
+    editsLayout->setContentsMargins(0, 0, 0, 0);
+    editsLayout->addWidget(new QLabel(QStringLiteral("未保存的修改")));
+    editsLayout->addWidget(edits);
+    auto* top = new QSplitter;
+    top->addWidget(versionList_);
+    top->addWidget(editsColumn);
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 1);
+    top->setChildrenCollapsible(false);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(countLabel_, 1);
     buttons->addWidget(compareButton_);
     buttons->addWidget(restoreButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(versionList_, 2);
+    layout->addWidget(top, 2);
     layout->addWidget(differenceView_, 3);
     layout->addLayout(buttons);
 

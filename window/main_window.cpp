@@ -105,8 +105,10 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
         statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
         historyPage_->ShowGameNames(gameNames_->names());
     });
-    connect(holder_, &DocumentHolder::Revisited, this,
-            [this](const EditPlace& place) { ShowPlace(place); });
+    // on 存档历史 the list of edits shows where the document went: the page stays
+    connect(holder_, &DocumentHolder::Revisited, this, [this](const EditPlace& place) {
+        if (tabs_->currentWidget() != historyPage_) ShowPlace(place);
+    });
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::CheckFileOnDisk);
     AddShortcuts();
 
