@@ -317,6 +317,32 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return model().rowCount() == 4; }, 5000));
 }
 
+// A row a search found offers the same menu and keys as in the whole tree: removed from the
+// menu, an entry added beside it with Insert (the whole tree then shows the new row open for
+// typing).
+TEST_F(StructurePage, ARowFoundBySearchIsEditedAsInTheWholeTree) {
+    const QString path = test::BuildSaveFile(Save());
+    Open(path);
+    SearchFor("剑");
+    ASSERT_TRUE(model().Searching());
+    ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons", "剑"}, "删除"));
+    EXPECT_FALSE(Row({"Game_Party", "@weapons", "剑"}).isValid());
+
+    SearchFor("@weapons");
+    Select({"Game_Party", "@weapons", "14 短剑·真"});
+    QTest::keyClick(tree(), Qt::Key_Insert);
+    EXPECT_FALSE(model().Searching());
+    TypeIntoOpenEditor("5");
+    EXPECT_EQ(Value({"Game_Party", "@weapons", "15"}), "5");
+    harness.Click("按钮14");
+    EXPECT_EQ(test::ReadBytes(path),
+              test::BuildSave("[Game_System.new, Game_Actors.new([Game_Actor.new(\"刘备\", [1, 2, "
+                              "30, 40, 50, 60, 70, 80]), Game_Actor.new(\"关羽\", [1, 2, 31, 40, "
+                              "51, 61, 71, 81], hp: 50)]), Game_Party.new(gold: 1000, items: {1 => "
+                              "true}, weapons: {14 => 1, 9 => 2, 15 => 5}), [s = \"shared\", s]]"));
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+}
+
 // A string longer than a line editor holds: opened and left with Enter it stays whole and the
 // page holds no edit; typed at its end, it is saved whole.
 TEST_F(StructurePage, EditsALongStringWhole) {
