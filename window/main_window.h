@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "document/save_document.h"
+#include "recent_saves.h"
 #include "text/text_codec.h"
 
 class QLabel;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QToolButton;
 
 namespace tessaric {
 
@@ -69,6 +72,10 @@ class MainWindow : public QWidget {
     // The file on disk compared with the document (SaveLoader::CheckFileOnDisk); changed under
     // pending edits, the player chooses what to do.
     void CheckFileOnDisk();
+    // The menu of the recent saves, filled as it opens; a save chosen from it that is gone is
+    // dropped from the list with a word.
+    void ListRecentSaves(QMenu* menu);
+    void OpenRecentSave(const QString& path);
 
     // The one converter of the run; told to Destroy itself before it is released.
     TextCodec codec_;
@@ -78,6 +85,8 @@ class MainWindow : public QWidget {
     QGroupBox* bottomBar_ = nullptr;
     QLineEdit* pathBox_ = nullptr;
     QPushButton* openButton_ = nullptr;
+    QToolButton* recentButton_ = nullptr;
+    RecentSaves recentSaves_;
     QLabel* statusLabel_ = nullptr;
     GameNamesReader* gameNames_;
     std::unique_ptr<StatusLine> statusLine_;
