@@ -77,6 +77,8 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
     QLabel* countLabel = MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
     generalCount_ = MakeCountBox(page, "编辑框6", {68, 302, 55, 24});
     Describe(countLabel, generalCount_, QStringLiteral("六围 武将总数"));
+    // the list takes half of the width gained: the values and their buttons stay near it
+    GrowLists(page, {generalList_}, 0.5);
 
     // currentRowChanged comes from the user's click or key only: the page's own selection is
     // made with the list's signals blocked.

@@ -87,7 +87,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     auto* top = new QSplitter;
     top->addWidget(versionList_);
     top->addWidget(editsColumn);
-    top->setStretchFactor(0, 3);
+    top->setStretchFactor(0, 2);
     top->setStretchFactor(1, 1);
     top->setChildrenCollapsible(false);
 

@@ -35,7 +35,7 @@ namespace {
 const QString kGeometryKey = QStringLiteral("window/geometry");
 
 // The design's places of what lies outside the pages, at the design's size.
-constexpr QRect kTabs(0, 0, 464, 376);
+constexpr QRect kTabs(QPoint(0, 0), TabControl::kDesignSize);
 constexpr QRect kBottomBar(0, 375, 464, 48);
 constexpr QRect kPathBox(63, 15, 321, 22);
 constexpr QRect kOpenButton(392, 13, 64, 24);

@@ -117,6 +117,7 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     showUnknown_ = Make<QCheckBox>(box, d.unknown, {310, 292, 130, 24});
     showUnknown_->setText(QStringLiteral("显示未知武将"));
     showUnknown_->setToolTip(QStringLiteral("显示名为“未知N”的占位武将"));
+    GrowLists(box, {members_, pool_});
     members_->setContextMenuPolicy(Qt::CustomContextMenu);
     members_->installEventFilter(this);
 

@@ -48,6 +48,7 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     QLabel* kindsLabel = MakeLabel(page, "标签5", {8, 298, 72, 32}, QStringLiteral("武器种类"));
     weaponKinds_ = MakeCountBox(page, "编辑框4", {68, 302, 55, 24});
     Describe(kindsLabel, weaponKinds_);
+    GrowLists(page, {weaponList_, weaponPool_});
 
     connect(add, &QPushButton::clicked, this, [this] { AddWeapon(); });
     connect(max, &QPushButton::clicked, this, [this] { MaxWeapon(); });
