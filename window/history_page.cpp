@@ -54,6 +54,9 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     versionList_->setHeaderLabels({QStringLiteral("版本"), QStringLiteral("时间"),
                                    QStringLiteral("大小"), QStringLiteral("与当前存档")});
     versionList_->setRootIsDecorated(false);
+    versionList_->setToolTip(
+        QStringLiteral("这个存档的各个版本：磁盘上的存档、本次运行中每次保存前的存档和备份；"
+                       "选择一个，下面列出它与当前存档的不同"));
     versionList_->setUniformRowHeights(true);
     versionList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
@@ -61,6 +64,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     model_ = new DifferenceModel(this);
     differenceView_ = Named(new QTableView, "差异");
     differenceView_->setModel(model_);
+    differenceView_->setToolTip(QStringLiteral("所选版本与当前存档的不同之处"));
     differenceView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     differenceView_->setWordWrap(false);
     // fixed row heights and no header sized by its contents: no row is measured that is not seen
@@ -71,6 +75,9 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
 
     restoreButton_ = Named(new QPushButton(QStringLiteral("恢复此版本")), "恢复此版本");
     compareButton_ = Named(new QPushButton(QStringLiteral("与其他存档比较…")), "与其他存档比较");
+    restoreButton_->setToolTip(
+        QStringLiteral("把所选版本写回存档：当前的存档先备份，编辑器中未保存的修改放弃"));
+    compareButton_->setToolTip(QStringLiteral("选择另一个存档，列出它与当前存档的不同"));
 
     // the edits not yet saved, in order; choosing one takes the document back to just after it
     auto* edits = Named(new QUndoView(holder.undoStack()), "未保存的修改");

@@ -16,6 +16,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString&
 void Describe(QLabel* label, QWidget* control, const QString& name) {
     label->setBuddy(control);
     control->setAccessibleName(name.isEmpty() ? label->text() : name);
+    // a box only shown says what it shows; one typed into has its own tooltip
+    if (!control->isEnabled() && control->toolTip().isEmpty()) {
+        control->setToolTip(control->accessibleName());
+    }
 }
 
 QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place) {

@@ -138,6 +138,9 @@ void MainWindow::BuildBottomBar() {
     pathBox_->setEnabled(false);
     Describe(pathLabel, pathBox_);
     openButton_ = Make<QPushButton>(bottomBar_, "按钮1", kOpenButton, QStringLiteral("打开存档"));
+    openButton_->setToolTip(
+        QStringLiteral("选择一个游戏存档（.sav）打开（Ctrl+O）；也可以把存档拖到窗口上"));
+    pathBox_->setToolTip(QStringLiteral("当前打开的存档"));
     recentButton_ = Make<QToolButton>(bottomBar_, "最近存档", RecentButtonPlace(kPathBox));
     recentButton_->setArrowType(Qt::DownArrow);
     recentButton_->setAutoRaise(true);

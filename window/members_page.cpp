@@ -41,7 +41,10 @@ const MembersPage::Design MembersPage::kParty = {
     .title = "队伍",
     .box = "分组框6",
     .heading = {"标签13", {9, 12, 167, 32}, "队伍武将"},
-    .note = {"标签20", {136, 13, 158, 32}, "(编成所内的武将才有效)"},
+    .note = {"标签20",
+             {136, 13, 158, 32},
+             "(编成所内的武将才有效)",
+             "不在编成所里的武将在队伍中不起作用；这样的队员在列表中显示为红色"},
     .members = "列表框9",
     .replace = "按钮9",
     .add = "按钮10",
@@ -66,7 +69,11 @@ const MembersPage::Design MembersPage::kOffice = {
     .title = "武将",
     .box = "分组框1",
     .heading = {"标签3", {9, 12, 80, 32}, "编成所武将"},
-    .note = {"标签21", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)"},
+    .note = {"标签21",
+             {120, 13, 168, 32},
+             "(部分武将需随剧情发展才有效)",
+             "有些武将要等剧情发展到一定阶段才会在游戏中出现；“其他”页的“解锁剧情限定武将”"
+             "可以提前解锁"},
     .members = "列表框1",
     .replace = "按钮3",
     .add = "按钮4",
@@ -95,7 +102,8 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     const QString subject = QString::fromUtf8(d.subject);
     QLabel* heading =
         MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
-    MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true);
+    MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true)
+        ->setToolTip(QString::fromUtf8(d.note.explained));
     members_ = Make<QListWidget>(box, d.members, {9, 46, 141, 241});
     Describe(heading, members_);
     replace_ = Make<QPushButton>(box, d.replace, {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
@@ -106,6 +114,9 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     QLabel* poolLabel = MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
     pool_ = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
     Describe(poolLabel, pool_, subject + QStringLiteral(" 武将池"));
+    pool_->setToolTip(QStringLiteral("可以加入%1的武将：选择一个，再点“替换”或“增加”；"
+                                     "灰色的已在%1中")
+                          .arg(subject));
     for (const PoolGeneral& general : GeneralPool()) pool_->addItem(ItemOf(general.rosterKey));
     QLabel* countLabel = MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});

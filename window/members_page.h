@@ -30,6 +30,7 @@ class MembersPage : public Page {
         const char* name;
         QRect place;
         const char* caption;
+        const char* explained = nullptr;  // a red note's tooltip
     };
     // The names and captions of a page's controls, and what the page edits.
     struct Design {

@@ -29,6 +29,7 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     weaponList_->setRootIsDecorated(false);
     weaponList_->header()->setStretchLastSection(false);
     Describe(stockLabel, weaponList_);
+    weaponList_->setToolTip(QStringLiteral("队伍拥有的武器和数量（在“道具”页修改）"));
     auto* add = Make<QPushButton>(page, "按钮6", {184, 71, 90, 34}, QStringLiteral("《 增  加   "));
     auto* max =
         Make<QPushButton>(page, "按钮7", {184, 134, 90, 34}, QStringLiteral("《 最  大   "));
@@ -36,10 +37,14 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     add->setAccessibleName(QStringLiteral("增加武器"));
     max->setAccessibleName(QStringLiteral("武器数量最大"));
     save->setAccessibleName(QStringLiteral("保存武器"));
-    for (QPushButton* button : {add, max, save}) button->setEnabled(false);
+    for (QPushButton* button : {add, max, save}) {
+        button->setEnabled(false);
+        button->setToolTip(QStringLiteral("武器在“道具”页增加、修改和删除"));
+    }
     QLabel* poolLabel = MakeLabel(page, "标签6", {310, 12, 62, 32}, QStringLiteral("武器池"));
     weaponPool_ = Make<QListWidget>(page, "列表框4", {310, 46, 120, 241});
     Describe(poolLabel, weaponPool_);
+    weaponPool_->setToolTip(QStringLiteral("游戏中的全部武器"));
     for (const WeaponPoolItem& weapon : WeaponPool()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(weapon.text.data(), weapon.text.size()));
         item->setData(Qt::UserRole, weapon.id);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,6 +19,8 @@
 #include <array>
 
 #include "spin_edit.h"
+#include "support/edit_saves.h"
+#include "support/ruby_save.h"
 #include "support/window_harness.h"
 #include "tab_control.h"
 
@@ -98,7 +102,7 @@ const Expected kControls[] = {
     {"编辑框4", "QLineEdit", {68, 302, 55, 24}, "", false},
     // 其他
     {"分组框3", "QGroupBox", {8, 24, 448, 343}, "", true},
-    {"按钮5", "QPushButton", {22, 22, 122, 24}, "解锁剧情限定武将", true},
+    {"按钮5", "QPushButton", {22, 22, 122, 24}, "解锁剧情限定武将", false},  // no save yet
     {"编辑框3", "QLineEdit", {24, 65, 90, 24}, "", true},
     {"透明标签2", "QLabel", {128, 64, 24, 24}, "钱", true},
     {"按钮11", "QPushButton", {40, 128, 90, 34}, "保  存", false},
@@ -219,6 +223,31 @@ TEST(MainWindow, TheFirstPagesListsGrowInALargerWindow) {
     show("列表框5");
     EXPECT_EQ(place("列表框5").width(), 141 + (kLargerSize.width() - 469) / 2);
     EXPECT_LT(place("列表框5").right(), place("编辑框7").left());
+}
+
+// Every control a player can act on says what it does, and every red note of the first pages
+// explains itself, with a save open and with none.
+TEST(MainWindow, EveryControlAndNoteHasATooltip) {
+    test::WindowHarness harness;
+    const auto check = [&] {
+        for (QWidget* page : harness.window().findChildren<QWidget*>()) {
+            const bool acts = qobject_cast<QAbstractButton*>(page) != nullptr ||
+                              qobject_cast<QLineEdit*>(page) != nullptr ||
+                              qobject_cast<QAbstractItemView*>(page) != nullptr;
+            const auto* label = qobject_cast<QLabel*>(page);
+            const bool note = label != nullptr && label->styleSheet().contains("255, 0, 0");
+            // the tab bar's scroll arrows and the views' own parts are Qt's
+            if ((!acts && !note) || page->objectName().isEmpty() ||
+                page->objectName().startsWith("qt_") ||
+                qobject_cast<QTabBar*>(page->parentWidget()) != nullptr) {
+                continue;
+            }
+            EXPECT_FALSE(page->toolTip().isEmpty()) << page->objectName().toStdString();
+        }
+    };
+    check();
+    harness.Open(test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [2, 3], gold: 10)")));
+    check();
 }
 
 // The page the editor added fills the page area, and its tree takes what the window grows by.
