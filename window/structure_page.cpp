@@ -296,10 +296,10 @@ void StructurePage::ShowContextMenu(const QPoint& place) {
         const char* name;
         StructureValue value;
     } kinds[] = {{"整数", std::int32_t{0}},
-                 {"文字", std::string()},
-                 {"true", true},
-                 {"false", false},
-                 {"nil", Nil{}}};
+                 {"字符串", std::string()},
+                 {"真", true},
+                 {"假", false},
+                 {"空", Nil{}}};
     const auto addMenu = [&](const QString& title, Placement placement) {
         QMenu* types = menu->addMenu(title);
         for (const auto& kind : kinds) {

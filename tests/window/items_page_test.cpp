@@ -185,10 +185,10 @@ TEST_F(ItemsPageTest, AListItCannotChangeSaysWhy) {
     Open("Game_Party.new(items: {'a' => 1, 2 => 3}, weapons: nil)");
     auto* why = harness.Find<QLabel>("道具说明");
     EXPECT_EQ(Rows(list()), (QStringList{"a=1", "物品 2=3"}));
-    EXPECT_TRUE(why->text().contains("@items"));
+    EXPECT_TRUE(why->text().contains("物品栏"));
     EXPECT_FALSE(harness.Find<QPushButton>("道具添加")->isEnabled());
     ChooseKind(1);
-    EXPECT_TRUE(why->text().contains("nil"));
+    EXPECT_TRUE(why->text().contains("武器栏"));
 }
 
 class MembersTest : public ::testing::Test {
