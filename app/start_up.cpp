@@ -98,7 +98,7 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
         IndexedStructure indexed = IndexMarshalStructure(*bytes);
         if (!indexed.index) {
             std::fprintf(errors, "%s：%s\n", qUtf8Printable(paths[i]),
-                         qUtf8Printable(UncomparableReason(indexed.check)));
+                         qUtf8Printable(UncomparableText(indexed.check)));
             return 2;
         }
         saves[i] = IndexedSave{std::move(bytes), std::move(*indexed.index)};

@@ -19,6 +19,7 @@
 #include "document/save_document.h"
 #include "document_holder.h"
 #include "load/party_fields.h"
+#include "outcome_texts.h"
 #include "save/marshal_index.h"
 #include "save/save_backups.h"
 #include "save/save_file.h"
@@ -194,7 +195,7 @@ void HistoryPage::Refresh() {
             if (!bytes) {
                 FileReadResult file = ReadSaveFile(version.path);
                 if (!file.ok) {
-                    version.comparison.problem = file.error;
+                    version.unreadable = file.error;
                     version.compared = true;
                     continue;
                 }
@@ -276,7 +277,12 @@ void HistoryPage::TakeResults(std::uint64_t generation, std::vector<Version> ver
 
 QString HistoryPage::StateText(const Version& version) const {
     if (!version.compared) return QStringLiteral("正在比较…");
-    if (!version.comparison.problem.isEmpty()) return version.comparison.problem;
+    if (!version.unreadable.isEmpty()) return version.unreadable;
+    if (const std::optional<StructureCheck>& failed = version.comparison.failedCheck) {
+        return UncomparableText(*failed, version.comparison.onlyCurrentBroken
+                                             ? QStringLiteral("当前存档的")
+                                             : QStringLiteral("存档"));
+    }
     if (version.comparison.same) return QStringLiteral("与当前存档相同");
     return QStringLiteral("%1 处不同").arg(version.comparison.differences.size());
 }
@@ -294,8 +300,8 @@ const HistoryPage::Version* HistoryPage::Chosen() const {
 
 void HistoryPage::ShowChosen() {
     const Version* chosen = Chosen();
-    const bool comparable =
-        chosen != nullptr && chosen->compared && chosen->comparison.problem.isEmpty();
+    const bool comparable = chosen != nullptr && chosen->compared && chosen->unreadable.isEmpty() &&
+                            !chosen->comparison.failedCheck;
     model_->SetDifferences(comparable ? chosen->comparison.differences : SaveDifferences{});
     if (chosen == nullptr) {
         countLabel_->setText(document().IsOpen()
@@ -318,9 +324,7 @@ void HistoryPage::ShowChosen() {
 QString HistoryPage::NotAGameSave(const Bytes& bytes) {
     const IndexedStructure indexed = IndexMarshalStructure(bytes);
     if (!indexed.index) {
-        return QStringLiteral("存档结构检查未通过（第 %1 字节：%2）")
-            .arg(indexed.check.offset + 1)
-            .arg(QString::fromStdString(indexed.check.reason));
+        return QStringLiteral("存档结构检查未通过（%1）").arg(StructureCheckText(indexed.check));
     }
     if (!FindPartyFields(*indexed.index).party) return QStringLiteral("其中找不到队伍（@actors）");
     return {};

@@ -123,6 +123,55 @@ QString StructureRefusalText(const StructureRefusal& refusal) {
     return {};
 }
 
+QString StructureFaultText(StructureFault fault) {
+    switch (fault) {
+        case StructureFault::kNone:
+            return {};
+        case StructureFault::kEmpty:
+            return QStringLiteral("文件是空的");
+        case StructureFault::kNotMarshal:
+            return QStringLiteral("不是 Ruby Marshal 4.8 格式的数据");
+        case StructureFault::kTrailingBytes:
+            return QStringLiteral("最后一段数据之后还有多余的字节");
+        case StructureFault::kEndsEarly:
+            return QStringLiteral("数据提前结束（文件可能不完整）");
+        case StructureFault::kNegativeLength:
+            return QStringLiteral("长度是负数");
+        case StructureFault::kLengthPastEnd:
+            return QStringLiteral("长度超出了数据的末尾");
+        case StructureFault::kVariableCountPastEnd:
+            return QStringLiteral("实例变量的个数超出了数据的末尾");
+        case StructureFault::kNestedTooDeep:
+            return QStringLiteral("嵌套的层数过多");
+        case StructureFault::kUserClassCannotWrap:
+            return QStringLiteral("自定义类包着一个它不能包的值");
+        case StructureFault::kSymbolLinkWithVariables:
+            return QStringLiteral("符号引用带有实例变量");
+        case StructureFault::kExpectedSymbol:
+            return QStringLiteral("这里应当是一个符号");
+        case StructureFault::kSymbolLinkAhead:
+            return QStringLiteral("符号引用指向还没有读到的符号");
+        case StructureFault::kObjectLinkAhead:
+            return QStringLiteral("对象引用指向还没有读到的对象");
+        case StructureFault::kModuleWithVariables:
+            return QStringLiteral("模块带有实例变量");
+        case StructureFault::kUnknownType:
+            break;
+    }
+    return QStringLiteral("无法识别的类型字节");
+}
+
+QString StructureCheckText(const StructureCheck& check) {
+    return QStringLiteral("第 %1 字节：%2")
+        .arg(check.offset + 1)
+        .arg(StructureFaultText(check.fault));
+}
+
+QString UncomparableText(const StructureCheck& check, const QString& subject) {
+    return QStringLiteral("%1结构检查未通过，无法比较（%2）")
+        .arg(subject, StructureCheckText(check));
+}
+
 QString RefusalText(const Refusal& refusal) {
     const QString unwritten = QStringLiteral("，未写入");
     return std::visit(

@@ -14,6 +14,12 @@ namespace tessaric {
 
 // Why a command wrote nothing, such as "存档中找不到金钱，未写入".
 QString RefusalText(const Refusal& refusal);
+// Why bytes failed the structure check: "第 N 字节：" and the fault.
+QString StructureCheckText(const StructureCheck& check);
+// Why a save that failed the structure check cannot be compared ("存档结构检查未通过，无法比较
+// （第 N 字节：…）"), or with `subject` in place of "存档".
+QString UncomparableText(const StructureCheck& check,
+                         const QString& subject = QStringLiteral("存档"));
 // Why the structure page cannot make an edit.
 QString StructureRefusalText(const StructureRefusal& refusal);
 

@@ -74,7 +74,7 @@ TEST_F(GameNamesWindow, NamesFromTheGameFolderAboveTheSave) {
     EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1 伤药");
     EXPECT_EQ(RowTexts({"Game_Party", "@items", "9"}).first, "9");
     EXPECT_EQ(RowTexts({"Game_Party", "@weapons", "2"}).first, "2 丈八蛇矛");
-    EXPECT_EQ(RowTexts({"Game_Switches", "@data", "[1]"}).second, "true 赤壁已过");
+    EXPECT_EQ(RowTexts({"Game_Switches", "@data", "[1]"}).second, "真 赤壁已过");
 }
 
 TEST_F(GameNamesWindow, AChosenFolderIsReadAndRememberedForTheSavesBesideIt) {

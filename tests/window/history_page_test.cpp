@@ -250,7 +250,8 @@ TEST(HistoryPage, VersionsThatCannotBeRestored) {
     EXPECT_EQ(listed[0], "磁盘上的存档、备份 Save01.sav.20260101-120000.bak|与当前存档相同");
     const int broken = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
     ASSERT_GE(broken, 0);
-    EXPECT_TRUE(listed[broken].contains("存档结构检查未通过，无法比较（第 1 字节"))
+    EXPECT_TRUE(listed[broken].contains(
+        "存档结构检查未通过，无法比较（第 1 字节：不是 Ruby Marshal 4.8 格式的数据）"))
         << listed[broken].toStdString();
     for (const QString version : {"磁盘上的存档", "备份 Save01.sav.bak"}) {
         Choose(history, version);

@@ -23,7 +23,7 @@ using R = StructureRefusal::Reason;
 
 MarshalIndex IndexOf(const Bytes& bytes) {
     IndexedStructure indexed = IndexMarshalStructure(bytes);
-    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     return std::move(*indexed.index);
 }
 
