@@ -134,6 +134,7 @@ void SaveTreeModel::ShowAll() {
     beginResetModel();
     ++shown_;
     tops_.clear();
+    linkTexts_.clear();
     searching_ = false;
     if (const MarshalIndex* index = Index()) {
         for (std::size_t dump = 0; dump < index->Dumps().size(); ++dump) AddTop(dump);
@@ -165,6 +166,7 @@ QModelIndexList SaveTreeModel::ShowHits(const std::vector<TreeHit>& hits) {
     beginResetModel();
     ++shown_;
     tops_.clear();
+    linkTexts_.clear();
     searching_ = true;
     std::vector<Item*> ancestors;
     for (const TreeHit& hit : hits) {
@@ -350,11 +352,24 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
                             KeyGameName(*marshal, item->entry, place, names_.get()));
         case kValue:
             if (role == Qt::EditRole) return EditableText(node);
-            return WithName(ShownValue(*marshal, node),
+            return WithName(ValueColumnText(node),
                             ValueGameName(*marshal, item->entry, place, names_.get()));
         default:
             return KindText(KindOf(*marshal, node));
     }
+}
+
+QString SaveTreeModel::ValueColumnText(MarshalNode node) const {
+    const MarshalIndex& marshal = *Index();
+    if (KindOf(marshal, node) != ValueKind::kLink) return ShownValue(marshal, node);
+    auto [cached, added] = linkTexts_.try_emplace(node.offset);
+    if (added) {
+        const std::optional<MarshalNode> target = marshal.LinkTarget(node);
+        const std::optional<TreeHit> path = target ? PathTo(marshal, *target) : std::nullopt;
+        cached->second =
+            QStringLiteral("→ ") + (path ? Text(PathText(marshal, *path)) : QStringLiteral("?"));
+    }
+    return cached->second;
 }
 
 QString SaveTreeModel::EditableText(MarshalNode node) const {

@@ -190,20 +190,16 @@ TEST_F(StructurePage, ShowsEveryDumpAndValueAsRubyReadsIt) {
         {{"Game_Party", "@weapons"}, "{3}", "哈希"},
         {{"Array"}, "[2]", "数组"},
         {{"Array", "[0]"}, "shared", "字符串"},
-        {{"Array", "[1]"}, nullptr, "链接"},
+        {{"Array", "[1]"}, "→ Array › [0]", "链接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.join('/').toStdString());
-        if (c.value != nullptr) {
-            EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
-        }
+        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
         EXPECT_EQ(Row(c.path).siblingAtColumn(SaveTreeModel::kType).data().toString(),
                   QString::fromUtf8(c.type));
     }
 
-    // the second element links to the first: a click on it goes there
-    const QString link = Value({"Array", "[1]"});
-    EXPECT_TRUE(link.startsWith(QStringLiteral("→ String @"))) << link.toStdString();
+    // the second element links to the first (its path shown above): a click on it goes there
     const QModelIndex linkRow = Row({"Array", "[1]"});
     tree()->expand(linkRow.parent());
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
