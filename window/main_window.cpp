@@ -91,10 +91,10 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
                                                    historyPage_->ChooseFileOnDisk();
                                                }
                                            });
-    new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
-    new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
+    new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface, *gameNames_);
+    new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface, *gameNames_);
     new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
-    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface);
+    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
     new OtherPage(tabs_, *holder_, *saveFlow_, userInterface);
     AddNotesPage(tabs_);
     new ItemsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);

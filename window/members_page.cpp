@@ -8,6 +8,7 @@
 
 #include "document/member_edits.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
 #include "load/roster.h"
 #include "outcome_texts.h"
@@ -16,14 +17,11 @@
 namespace tessaric {
 namespace {
 
-QString NameOf(int rosterKey) {
-    const std::string_view name = RosterName(rosterKey);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
+const QString kPlaceholder = QStringLiteral("未知");
 
 // A general's row: his name, with his RosterKey beside it for people and tests to see.
-QListWidgetItem* ItemOf(int rosterKey) {
-    auto* item = new QListWidgetItem(NameOf(rosterKey));
+QListWidgetItem* ItemOf(int rosterKey, const QString& name) {
+    auto* item = new QListWidgetItem(name);
     item->setData(Qt::UserRole, rosterKey);
     return item;
 }
@@ -95,8 +93,16 @@ const MembersPage::Design MembersPage::kOffice = {
 };
 
 MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder,
-                         SaveFlow& saveFlow, UserInterface& userInterface)
-    : Page(holder, saveFlow, design.editPage), design_(design), userInterface_(userInterface) {
+                         SaveFlow& saveFlow, UserInterface& userInterface,
+                         GameNamesReader& gameNames)
+    : Page(holder, saveFlow, design.editPage),
+      design_(design),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        names_ = gameNames.names();
+        ShowGameNames();
+    });
     const Design& d = design;
     QGroupBox* box = MakePageBox(tabs, this, QString::fromUtf8(d.title), d.box);
     const QString subject = QString::fromUtf8(d.subject);
@@ -117,7 +123,9 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     pool_->setToolTip(QStringLiteral("可以加入%1的武将：选择一个，再点“替换”或“增加”；"
                                      "灰色的已在%1中")
                           .arg(subject));
-    for (const PoolGeneral& general : GeneralPool()) pool_->addItem(ItemOf(general.rosterKey));
+    for (const PoolGeneral& general : GeneralPool()) {
+        pool_->addItem(ItemOf(general.rosterKey, NameOf(general.rosterKey)));
+    }
     QLabel* countLabel = MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
     Describe(countLabel, count_, subject + QStringLiteral(" 武将总数"));
@@ -173,7 +181,7 @@ void MembersPage::ShowButtons() {
 void MembersPage::ShowDocument() {
     members_->clear();
     for (const Member& member : Members().members)
-        members_->addItem(ItemOf(RosterKeyOf(member.id)));
+        members_->addItem(ItemOf(RosterKeyOf(member.id), NameOf(RosterKeyOf(member.id))));
     ShowCount();
     ShowMarks();
     ShowButtons();
@@ -206,11 +214,29 @@ void MembersPage::ShowMarks() {
         item->setToolTip(member ? QStringLiteral("已在") + QString::fromUtf8(design_.subject) +
                                       QStringLiteral("中")
                                 : QString());
-        const bool placeholder = item->text().startsWith(QStringLiteral("未知"));
+        const bool placeholder = item->text().startsWith(kPlaceholder);
         const bool matches =
             typed.isEmpty() || item->text().contains(typed) || QString::number(key) == typed;
         item->setHidden(!matches || (placeholder && !showUnknown_->isChecked()));
     }
+}
+
+QString MembersPage::NameOf(int rosterKey) const {
+    const std::string_view fixed = RosterName(rosterKey);
+    const QString name = QString::fromUtf8(fixed.data(), static_cast<qsizetype>(fixed.size()));
+    // the fixed table's placeholders take the game's own name of the general
+    if (!name.startsWith(kPlaceholder) || names_ == nullptr) return name;
+    const std::string_view game = names_->Name(GameTable::kActors, MemberOfRosterKey(rosterKey).id);
+    return game.empty() ? name
+                        : QString::fromUtf8(game.data(), static_cast<qsizetype>(game.size()));
+}
+
+void MembersPage::ShowGameNames() {
+    for (int row = 0; row < pool_->count(); ++row) {
+        QListWidgetItem* item = pool_->item(row);
+        item->setText(NameOf(item->data(Qt::UserRole).toInt()));
+    }
+    ShowEdits();
 }
 
 QString MembersPage::RemoveCaption() const { return QString::fromUtf8(design_.remove); }

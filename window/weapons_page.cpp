@@ -6,6 +6,7 @@
 
 #include "document/save_commands.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
 #include "outcome_texts.h"
 #include "user_interface.h"
@@ -14,8 +15,14 @@
 namespace tessaric {
 
 WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                         UserInterface& userInterface)
-    : Page(holder, saveFlow, EditPage::kWeapons), userInterface_(userInterface) {
+                         UserInterface& userInterface, GameNamesReader& gameNames)
+    : Page(holder, saveFlow, EditPage::kWeapons),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        names_ = gameNames.names();
+        ShowRows();
+    });
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("武器"), "分组框4");
     QLabel* stockLabel = MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
     MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
@@ -92,11 +99,18 @@ void WeaponsPage::ChangeRows(RowChange change, const QString& what) {
     }
 }
 
+QString WeaponsPage::NameOf(const WeaponRow& row) const {
+    const QString name = QString::fromStdString(row.name);
+    if ((!name.isEmpty() && name != QStringLiteral("未知")) || names_ == nullptr) return name;
+    const std::string_view game = names_->Name(GameTable::kWeapons, row.id);
+    return game.empty() ? name
+                        : QString::fromUtf8(game.data(), static_cast<qsizetype>(game.size()));
+}
+
 void WeaponsPage::ShowRows() {
     weaponList_->clear();
     for (const WeaponRow& row : document().weapons) {
-        auto* item = new QTreeWidgetItem(
-            {QString::fromStdString(row.name), QString::fromStdString(row.quantity)});
+        auto* item = new QTreeWidgetItem({NameOf(row), QString::fromStdString(row.quantity)});
         item->setData(0, Qt::UserRole, row.id);
         weaponList_->addTopLevelItem(item);
     }
