@@ -138,6 +138,18 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     showUnknown_->setToolTip(QStringLiteral("显示名为“未知N”的占位武将"));
     GrowLists(box, {members_, pool_});
     members_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // a member dragged to another place in the list moves there: one edit of the document
+    members_->setDragDropMode(QAbstractItemView::InternalMove);
+    members_->setDefaultDropAction(Qt::MoveAction);
+    connect(
+        members_->model(), &QAbstractItemModel::rowsMoved, this,
+        [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
+            // the list shows the document again in either case, as the edit is made or not
+            QMetaObject::invokeMethod(
+                this,
+                [this, from, to = before > from ? before - 1 : before] { DragMember(from, to); },
+                Qt::QueuedConnection);
+        });
     members_->installEventFilter(this);
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { ShowMarks(); });
@@ -174,8 +186,9 @@ void MembersPage::ShowButtons() {
                                : QStringLiteral("把武将池中选中的武将加入%1").arg(subject));
     const QString locked = Locked();
     members_->setToolTip(
-        locked.isEmpty() ? QStringLiteral("右键或 Delete %1，Alt+↑/Alt+↓ 移动").arg(RemoveCaption())
-                         : locked);
+        locked.isEmpty()
+            ? QStringLiteral("右键或 Delete %1；拖动或 Alt+↑/Alt+↓ 移动").arg(RemoveCaption())
+            : locked);
 }
 
 void MembersPage::ShowDocument() {
@@ -280,6 +293,20 @@ void MembersPage::MoveMember(int step) {
                     (step < 0 ? QStringLiteral(" 上移") : QStringLiteral(" 下移")),
                 [row, step](MemberList& members) {
                     tessaric::MoveMember(members, static_cast<std::size_t>(row), step);
+                });
+}
+
+void MembersPage::DragMember(int from, int to) {
+    const auto size = static_cast<int>(Members().members.size());
+    if (!Locked().isEmpty() || from == to || from < 0 || from >= size || to < 0 || to >= size) {
+        ShowEdits();
+        return;
+    }
+    EditMembers(to,
+                NameOf(RosterKeyOf(Members().members[static_cast<std::size_t>(from)].id)) +
+                    QStringLiteral(" 移到第 %1 位").arg(to + 1),
+                [from, to](MemberList& members) {
+                    tessaric::MoveMember(members, static_cast<std::size_t>(from), to - from);
                 });
 }
 

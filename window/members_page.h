@@ -105,6 +105,8 @@ class MembersPage : public Page {
     QString Locked() const;
     // Why the selected member cannot be taken out (`step` 0) or moved by `step`; empty when he can.
     QString WhyNot(int step) const;
+    // The member dragged from row `from` to row `to` moves there (a locked list goes back).
+    void DragMember(int from, int to);
     // Delete (`step` 0) or Alt+↑/↓ pressed: done, or the reason told.
     void ActOnKey(int step);
     void ShowContextMenu(const QPoint& place);

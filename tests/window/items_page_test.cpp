@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "document_holder.h"
 #include "gamedata/game_names.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
@@ -224,6 +225,27 @@ TEST_F(MembersTest, TheMenuAndTheKeysTakeOutAndMoveTheLeaderIsMarked) {
                             test::SaveOf("Game_Party.new(actors: [4, 3], actors2: [1, 2, 4])"));
     EXPECT_EQ(test::ReadBytes(path),
               test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 3], actors2: [1, 2, 4])")));
+}
+
+// A member dropped elsewhere in the list (the rows' move a drop within the list makes) moves
+// there, as one edit saved as Ruby would move him; undone, the list is as before.
+TEST_F(MembersTest, AMemberDraggedToAnotherPlaceMovesThere) {
+    Open("Game_Party.new(actors: [2, 3, 4], actors2: [1, 2, 3, 4])");
+    const QStringList before = test::ItemsOf(members());
+    ASSERT_TRUE(members()->model()->moveRows({}, 2, 1, {}, 0));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return harness.window().holder().EditCount() == 1; }));
+    EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[2], before[0], before[1]}));
+    EXPECT_TRUE(members()->item(0)->font().bold());  // the new leader
+    harness.Click("按钮2");
+    EXPECT_EQ(
+        test::ReadBytes(path),
+        test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 2, 3], actors2: [1, 2, 3, 4])")));
+
+    ASSERT_TRUE(members()->model()->moveRows({}, 0, 1, {}, 3));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return harness.window().holder().EditCount() == 1; }));
+    EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[0], before[1], before[2]}));
+    QTest::keyClick(members(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[2], before[0], before[1]}));
 }
 
 TEST_F(MembersTest, TheLastMemberStaysAndAGeneralOutsideTheOfficeJoinsOnlyWhenTheUserAgrees) {
