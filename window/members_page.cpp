@@ -236,7 +236,7 @@ void MembersPage::ShowMarks() {
 
 QString MembersPage::NameOf(int rosterKey) const {
     const std::string_view fixed = RosterName(rosterKey);
-    const QString name = QString::fromUtf8(fixed.data(), static_cast<qsizetype>(fixed.size()));
+    QString name = QString::fromUtf8(fixed.data(), static_cast<qsizetype>(fixed.size()));
     // the fixed table's placeholders take the game's own name of the general
     if (!name.startsWith(kPlaceholder) || names_ == nullptr) return name;
     const std::string_view game = names_->Name(GameTable::kActors, MemberOfRosterKey(rosterKey).id);

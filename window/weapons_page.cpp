@@ -100,7 +100,7 @@ void WeaponsPage::ChangeRows(RowChange change, const QString& what) {
 }
 
 QString WeaponsPage::NameOf(const WeaponRow& row) const {
-    const QString name = QString::fromStdString(row.name);
+    QString name = QString::fromStdString(row.name);
     if ((!name.isEmpty() && name != QStringLiteral("未知")) || names_ == nullptr) return name;
     const std::string_view game = names_->Name(GameTable::kWeapons, row.id);
     return game.empty() ? name
