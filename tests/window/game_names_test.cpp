@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -107,6 +108,23 @@ TEST_F(GameNamesWindow, TheFirstPagesFillTheirBlanksWithTheGamesNames) {
     EXPECT_EQ(poolRow()->text(), "曹操");
     EXPECT_FALSE(poolRow()->isHidden());
     EXPECT_EQ(harness.Find<QTreeWidget>("列表框3")->topLevelItem(0)->text(0), "丈八蛇矛");
+}
+
+// The page 道具 names the party's items by the game's data and shows their descriptions; an id
+// the data does not know keeps its number.
+TEST_F(GameNamesWindow, TheItemsPageShowsTheGamesNamesAndDescriptions) {
+    Open(GameWithSave("items"));
+    test::ShowPage(harness, test::kItemsTab);
+    const auto* list = harness.Find<QTableWidget>("道具列表");
+    QStringList rows;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            cells << (list->item(row, column) != nullptr ? list->item(row, column)->text() : "");
+        }
+        rows << cells.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"伤药|3|回复体力", "物品 9|1|"}));
 }
 
 TEST_F(GameNamesWindow, AChosenFolderIsReadAndRememberedForTheSavesBesideIt) {

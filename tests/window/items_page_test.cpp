@@ -248,6 +248,31 @@ TEST_F(MembersTest, AMemberDraggedToAnotherPlaceMovesThere) {
     EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[2], before[0], before[1]}));
 }
 
+// Each entry of a member's menu says what it does, or why it cannot act now.
+TEST_F(MembersTest, TheMenuSaysWhatEachEntryDoesOrWhyNot) {
+    const auto tips = [this](int row) {
+        const QPoint at = members()->visualRect(members()->model()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at,
+                                members()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(members()->viewport(), &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList shown;
+        if (menu == nullptr) return shown;
+        for (const QAction* action : menu->actions()) {
+            shown << action->text() + (action->isEnabled() ? "：" : "（不可用）：") +
+                         action->toolTip();
+        }
+        menu->close();
+        return shown;
+    };
+    Open("Game_Party.new(actors: [2], actors2: [2, 3])");
+    EXPECT_EQ(tips(0), (QStringList{"移出队伍（不可用）：队伍至少要有一名武将",
+                                    "上移（不可用）：已是第一位", "下移（不可用）：已是最后一位"}));
+    Open("Game_Party.new(actors: [2, 3], actors2: [2, 3])");
+    EXPECT_EQ(tips(1), (QStringList{"移出队伍：把这名武将移出队伍", "上移：把这名武将向前移一位",
+                                    "下移（不可用）：已是最后一位"}));
+}
+
 TEST_F(MembersTest, TheLastMemberStaysAndAGeneralOutsideTheOfficeJoinsOnlyWhenTheUserAgrees) {
     Open("Game_Party.new(actors: [1], actors2: [1])");
     harness.ClickRow(members(), 0);
