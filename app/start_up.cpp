@@ -98,7 +98,7 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
         IndexedStructure indexed = IndexMarshalStructure(*bytes);
         if (!indexed.index) {
             std::fprintf(errors, "%s：%s\n", qUtf8Printable(paths[i]),
-                         qUtf8Printable(UncomparableReason(indexed.check)));
+                         qUtf8Printable(UncomparableText(indexed.check)));
             return 2;
         }
         saves[i] = IndexedSave{std::move(bytes), std::move(*indexed.index)};
@@ -160,8 +160,16 @@ QString SaveToOpen(const QStringList& arguments) {
         QStringLiteral("与 --diff 一起：每行加第四列，写明该处的含义（如“队伍第 2 人”）和数值对应的"
                        "名称，名称取自 A 所在的游戏文件夹"));
     parser.addOption(labels);
+    const QCommandLineOption names(
+        QStringLiteral("names"),
+        QStringLiteral(
+            "与 --export-json 一起：游戏数据中有名称的编号（武将、物品、武器、防具、开关等）"
+            "写成 {\"@value\": 编号, \"@label\": 名称}，名称取自存档所在的游戏文件夹"));
+    parser.addOption(names);
     parser.process(arguments);
-    if (parser.isSet(exportJson)) std::exit(ExportJson(parser.value(exportJson)));
+    if (parser.isSet(exportJson)) {
+        std::exit(ExportJson(parser.value(exportJson), parser.isSet(names)));
+    }
     const QStringList saves = parser.positionalArguments();
     if (parser.isSet(diff)) {
         if (saves.size() != 2) {
@@ -175,21 +183,32 @@ QString SaveToOpen(const QStringList& arguments) {
     return saves.isEmpty() ? QString() : QFileInfo(saves.front()).absoluteFilePath();
 }
 
-int ExportJson(const QString& save) {
+int ExportJson(const QString& save, bool withNames) {
     const FileReadResult read = ReadSaveFile(save);
     if (!read.ok) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(ReadFailureMessage(save, read)));
         return EXIT_FAILURE;
     }
-    const std::optional<MarshalIndex> index = IndexMarshalStructure(read.bytes).index;
-    if (!index) {
-        std::fprintf(stderr, "%s\n",
-                     qUtf8Printable(QStringLiteral("存档结构无效，无法导出：") + save));
+    const IndexedStructure indexed = IndexMarshalStructure(read.bytes);
+    if (!indexed.index) {
+        std::fprintf(stderr, "%s：%s\n", qUtf8Printable(save),
+                     qUtf8Printable(QStringLiteral("存档结构检查未通过，无法导出（%1）")
+                                        .arg(StructureCheckText(indexed.check))));
         return EXIT_FAILURE;
     }
-    const bool written = WriteSaveJson(*index, [](std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    });
+    // the names of the save's game, read only when asked for
+    std::optional<GameData> game;
+    if (withNames) {
+        if (const std::optional<QString> folder = FindGameFolder(save)) {
+            game = ReadGameData(*folder);
+        }
+    }
+    const bool written = WriteSaveJson(
+        *indexed.index,
+        [](std::string_view text) {
+            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        },
+        game ? &game->names : nullptr);
     if (!written || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(QStringLiteral("导出失败：无法写入标准输出")));
         return EXIT_FAILURE;

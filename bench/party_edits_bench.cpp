@@ -51,7 +51,7 @@ int Run() {
     const double addAll = bench::BestMs(kRuns, [&] {
         const ItemStock stock = ReadItemStock(document, ItemKind::kItems);
         SaveImage image = document.bytes;
-        if (!ApplyStructureEdits(*document.index, AddAllItems(stock, {}, known), image).empty()) {
+        if (ApplyStructureEdits(*document.index, AddAllItems(stock, {}, known), image).Refused()) {
             std::abort();
         }
     });

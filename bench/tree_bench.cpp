@@ -26,6 +26,7 @@
 #include "document/structure_edits.h"
 #include "document/tree_search.h"
 #include "document_holder.h"
+#include "outcome_texts.h"
 #include "save/save_file.h"
 #include "save_tree_model.h"
 #include "text/text_codec.h"
@@ -212,12 +213,13 @@ int main(int argc, char** argv) {
         if (std::string_view(spec.kind) == "values") {
             const StructureEdits edits = ScatteredEdits(index);
             SaveImage edited;
-            std::string refusal;
+            StructureRefusal refusal;
             const double apply =
                 BestMs([&] { edited = holder.document().bytes; },
                        [&] { refusal = ApplyStructureEdits(index, edits, edited); });
-            if (!refusal.empty() || !IndexMarshalStructure(edited).check.ok) {
-                std::fprintf(stderr, "the edits were not written: %s\n", refusal.c_str());
+            if (refusal.Refused() || !IndexMarshalStructure(edited).check.ok) {
+                std::fprintf(stderr, "the edits were not written: %s\n",
+                             qUtf8Printable(StructureRefusalText(refusal)));
                 return 1;
             }
             editsLine = QString::asprintf(

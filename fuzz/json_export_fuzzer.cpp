@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the JSON export of `--export-json`. Beyond the sanitizers' own
-// findings it stops when the text is no valid JSON (in UTF-8), or when a link names no object
-// the dump registers.
+// Feeds arbitrary bytes to the JSON export of `--export-json`, without names and with a small
+// game's (`--names`). Beyond the sanitizers' own findings it stops when the text is no valid JSON
+// (in UTF-8), or when a link names no object the dump registers.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/json_export.h"
@@ -156,24 +157,51 @@ class JsonCheck {
     std::size_t at_ = 0;
 };
 
-}  // namespace
+// A game that names a few ids of every table, switches and variables, one name not UTF-8.
+GameNames SmallGame() {
+    GameNames names;
+    for (std::size_t table = 0; table < kGameTableCount; ++table) {
+        std::vector<GameEntry> entries;
+        for (const auto& [id, name] : {std::pair<std::int64_t, const char*>{1, "名"},
+                                       {2, "\"quoted\\"},
+                                       {7, "\xFF"},
+                                       {-1, "负"}}) {
+            entries.push_back(GameEntry{.id = id, .name = name, .description = {}, .price = {}});
+        }
+        names.SetEntries(static_cast<GameTable>(table), std::move(entries));
+    }
+    names.SetSwitches({"", "开关", "\n"});
+    names.SetVariables({"", "变量"});
+    return names;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const SaveImage bytes(data, data + size);
-    const std::optional<MarshalIndex> index = IndexMarshalStructure(bytes).index;
-    if (!index) return 0;
+void CheckExport(const MarshalIndex& index, const GameNames* names) {
     std::string json;
-    Require(WriteSaveJson(*index, [&json](std::string_view text) {
-        json += text;
-        return true;
-    }));
+    Require(WriteSaveJson(
+        index,
+        [&json](std::string_view text) {
+            json += text;
+            return true;
+        },
+        names));
     Require(IsUtf8(AsBytes(json)));
     std::vector<std::pair<std::size_t, std::int64_t>> links;
     Require(JsonCheck(json).Valid(links));
     for (const auto& [dump, number] : links) {
-        Require(dump < index->Dumps().size());
+        Require(dump < index.Dumps().size());
         Require(number >= 0 &&
-                static_cast<std::uint64_t>(number) < index->Objects(index->Dumps()[dump]).size());
+                static_cast<std::uint64_t>(number) < index.Objects(index.Dumps()[dump]).size());
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const GameNames kGame = SmallGame();
+    const SaveImage bytes(data, data + size);
+    const std::optional<MarshalIndex> index = IndexMarshalStructure(bytes).index;
+    if (!index) return 0;
+    CheckExport(*index, nullptr);
+    CheckExport(*index, &kGame);
     return 0;
 }

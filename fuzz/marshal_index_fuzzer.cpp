@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessaric::StructureCheck check = tessaric::CheckMarshalStructure(bytes);
     // One walk: the check's answer, and an index exactly when the bytes pass.
     Require(indexed.check.ok == check.ok && indexed.check.offset == check.offset &&
-            indexed.check.reason == check.reason);
+            indexed.check.fault == check.fault);
     Require(indexed.index.has_value() == check.ok);
     if (!indexed.index) return 0;
     const MarshalIndex& index = *indexed.index;

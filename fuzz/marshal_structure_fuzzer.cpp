@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (check.ok) {
         // A pass is a whole save: at least one dump of version 4.8 that ends at the end.
         if (size < 3 || data[0] != 0x04 || data[1] != 0x08) std::abort();
-        if (check.offset != size || !check.reason.empty()) std::abort();
+        if (check.offset != size || check.fault != StructureFault::kNone) std::abort();
     } else {
-        if (check.offset > size || check.reason.empty()) std::abort();
+        if (check.offset > size || check.fault == StructureFault::kNone) std::abort();
     }
     // The answer depends on the bytes alone.
     const tessaric::StructureCheck again = tessaric::CheckMarshalStructure(bytes);
-    if (again.ok != check.ok || again.offset != check.offset || again.reason != check.reason) {
+    if (again.ok != check.ok || again.offset != check.offset || again.fault != check.fault) {
         std::abort();
     }
     return 0;

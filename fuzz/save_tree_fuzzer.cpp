@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SaveImage edited = bytes;
     if (!edits.empty() &&
-        ApplyStructureEdits(*index, StructureEdits{.values = edits}, edited).empty()) {
+        !ApplyStructureEdits(*index, StructureEdits{.values = edits}, edited).Refused()) {
         Require(IndexMarshalStructure(edited).check.ok);
     }
     return 0;

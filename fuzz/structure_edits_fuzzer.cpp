@@ -96,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a removal refused on its own may be written beside another: the removal of the last link
     // to a value lets the value go too
     const bool refused =
-        edits.removes.size() == 1 && !RemovalRefusal(*index, edits.removes.front()).empty();
+        edits.removes.size() == 1 && RemovalRefusal(*index, edits.removes.front()).Refused();
     SaveImage edited = bytes;
-    const std::string refusal = ApplyStructureEdits(*index, edits, edited);
-    Require(!refused || !refusal.empty());
-    if (refusal.empty()) {
+    const StructureRefusal refusal = ApplyStructureEdits(*index, edits, edited);
+    Require(!refused || refusal.Refused());
+    if (!refusal.Refused()) {
         Require(IndexMarshalStructure(edited).check.ok);
     } else {
         Require(edited == bytes);

@@ -31,9 +31,12 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("六围"), "分组框5");
     QLabel* heading = MakeLabel(page, "标签10", {9, 12, 80, 32}, QStringLiteral("武将"));
     MakeLabel(page, "标签9", {165, 12, 211, 32},
-              QStringLiteral("（增幅超过100消失<包括饰品属性>）"), true);
+              QStringLiteral("（增幅超过100消失<包括饰品属性>）"), true)
+        ->setToolTip(QStringLiteral("能力连同饰品的加成超过 100 的部分在游戏中无效，"
+                                    "所以这里的值最多为 100"));
     generalList_ = Make<QListWidget>(page, "列表框5", {9, 46, 141, 241});
     Describe(heading, generalList_, QStringLiteral("六围 武将"));
+    generalList_->setToolTip(QStringLiteral("编成所的武将：选择一个，在右边修改他的能力"));
 
     // The boxes stand from top to bottom as 攻 防 武 技 智 速 LV.
     struct ValueBox {
@@ -58,6 +61,9 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
         box->setObjectName(QString::fromUtf8(v.box));
         box->setGeometry(248, v.boxTop, 55, 24);
         box->setEnabled(!level);  // the level is shown, never typed
+        box->setToolTip(level ? QStringLiteral("等级（只显示）")
+                              : QString::fromUtf8(v.caption) +
+                                    QStringLiteral("：0 到 100，输入即修改"));
         Describe(label, box);
         valueBoxes_[static_cast<std::size_t>(v.column) - 1] = box;
         const int column = v.column;
@@ -77,6 +83,8 @@ AttributesPage::AttributesPage(TabControl* tabs, DocumentHolder& holder, SaveFlo
     QLabel* countLabel = MakeLabel(page, "标签8", {8, 298, 56, 32}, QStringLiteral("武将总数"));
     generalCount_ = MakeCountBox(page, "编辑框6", {68, 302, 55, 24});
     Describe(countLabel, generalCount_, QStringLiteral("六围 武将总数"));
+    // the list takes half of the width gained: the values and their buttons stay near it
+    GrowLists(page, {generalList_}, 0.5);
 
     // currentRowChanged comes from the user's click or key only: the page's own selection is
     // made with the list's signals blocked.

@@ -7,15 +7,19 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QUndoView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 
 #include "difference_model.h"
 #include "document/save_document.h"
+#include "document_holder.h"
 #include "load/party_fields.h"
+#include "outcome_texts.h"
 #include "save/marshal_index.h"
 #include "save/save_backups.h"
 #include "save/save_file.h"
@@ -51,6 +55,9 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     versionList_->setHeaderLabels({QStringLiteral("版本"), QStringLiteral("时间"),
                                    QStringLiteral("大小"), QStringLiteral("与当前存档")});
     versionList_->setRootIsDecorated(false);
+    versionList_->setToolTip(
+        QStringLiteral("这个存档的各个版本：磁盘上的存档、本次运行中每次保存前的存档和备份；"
+                       "选择一个，下面列出它与当前存档的不同"));
     versionList_->setUniformRowHeights(true);
     versionList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
@@ -58,6 +65,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     model_ = new DifferenceModel(this);
     differenceView_ = Named(new QTableView, "差异");
     differenceView_->setModel(model_);
+    differenceView_->setToolTip(QStringLiteral("所选版本与当前存档的不同之处"));
     differenceView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     differenceView_->setWordWrap(false);
     // fixed row heights and no header sized by its contents: no row is measured that is not seen
@@ -68,6 +76,28 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
 
     restoreButton_ = Named(new QPushButton(QStringLiteral("恢复此版本")), "恢复此版本");
     compareButton_ = Named(new QPushButton(QStringLiteral("与其他存档比较…")), "与其他存档比较");
+    restoreButton_->setToolTip(
+        QStringLiteral("把所选版本写回存档：当前的存档先备份，编辑器中未保存的修改放弃"));
+    compareButton_->setToolTip(QStringLiteral("选择另一个存档，列出它与当前存档的不同"));
+
+    // the edits not yet saved, in order; choosing one takes the document back to just after it
+    auto* edits = Named(new QUndoView(holder.undoStack()), "未保存的修改");
+    edits->setEmptyLabel(QStringLiteral("打开或保存时的存档"));
+    edits->setToolTip(
+        QStringLiteral("尚未保存的修改，按做出的顺序排列；点击一行，存档回到那次修改之后的样子"
+                       "（之后的修改可以再点回来）"));
+    // the versions take most of the width; the player may move the border
+    auto* editsColumn = new QWidget;
+    auto* editsLayout = new QVBoxLayout(editsColumn);
+    editsLayout->setContentsMargins(0, 0, 0, 0);
+    editsLayout->addWidget(new QLabel(QStringLiteral("未保存的修改")));
+    editsLayout->addWidget(edits);
+    auto* top = new QSplitter;
+    top->addWidget(versionList_);
+    top->addWidget(editsColumn);
+    top->setStretchFactor(0, 2);
+    top->setStretchFactor(1, 1);
+    top->setChildrenCollapsible(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(countLabel_, 1);
@@ -75,7 +105,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     buttons->addWidget(restoreButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(versionList_, 2);
+    layout->addWidget(top, 2);
     layout->addWidget(differenceView_, 3);
     layout->addLayout(buttons);
 
@@ -165,7 +195,7 @@ void HistoryPage::Refresh() {
             if (!bytes) {
                 FileReadResult file = ReadSaveFile(version.path);
                 if (!file.ok) {
-                    version.comparison.problem = file.error;
+                    version.unreadable = file.error;
                     version.compared = true;
                     continue;
                 }
@@ -247,7 +277,12 @@ void HistoryPage::TakeResults(std::uint64_t generation, std::vector<Version> ver
 
 QString HistoryPage::StateText(const Version& version) const {
     if (!version.compared) return QStringLiteral("正在比较…");
-    if (!version.comparison.problem.isEmpty()) return version.comparison.problem;
+    if (!version.unreadable.isEmpty()) return version.unreadable;
+    if (const std::optional<StructureCheck>& failed = version.comparison.failedCheck) {
+        return UncomparableText(*failed, version.comparison.onlyCurrentBroken
+                                             ? QStringLiteral("当前存档的")
+                                             : QStringLiteral("存档"));
+    }
     if (version.comparison.same) return QStringLiteral("与当前存档相同");
     return QStringLiteral("%1 处不同").arg(version.comparison.differences.size());
 }
@@ -265,8 +300,8 @@ const HistoryPage::Version* HistoryPage::Chosen() const {
 
 void HistoryPage::ShowChosen() {
     const Version* chosen = Chosen();
-    const bool comparable =
-        chosen != nullptr && chosen->compared && chosen->comparison.problem.isEmpty();
+    const bool comparable = chosen != nullptr && chosen->compared && chosen->unreadable.isEmpty() &&
+                            !chosen->comparison.failedCheck;
     model_->SetDifferences(comparable ? chosen->comparison.differences : SaveDifferences{});
     if (chosen == nullptr) {
         countLabel_->setText(document().IsOpen()
@@ -289,9 +324,7 @@ void HistoryPage::ShowChosen() {
 QString HistoryPage::NotAGameSave(const Bytes& bytes) {
     const IndexedStructure indexed = IndexMarshalStructure(bytes);
     if (!indexed.index) {
-        return QStringLiteral("存档结构检查未通过（第 %1 字节：%2）")
-            .arg(indexed.check.offset + 1)
-            .arg(QString::fromStdString(indexed.check.reason));
+        return QStringLiteral("存档结构检查未通过（%1）").arg(StructureCheckText(indexed.check));
     }
     if (!FindPartyFields(*indexed.index).party) return QStringLiteral("其中找不到队伍（@actors）");
     return {};

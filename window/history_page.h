@@ -67,6 +67,7 @@ class HistoryPage : public Page {
         std::shared_ptr<const Bytes> read =
             {};  // the bytes compared, until rows of one content join
         VersionComparison comparison = {};
+        QString unreadable = {};  // why the version's file could not be read
     };
 
     void Refresh();

@@ -31,18 +31,6 @@ enum Column { kName, kCount, kDescription };
 // The highest weapon id the weapon table could name.
 constexpr std::int32_t kLastWeaponId = 999;
 
-QString KindName(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::kItems:
-            return QStringLiteral("物品");
-        case ItemKind::kWeapons:
-            return QStringLiteral("武器");
-        case ItemKind::kArmors:
-            break;
-    }
-    return QStringLiteral("防具");
-}
-
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -83,7 +71,7 @@ QString ItemName(const GameNames& names, ItemKind kind, std::int32_t id) {
         const std::string name = WeaponName(id);
         if (!name.empty()) return Utf8(name);
     }
-    return KindName(kind) + QStringLiteral(" %1").arg(id);
+    return ItemKindName(kind) + QStringLiteral(" %1").arg(id);
 }
 
 std::vector<std::int32_t> KnownItems(const GameNames& names, ItemKind kind) {
@@ -107,7 +95,7 @@ ItemPicker::ItemPicker(const GameNames& names, ItemKind kind, const ItemStock& s
                        QWidget* parent)
     : QDialog(parent), names_(names), kind_(kind) {
     setObjectName(QStringLiteral("道具选择"));
-    setWindowTitle(QStringLiteral("添加") + KindName(kind));
+    setWindowTitle(QStringLiteral("添加") + ItemKindName(kind));
     for (const StockEntry& entry : stock.entries) {
         if (entry.id) owned_.push_back(*entry.id);
     }
@@ -193,7 +181,7 @@ ItemsPage::ItemsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     tabs->addTab(this, QStringLiteral("道具"));
     kinds_ = new QComboBox(this);
     kinds_->setObjectName(QStringLiteral("道具种类"));
-    for (const ItemKind kind : kItemKinds) kinds_->addItem(KindName(kind));
+    for (const ItemKind kind : kItemKinds) kinds_->addItem(ItemKindName(kind));
     kinds_->setToolTip(QStringLiteral("选择显示物品、武器或防具"));
     lock_ = new QLabel(this);
     lock_->setObjectName(QStringLiteral("道具说明"));
@@ -337,7 +325,7 @@ int ItemsPage::RowOf(std::int32_t id) const {
 void ItemsPage::Apply(int row, const QString& text, StructureEdits edits) {
     const Change made = holder_.Edit(
         EditPlace(EditPage::kItems, row, std::string(VariableOf(Kind()))),
-        KindName(Kind()) + QStringLiteral("：") + text,
+        ItemKindName(Kind()) + QStringLiteral("：") + text,
         [edits = std::move(edits)](SaveDocument& document) { document.structureEdits = edits; },
         &SaveStructure);
     if (made.Refused()) {
@@ -395,7 +383,7 @@ void ItemsPage::AddAll() {
         !userInterface_.Confirm(window(),
                                 QStringLiteral("把已知的全部 %1 种%2都以 99 个加入？")
                                     .arg(known.size())
-                                    .arg(KindName(Kind())),
+                                    .arg(ItemKindName(Kind())),
                                 QStringLiteral("全部加入"))) {
         return;
     }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 #include <type_traits>
 
 #include "tab_control.h"
@@ -38,7 +39,15 @@ void Describe(QLabel* label, QWidget* control, const QString& name = {});
 QLineEdit* MakeCountBox(QWidget* parent, const char* name, QRect place);
 
 // Adds a page of the design to the tab control and gives it its group box without caption,
-// placed from the tab control's corner like every such page's group box.
+// placed from the tab control's corner like every such page's group box. The box takes all the
+// room the tab control gains over its design size.
 QGroupBox* MakePageBox(TabControl* tabs, QWidget* page, const QString& title, const char* name);
+
+// Shares the room a page box gains over its design size among its lists (given left to right,
+// side by side): together they take `widthShare` of the width gained, in equal parts, and all
+// of the height. The other controls keep their size and their places beside the lists: one
+// right of a list moves with it, one below the lists moves down. At the design size nothing
+// moves. Called once every control of the box is made.
+void GrowLists(QGroupBox* box, std::initializer_list<QWidget*> lists, double widthShare = 1.0);
 
 }  // namespace tessaric

@@ -1,11 +1,14 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QShortcut>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include "attributes_page.h"
@@ -32,11 +35,17 @@ namespace {
 const QString kGeometryKey = QStringLiteral("window/geometry");
 
 // The design's places of what lies outside the pages, at the design's size.
-constexpr QRect kTabs(0, 0, 464, 376);
+constexpr QRect kTabs(QPoint(0, 0), TabControl::kDesignSize);
 constexpr QRect kBottomBar(0, 375, 464, 48);
 constexpr QRect kPathBox(63, 15, 321, 22);
 constexpr QRect kOpenButton(392, 13, 64, 24);
 constexpr QRect kStatusLine(8, 424, 456, 20);
+// The button of the recent saves sits inside the path box's right end; the box keeps its place.
+constexpr int kRecentWidth = 18;
+
+QRect RecentButtonPlace(const QRect& pathBox) {
+    return {pathBox.right() - kRecentWidth, pathBox.top() + 2, kRecentWidth, pathBox.height() - 4};
+}
 
 void AddNotesPage(TabControl* tabs) {
     auto* notesPage = new QWidget;
@@ -82,10 +91,10 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
                                                    historyPage_->ChooseFileOnDisk();
                                                }
                                            });
-    new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface);
-    new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface);
+    new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface, *gameNames_);
+    new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface, *gameNames_);
     new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
-    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface);
+    weaponsPage_ = new WeaponsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
     new OtherPage(tabs_, *holder_, *saveFlow_, userInterface);
     AddNotesPage(tabs_);
     new ItemsPage(tabs_, *holder_, *saveFlow_, userInterface, *gameNames_);
@@ -97,7 +106,9 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     connect(holder_, &DocumentHolder::ModifiedChanged, this, &QWidget::setWindowModified);
     connect(holder_, &DocumentHolder::Loaded, this, [this] {
         ShowTitle();
-        if (holder_->document().IsOpen()) gameNames_->FollowSave(holder_->document().path);
+        if (!holder_->document().IsOpen()) return;
+        gameNames_->FollowSave(holder_->document().path);
+        recentSaves_.Add(holder_->document().path);
     });
     connect(gameNames_, &GameNamesReader::NamesChanged, this, [this] {
         // without a game folder the line stays as it was: the button tells why ids show bare
@@ -105,9 +116,11 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
         statusLine_->SetNamesNote(data != nullptr ? GameNamesText(data) : QString());
         historyPage_->ShowGameNames(gameNames_->names());
     });
-    connect(holder_, &DocumentHolder::Revisited, this,
-            [this](const EditPlace& place) { ShowPlace(place); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { loader_->ReloadIfChanged(); });
+    // on 存档历史 the list of edits shows where the document went: the page stays
+    connect(holder_, &DocumentHolder::Revisited, this, [this](const EditPlace& place) {
+        if (tabs_->currentWidget() != historyPage_) ShowPlace(place);
+    });
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::CheckFileOnDisk);
     AddShortcuts();
 
     QSettings settings;
@@ -125,10 +138,58 @@ void MainWindow::BuildBottomBar() {
     pathBox_->setEnabled(false);
     Describe(pathLabel, pathBox_);
     openButton_ = Make<QPushButton>(bottomBar_, "按钮1", kOpenButton, QStringLiteral("打开存档"));
+    openButton_->setToolTip(
+        QStringLiteral("选择一个游戏存档（.sav）打开（Ctrl+O）；也可以把存档拖到窗口上"));
+    pathBox_->setToolTip(QStringLiteral("当前打开的存档"));
+    recentButton_ = Make<QToolButton>(bottomBar_, "最近存档", RecentButtonPlace(kPathBox));
+    recentButton_->setArrowType(Qt::DownArrow);
+    recentButton_->setAutoRaise(true);
+    recentButton_->setPopupMode(QToolButton::InstantPopup);
+    recentButton_->setToolTip(QStringLiteral("最近打开的存档：点击后选择一个重新打开"));
+    recentButton_->setAccessibleName(QStringLiteral("最近打开的存档"));
+    auto* recentMenu = new QMenu(recentButton_);
+    recentMenu->setObjectName(QStringLiteral("最近存档菜单"));
+    recentMenu->setToolTipsVisible(true);
+    recentButton_->setMenu(recentMenu);
+    connect(recentMenu, &QMenu::aboutToShow, this,
+            [this, recentMenu] { ListRecentSaves(recentMenu); });
+    pathBox_->setTextMargins(0, 0, kRecentWidth, 0);
     statusLabel_ = MakeLabel(this, "状态栏", kStatusLine, {});
     statusLabel_->setAccessibleName(QStringLiteral("状态栏"));
     statusLine_ = std::make_unique<StatusLine>(statusLabel_);
     connect(openButton_, &QPushButton::clicked, this, [this] { loader_->OpenSave(); });
+}
+
+void MainWindow::ListRecentSaves(QMenu* menu) {
+    menu->clear();
+    const QStringList recent = recentSaves_.paths();
+    if (recent.isEmpty()) {
+        menu->addAction(QStringLiteral("还没有打开过存档"))->setEnabled(false);
+        return;
+    }
+    for (const QString& path : recent) {
+        const QFileInfo file(path);
+        QAction* entry = menu->addAction(file.fileName() + QStringLiteral("（") +
+                                             QDir::toNativeSeparators(file.absolutePath()) +
+                                             QStringLiteral("）"),
+                                         this, [this, path] { OpenRecentSave(path); });
+        entry->setToolTip(QStringLiteral("打开 ") + QDir::toNativeSeparators(path));
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("清除列表"), this, [this] { recentSaves_.Clear(); })
+        ->setToolTip(QStringLiteral("忘记这些存档（文件本身不受影响）"));
+}
+
+void MainWindow::OpenRecentSave(const QString& path) {
+    // a save that is gone leaves the open one open
+    if (!QFileInfo::exists(path)) {
+        recentSaves_.Remove(path);
+        userInterface_.ShowMessage(this, MessageKind::kWarning,
+                                   QStringLiteral("存档已不存在：%1\n已从最近的存档中移除")
+                                       .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    loader_->OpenFile(path);
 }
 
 void MainWindow::AddShortcuts() {
@@ -160,6 +221,21 @@ void MainWindow::ShowPlace(const EditPlace& place) {
         tabs_->setCurrentIndex(index);
         page->ShowPlace(place);
         return;
+    }
+}
+
+void MainWindow::CheckFileOnDisk() {
+    if (loader_->CheckFileOnDisk() == SaveLoader::DiskCheck::kChangedUnderEdits) {
+        saveFlow_->SettleChangedFile();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The game may have saved while the player was in it. Asked once the activation has settled:
+    // a question box takes the activation itself.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QMetaObject::invokeMethod(this, &MainWindow::CheckFileOnDisk, Qt::QueuedConnection);
     }
 }
 
@@ -206,6 +282,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     tabs_->setGeometry(kTabs.adjusted(0, 0, right, down));
     bottomBar_->setGeometry(kBottomBar.translated(0, down).adjusted(0, 0, right, 0));
     pathBox_->setGeometry(kPathBox.adjusted(0, 0, right, 0));
+    recentButton_->setGeometry(RecentButtonPlace(pathBox_->geometry()));
     openButton_->setGeometry(kOpenButton.translated(right, 0));
     statusLabel_->setGeometry(kStatusLine.translated(0, down).adjusted(0, 0, right, 0));
 }

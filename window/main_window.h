@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "document/save_document.h"
+#include "recent_saves.h"
 #include "text/text_codec.h"
 
 class QLabel;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QToolButton;
 
 namespace tessaric {
 
@@ -53,6 +56,7 @@ class MainWindow : public QWidget {
     // its size, place and the tree's column widths for the next run.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -65,6 +69,13 @@ class MainWindow : public QWidget {
     void ShowPlace(const EditPlace& place);
     // True when the document holds no unsaved edits, or when the user agrees to drop them.
     bool MayDropEdits();
+    // The file on disk compared with the document (SaveLoader::CheckFileOnDisk); changed under
+    // pending edits, the player chooses what to do.
+    void CheckFileOnDisk();
+    // The menu of the recent saves, filled as it opens; a save chosen from it that is gone is
+    // dropped from the list with a word.
+    void ListRecentSaves(QMenu* menu);
+    void OpenRecentSave(const QString& path);
 
     // The one converter of the run; told to Destroy itself before it is released.
     TextCodec codec_;
@@ -74,6 +85,8 @@ class MainWindow : public QWidget {
     QGroupBox* bottomBar_ = nullptr;
     QLineEdit* pathBox_ = nullptr;
     QPushButton* openButton_ = nullptr;
+    QToolButton* recentButton_ = nullptr;
+    RecentSaves recentSaves_;
     QLabel* statusLabel_ = nullptr;
     GameNamesReader* gameNames_;
     std::unique_ptr<StatusLine> statusLine_;

@@ -8,6 +8,7 @@
 
 #include "document/member_edits.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
 #include "load/roster.h"
 #include "outcome_texts.h"
@@ -16,14 +17,11 @@
 namespace tessaric {
 namespace {
 
-QString NameOf(int rosterKey) {
-    const std::string_view name = RosterName(rosterKey);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
+const QString kPlaceholder = QStringLiteral("未知");
 
 // A general's row: his name, with his RosterKey beside it for people and tests to see.
-QListWidgetItem* ItemOf(int rosterKey) {
-    auto* item = new QListWidgetItem(NameOf(rosterKey));
+QListWidgetItem* ItemOf(int rosterKey, const QString& name) {
+    auto* item = new QListWidgetItem(name);
     item->setData(Qt::UserRole, rosterKey);
     return item;
 }
@@ -41,7 +39,10 @@ const MembersPage::Design MembersPage::kParty = {
     .title = "队伍",
     .box = "分组框6",
     .heading = {"标签13", {9, 12, 167, 32}, "队伍武将"},
-    .note = {"标签20", {136, 13, 158, 32}, "(编成所内的武将才有效)"},
+    .note = {"标签20",
+             {136, 13, 158, 32},
+             "(编成所内的武将才有效)",
+             "不在编成所里的武将在队伍中不起作用；这样的队员在列表中显示为红色"},
     .members = "列表框9",
     .replace = "按钮9",
     .add = "按钮10",
@@ -66,7 +67,11 @@ const MembersPage::Design MembersPage::kOffice = {
     .title = "武将",
     .box = "分组框1",
     .heading = {"标签3", {9, 12, 80, 32}, "编成所武将"},
-    .note = {"标签21", {120, 13, 168, 32}, "(部分武将需随剧情发展才有效)"},
+    .note = {"标签21",
+             {120, 13, 168, 32},
+             "(部分武将需随剧情发展才有效)",
+             "有些武将要等剧情发展到一定阶段才会在游戏中出现；“其他”页的“解锁剧情限定武将”"
+             "可以提前解锁"},
     .members = "列表框1",
     .replace = "按钮3",
     .add = "按钮4",
@@ -88,14 +93,23 @@ const MembersPage::Design MembersPage::kOffice = {
 };
 
 MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder,
-                         SaveFlow& saveFlow, UserInterface& userInterface)
-    : Page(holder, saveFlow, design.editPage), design_(design), userInterface_(userInterface) {
+                         SaveFlow& saveFlow, UserInterface& userInterface,
+                         GameNamesReader& gameNames)
+    : Page(holder, saveFlow, design.editPage),
+      design_(design),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        names_ = gameNames.names();
+        ShowGameNames();
+    });
     const Design& d = design;
     QGroupBox* box = MakePageBox(tabs, this, QString::fromUtf8(d.title), d.box);
     const QString subject = QString::fromUtf8(d.subject);
     QLabel* heading =
         MakeLabel(box, d.heading.name, d.heading.place, QString::fromUtf8(d.heading.caption));
-    MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true);
+    MakeLabel(box, d.note.name, d.note.place, QString::fromUtf8(d.note.caption), true)
+        ->setToolTip(QString::fromUtf8(d.note.explained));
     members_ = Make<QListWidget>(box, d.members, {9, 46, 141, 241});
     Describe(heading, members_);
     replace_ = Make<QPushButton>(box, d.replace, {184, 71, 90, 34}, QStringLiteral("《 替  换   "));
@@ -106,7 +120,12 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     QLabel* poolLabel = MakeLabel(box, d.poolLabel, {310, 12, 62, 32}, QStringLiteral("武将池"));
     pool_ = Make<QListWidget>(box, d.pool, {310, 46, 120, 241});
     Describe(poolLabel, pool_, subject + QStringLiteral(" 武将池"));
-    for (const PoolGeneral& general : GeneralPool()) pool_->addItem(ItemOf(general.rosterKey));
+    pool_->setToolTip(QStringLiteral("可以加入%1的武将：选择一个，再点“替换”或“增加”；"
+                                     "灰色的已在%1中")
+                          .arg(subject));
+    for (const PoolGeneral& general : GeneralPool()) {
+        pool_->addItem(ItemOf(general.rosterKey, NameOf(general.rosterKey)));
+    }
     QLabel* countLabel = MakeLabel(box, d.countLabel, {8, 298, 56, 32}, QStringLiteral("武将总数"));
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
     Describe(countLabel, count_, subject + QStringLiteral(" 武将总数"));
@@ -117,7 +136,20 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     showUnknown_ = Make<QCheckBox>(box, d.unknown, {310, 292, 130, 24});
     showUnknown_->setText(QStringLiteral("显示未知武将"));
     showUnknown_->setToolTip(QStringLiteral("显示名为“未知N”的占位武将"));
+    GrowLists(box, {members_, pool_});
     members_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // a member dragged to another place in the list moves there: one edit of the document
+    members_->setDragDropMode(QAbstractItemView::InternalMove);
+    members_->setDefaultDropAction(Qt::MoveAction);
+    connect(
+        members_->model(), &QAbstractItemModel::rowsMoved, this,
+        [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
+            // the list shows the document again in either case, as the edit is made or not
+            QMetaObject::invokeMethod(
+                this,
+                [this, from, to = before > from ? before - 1 : before] { DragMember(from, to); },
+                Qt::QueuedConnection);
+        });
     members_->installEventFilter(this);
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { ShowMarks(); });
@@ -154,14 +186,15 @@ void MembersPage::ShowButtons() {
                                : QStringLiteral("把武将池中选中的武将加入%1").arg(subject));
     const QString locked = Locked();
     members_->setToolTip(
-        locked.isEmpty() ? QStringLiteral("右键或 Delete %1，Alt+↑/Alt+↓ 移动").arg(RemoveCaption())
-                         : locked);
+        locked.isEmpty()
+            ? QStringLiteral("右键或 Delete %1；拖动或 Alt+↑/Alt+↓ 移动").arg(RemoveCaption())
+            : locked);
 }
 
 void MembersPage::ShowDocument() {
     members_->clear();
     for (const Member& member : Members().members)
-        members_->addItem(ItemOf(RosterKeyOf(member.id)));
+        members_->addItem(ItemOf(RosterKeyOf(member.id), NameOf(RosterKeyOf(member.id))));
     ShowCount();
     ShowMarks();
     ShowButtons();
@@ -194,11 +227,29 @@ void MembersPage::ShowMarks() {
         item->setToolTip(member ? QStringLiteral("已在") + QString::fromUtf8(design_.subject) +
                                       QStringLiteral("中")
                                 : QString());
-        const bool placeholder = item->text().startsWith(QStringLiteral("未知"));
+        const bool placeholder = item->text().startsWith(kPlaceholder);
         const bool matches =
             typed.isEmpty() || item->text().contains(typed) || QString::number(key) == typed;
         item->setHidden(!matches || (placeholder && !showUnknown_->isChecked()));
     }
+}
+
+QString MembersPage::NameOf(int rosterKey) const {
+    const std::string_view fixed = RosterName(rosterKey);
+    QString name = QString::fromUtf8(fixed.data(), static_cast<qsizetype>(fixed.size()));
+    // the fixed table's placeholders take the game's own name of the general
+    if (!name.startsWith(kPlaceholder) || names_ == nullptr) return name;
+    const std::string_view game = names_->Name(GameTable::kActors, MemberOfRosterKey(rosterKey).id);
+    return game.empty() ? name
+                        : QString::fromUtf8(game.data(), static_cast<qsizetype>(game.size()));
+}
+
+void MembersPage::ShowGameNames() {
+    for (int row = 0; row < pool_->count(); ++row) {
+        QListWidgetItem* item = pool_->item(row);
+        item->setText(NameOf(item->data(Qt::UserRole).toInt()));
+    }
+    ShowEdits();
 }
 
 QString MembersPage::RemoveCaption() const { return QString::fromUtf8(design_.remove); }
@@ -242,6 +293,20 @@ void MembersPage::MoveMember(int step) {
                     (step < 0 ? QStringLiteral(" 上移") : QStringLiteral(" 下移")),
                 [row, step](MemberList& members) {
                     tessaric::MoveMember(members, static_cast<std::size_t>(row), step);
+                });
+}
+
+void MembersPage::DragMember(int from, int to) {
+    const auto size = static_cast<int>(Members().members.size());
+    if (!Locked().isEmpty() || from == to || from < 0 || from >= size || to < 0 || to >= size) {
+        ShowEdits();
+        return;
+    }
+    EditMembers(to,
+                NameOf(RosterKeyOf(Members().members[static_cast<std::size_t>(from)].id)) +
+                    QStringLiteral(" 移到第 %1 位").arg(to + 1),
+                [from, to](MemberList& members) {
+                    tessaric::MoveMember(members, static_cast<std::size_t>(from), to - from);
                 });
 }
 

@@ -6,8 +6,10 @@
 
 #include <QRect>
 #include <functional>
+#include <memory>
 
 #include "document/save_commands.h"
+#include "gamedata/game_names.h"
 #include "load/roster.h"
 #include "page.h"
 
@@ -19,6 +21,7 @@ class QPushButton;
 namespace tessaric {
 
 class DocumentHolder;
+class GameNamesReader;
 class SaveFlow;
 class TabControl;
 class UserInterface;
@@ -30,6 +33,7 @@ class MembersPage : public Page {
         const char* name;
         QRect place;
         const char* caption;
+        const char* explained = nullptr;  // a red note's tooltip
     };
     // The names and captions of a page's controls, and what the page edits.
     struct Design {
@@ -60,7 +64,7 @@ class MembersPage : public Page {
     static const Design kOffice;  // 列表框1, 列表框2, 编辑框2; at most 60
 
     MembersPage(TabControl* tabs, const Design& design, DocumentHolder& holder, SaveFlow& saveFlow,
-                UserInterface& userInterface);
+                UserInterface& userInterface, GameNamesReader& gameNames);
 
     // The pool's selected general takes the place of the selected member.
     void ReplaceMember();
@@ -83,6 +87,11 @@ class MembersPage : public Page {
 
   private:
     const MemberList& Members() const { return document().*(design_.list); }
+    // The general's name: the fixed table's, or for its placeholders ("未知N") the game's own
+    // when the game's data names him.
+    QString NameOf(int rosterKey) const;
+    // The pool and the members named again, with the game's names read now.
+    void ShowGameNames();
     // True when the pool's selected general is already a member; says so.
     bool IsDuplicate();
     void ShowCount();
@@ -96,6 +105,8 @@ class MembersPage : public Page {
     QString Locked() const;
     // Why the selected member cannot be taken out (`step` 0) or moved by `step`; empty when he can.
     QString WhyNot(int step) const;
+    // The member dragged from row `from` to row `to` moves there (a locked list goes back).
+    void DragMember(int from, int to);
     // Delete (`step` 0) or Alt+↑/↓ pressed: done, or the reason told.
     void ActOnKey(int step);
     void ShowContextMenu(const QPoint& place);
@@ -111,6 +122,7 @@ class MembersPage : public Page {
     QPushButton* replace_;
     QPushButton* add_;
     UserInterface& userInterface_;
+    std::shared_ptr<const GameNames> names_;
     QListWidget* members_;
     QListWidget* pool_;
     QLineEdit* filter_;

@@ -26,14 +26,16 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
                      UserInterface& userInterface)
     : Page(holder, saveFlow, EditPage::kOther), userInterface_(userInterface) {
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("其他"), "分组框3");
-    auto* unlock =
+    unlock_ =
         Make<QPushButton>(page, "按钮5", {22, 22, 122, 24}, QStringLiteral("解锁剧情限定武将"));
     moneyBox_ = Make<QLineEdit>(page, "编辑框3", {24, 65, 90, 24});
     AcceptIntegersOnly(moneyBox_);
     LeaveUndoToTheWindow(moneyBox_);
     moneyBox_->setFont(DesignFont(14));
-    Describe(MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true),
-             moneyBox_);
+    QLabel* moneyLabel =
+        MakeLabel(page, "透明标签2", {128, 64, 24, 24}, QStringLiteral("钱"), true);
+    moneyLabel->setToolTip(QStringLiteral("左边的框是队伍的金钱"));
+    Describe(moneyLabel, moneyBox_);
     maxMoney_ = Make<QPushButton>(page, "金钱最大", {160, 65, 60, 24}, QStringLiteral("最大"));
     MakeSaveButton(page, "按钮11", {40, 128, 90, 34}, QStringLiteral("保存金钱"));
 
@@ -43,19 +45,29 @@ OtherPage::OtherPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlo
     connect(moneyBox_, &QLineEdit::textChanged, this,
             [this] { CorrectBoxText(moneyBox_, &ClampMoney); });
     connect(maxMoney_, &QPushButton::clicked, this, [this] { MaxMoney(); });
-    connect(unlock, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
+    connect(unlock_, &QPushButton::clicked, this, [this] { UnlockStoryGenerals(); });
+    ShowCommands();
+}
+
+void OtherPage::ShowCommands() {
+    const std::optional<std::int64_t> money = document().money;
+    const bool canMax = document().IsOpen() && money;
+    const QString why = document().IsOpen() ? QStringLiteral("存档中的金钱无法识别，不能修改")
+                                            : QStringLiteral("请先打开存档");
+    maxMoney_->setEnabled(canMax);
+    maxMoney_->setToolTip(canMax ? QStringLiteral("把金钱设为最大值 999999") : why);
+    moneyBox_->setToolTip(money ? QStringLiteral("存档中的金钱（0 到 999999），输入即修改") : why);
+    unlock_->setEnabled(document().IsOpen());
+    unlock_->setToolTip(
+        document().IsOpen()
+            ? QStringLiteral("让剧情限定的武将现在就可以加入队伍和编成所（一次修改，可以撤销）")
+            : QStringLiteral("请先打开存档"));
 }
 
 void OtherPage::ShowDocument() {
+    ShowCommands();
     const std::optional<std::int64_t> money = document().money;
-    const bool canMax = document().IsOpen() && money;
-    maxMoney_->setEnabled(canMax);
-    maxMoney_->setToolTip(canMax  ? QStringLiteral("把金钱设为最大值 999999")
-                          : money ? QStringLiteral("请先打开存档")
-                                  : QStringLiteral("存档中的金钱无法识别，不能修改"));
     moneyBox_->setEnabled(money.has_value());
-    moneyBox_->setToolTip(money ? QStringLiteral("存档中的金钱（0 到 999999），输入即修改")
-                                : QStringLiteral("存档中的金钱无法识别，不能修改"));
     if (money) {
         // a box being typed into keeps its text (and its cursor) while it tells the value
         if (moneyBox_->text().isEmpty() || MoneyOf(moneyBox_->text()) != *money) {

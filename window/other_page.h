@@ -34,6 +34,8 @@ class OtherPage : public Page {
     void ShowDocument() override;
 
   private:
+    // The buttons enabled, and every control's tooltip, as the document allows.
+    void ShowCommands();
     // The user typed the money: the value in range, as one step while the keys go on.
     void EditMoney(const QString& text);
     // The money set as one step (steps with the same `mergeKey` are one), or why not.
@@ -42,6 +44,7 @@ class OtherPage : public Page {
     UserInterface& userInterface_;
     QLineEdit* moneyBox_;
     QPushButton* maxMoney_;
+    QPushButton* unlock_;
 };
 
 }  // namespace tessaric

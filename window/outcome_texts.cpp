@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <algorithm>
+#include <utility>
+
+#include "edit/story_restrictions.h"
+#include "save/marshal_fixnum.h"
+#include "save/section_anchors.h"
 
 namespace tessaric {
 namespace {
@@ -10,12 +15,31 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What the player calls the part of the save a marker finds.
+QString FieldName(std::string_view marker) {
+    static const std::pair<std::string_view, const char*> kNames[] = {
+        {marker::kParty, "队伍武将名单"},
+        {marker::kBattleMembers, "出战武将名单"},
+        {marker::kItems, "物品"},
+        {marker::kOffice, "编成所武将名单"},
+        {marker::kWeapons, "武器"},
+        {marker::kArmors, "防具"},
+        {marker::kMoney, "金钱"},
+        {kCantJoinMarker, "不能加入的剧情武将名单"},
+        {kCantRemoveMarker, "不能离队的剧情武将名单"},
+    };
+    for (const auto& [known, name] : kNames) {
+        if (known == marker) return QString::fromUtf8(name);
+    }
+    return Utf8(marker);
+}
+
 QString MissingText(std::string_view marker, const QString& consequence) {
-    return QStringLiteral("存档中找不到") + Utf8(marker) + consequence;
+    return QStringLiteral("存档中找不到") + FieldName(marker) + consequence;
 }
 
 QString UnknownIdsText(std::string_view marker, const QString& consequence) {
-    return Utf8(marker) + QStringLiteral(" 中有无法识别的武将编号") + consequence;
+    return FieldName(marker) + QStringLiteral("中有无法识别的武将编号") + consequence;
 }
 
 QString WeaponRowsText(const WeaponRowsRefused& refused) {
@@ -41,6 +65,113 @@ Overloaded(Texts...) -> Overloaded<Texts...>;
 
 }  // namespace
 
+QString StructureRefusalText(const StructureRefusal& refusal) {
+    using Reason = StructureRefusal::Reason;
+    const QString detail = Utf8(refusal.detail);
+    switch (refusal.reason) {
+        case Reason::kNone:
+            return {};
+        case Reason::kNotEditable:
+            return QStringLiteral("这个值不能修改");
+        case Reason::kNotInteger:
+            return QStringLiteral("请输入整数");
+        case Reason::kIntegerOutOfRange:
+            return QStringLiteral("整数须在 %1 到 %2 之间")
+                .arg(kMarshalIntegerMin)
+                .arg(kMarshalIntegerMax);
+        case Reason::kNotBoolean:
+            return QStringLiteral("请输入 真 或 假");
+        case Reason::kNotFloat:
+            return QStringLiteral("请输入浮点数，如 1.5、-0.25、inf、-inf 或 nan");
+        case Reason::kNotUtf8:
+            return QStringLiteral("字符串不是 UTF-8");
+        case Reason::kTooLong:
+            return QStringLiteral("字符串太长");
+        case Reason::kOnlyNil:
+            return QStringLiteral("这个值只能是 空");
+        case Reason::kEncodingTakesNoText:
+            return QStringLiteral("这个字符串的编码是 %1，不能在这里修改").arg(detail);
+        case Reason::kEncodingTakesAscii:
+            return QStringLiteral("这个字符串的编码是 %1，只能输入 ASCII 字符").arg(detail);
+        case Reason::kCannotAddHere:
+            return QStringLiteral("这里不能添加元素");
+        case Reason::kFloatAdded:
+            return QStringLiteral("新的值不能是浮点数");
+        case Reason::kArrayKey:
+            return QStringLiteral("数组的元素没有键");
+        case Reason::kHashNeedsKey:
+            return QStringLiteral("哈希的条目须有键");
+        case Reason::kKeyOfOtherType:
+            return QStringLiteral("新的键须是整数或字符串");
+        case Reason::kKeyExists:
+            return QStringLiteral("键 %1 已经存在").arg(detail);
+        case Reason::kKeysNotIntegers:
+            return QStringLiteral("这个哈希的键不是整数");
+        case Reason::kKeysNotStrings:
+            return QStringLiteral("这个哈希的键不是字符串");
+        case Reason::kCannotRemoveHere:
+            return QStringLiteral("这里不能删除元素");
+        case Reason::kReferenced:
+            return QStringLiteral("这个值在 %1 处被引用，不能删除").arg(detail);
+        case Reason::kSaveChanged:
+            return QStringLiteral("存档已改变，未写入");
+        case Reason::kMismatch:
+            return QStringLiteral("修改的值与存档不符，未写入");
+        case Reason::kEncodedSymbol:
+            return QStringLiteral("存档中带编码的符号无法改写，未写入");
+    }
+    return {};
+}
+
+QString StructureFaultText(StructureFault fault) {
+    switch (fault) {
+        case StructureFault::kNone:
+            return {};
+        case StructureFault::kEmpty:
+            return QStringLiteral("文件是空的");
+        case StructureFault::kNotMarshal:
+            return QStringLiteral("不是 Ruby Marshal 4.8 格式的数据");
+        case StructureFault::kTrailingBytes:
+            return QStringLiteral("最后一段数据之后还有多余的字节");
+        case StructureFault::kEndsEarly:
+            return QStringLiteral("数据提前结束（文件可能不完整）");
+        case StructureFault::kNegativeLength:
+            return QStringLiteral("长度是负数");
+        case StructureFault::kLengthPastEnd:
+            return QStringLiteral("长度超出了数据的末尾");
+        case StructureFault::kVariableCountPastEnd:
+            return QStringLiteral("实例变量的个数超出了数据的末尾");
+        case StructureFault::kNestedTooDeep:
+            return QStringLiteral("嵌套的层数过多");
+        case StructureFault::kUserClassCannotWrap:
+            return QStringLiteral("自定义类包着一个它不能包的值");
+        case StructureFault::kSymbolLinkWithVariables:
+            return QStringLiteral("符号引用带有实例变量");
+        case StructureFault::kExpectedSymbol:
+            return QStringLiteral("这里应当是一个符号");
+        case StructureFault::kSymbolLinkAhead:
+            return QStringLiteral("符号引用指向还没有读到的符号");
+        case StructureFault::kObjectLinkAhead:
+            return QStringLiteral("对象引用指向还没有读到的对象");
+        case StructureFault::kModuleWithVariables:
+            return QStringLiteral("模块带有实例变量");
+        case StructureFault::kUnknownType:
+            break;
+    }
+    return QStringLiteral("无法识别的类型字节");
+}
+
+QString StructureCheckText(const StructureCheck& check) {
+    return QStringLiteral("第 %1 字节：%2")
+        .arg(check.offset + 1)
+        .arg(StructureFaultText(check.fault));
+}
+
+QString UncomparableText(const StructureCheck& check, const QString& subject) {
+    return QStringLiteral("%1结构检查未通过，无法比较（%2）")
+        .arg(subject, StructureCheckText(check));
+}
+
 QString RefusalText(const Refusal& refusal) {
     const QString unwritten = QStringLiteral("，未写入");
     return std::visit(
@@ -49,11 +180,11 @@ QString RefusalText(const Refusal& refusal) {
             [&](const UnreadableMembers& r) { return UnknownIdsText(r.marker, unwritten); },
             [](const UnreadableMoney&) { return QStringLiteral("存档中的金钱无法识别，未写入"); },
             [](const UnreadableWeapons&) {
-                return QStringLiteral("@weapons 中有无法识别的武器，未写入");
+                return QStringLiteral("武器中有无法识别的条目，未写入");
             },
             [](const WeaponRowsRefused& r) { return WeaponRowsText(r); },
             [](const BrokenStructure&) { return QStringLiteral("存档结构无效，未写入"); },
-            [](const ValueEditRefused& r) { return QString::fromStdString(r.reason); },
+            [](const ValueEditRefused& r) { return StructureRefusalText(r.refusal); },
             [](const BreaksSave&) { return QStringLiteral("修改后的存档结构无效，未修改"); },
         },
         refusal);
@@ -65,23 +196,35 @@ QString NoteText(const StoryArrayLeft& note) {
                                                         : UnknownIdsText(note.marker, unchanged);
 }
 
+QString ItemKindName(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::kItems:
+            return QStringLiteral("物品");
+        case ItemKind::kWeapons:
+            return QStringLiteral("武器");
+        case ItemKind::kArmors:
+            break;
+    }
+    return QStringLiteral("防具");
+}
+
 QString StockLockText(const ItemStock& stock) {
-    const QString variable = Utf8(VariableOf(stock.kind));
+    const QString stockName = ItemKindName(stock.kind) + QStringLiteral("栏");
     switch (stock.lock) {
         case StockLock::kNone:
             return {};
         case StockLock::kBrokenStructure:
             return QStringLiteral("存档未通过结构检查，只能在能读出结构的存档上修改");
         case StockLock::kNoVariable:
-            return QStringLiteral("存档的队伍中没有 ") + variable + QStringLiteral("，不能添加");
+            return QStringLiteral("存档的队伍中没有") + stockName + QStringLiteral("，不能添加");
         case StockLock::kNotHash:
-            return QStringLiteral("存档的 ") + variable +
-                   QStringLiteral(" 不是哈希（例如 nil），不能修改");
+            return QStringLiteral("存档中的") + stockName +
+                   QStringLiteral("不是编号和数量的表（可能为空），不能修改");
         case StockLock::kForeignEntry:
-            return variable + QStringLiteral(" 中有编号或数量不是整数的条目，只显示，不能修改");
+            return stockName + QStringLiteral("中有编号或数量不是整数的条目，只显示，不能修改");
         case StockLock::kRepeatedKey:
-            return variable +
-                   QStringLiteral(" 中同一编号出现两次（Ruby 不会这样写），只显示，不能修改");
+            return stockName +
+                   QStringLiteral("中同一编号出现两次（游戏不会这样写），只显示，不能修改");
     }
     return {};
 }

@@ -12,13 +12,23 @@
 
 namespace tessaric {
 
-// Why a command wrote nothing, such as "存档中找不到@goldi，未写入".
+// Why a command wrote nothing, such as "存档中找不到金钱，未写入".
 QString RefusalText(const Refusal& refusal);
+// Why bytes failed the structure check: "第 N 字节：" and the fault.
+QString StructureCheckText(const StructureCheck& check);
+// Why a save that failed the structure check cannot be compared ("存档结构检查未通过，无法比较
+// （第 N 字节：…）"), or with `subject` in place of "存档".
+QString UncomparableText(const StructureCheck& check,
+                         const QString& subject = QStringLiteral("存档"));
+// Why the structure page cannot make an edit.
+QString StructureRefusalText(const StructureRefusal& refusal);
 
-// A story array the unlock left as it was, such as "存档中找不到@cant_join_actors，未修改".
+// A story array the unlock left as it was, such as "存档中找不到不能加入的剧情武将名单，未修改".
 QString NoteText(const StoryArrayLeft& note);
 
 // Why a kind's list on the page 道具 cannot be changed; empty when it can.
+// "物品", "武器", "防具"
+QString ItemKindName(ItemKind kind);
 QString StockLockText(const ItemStock& stock);
 
 // Why members cannot be taken out or moved; empty when they can.

@@ -29,7 +29,7 @@ void SaveFlow::Tell(MessageKind kind, const QString& text) {
 
 bool SaveFlow::Save() {
     if (!document_.IsOpen() || !holder_.IsModified()) return false;
-    return Write(document_.bytes, QStringLiteral("（%1 处修改）").arg(holder_.EditCount()));
+    return Write(document_.bytes, EditsDone());
 }
 
 bool SaveFlow::Restore(SaveImage bytes) {
@@ -37,11 +37,22 @@ bool SaveFlow::Restore(SaveImage bytes) {
     return Write(std::move(bytes), QStringLiteral("（恢复早前版本）"));
 }
 
-bool SaveFlow::MayReplace(const FileReadResult& onDisk) {
-    if (onDisk.bytes == document_.fileBytes) {
-        if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
-        return true;
+void SaveFlow::SettleChangedFile() {
+    if (!document_.IsOpen() || !holder_.IsModified()) return;
+    std::error_code error;
+    const auto fileTime = std::filesystem::last_write_time(NativePath(document_.path), error);
+    if (error || fileTime == askedAbout_) return;
+    if (AskAboutChangedFile(fileTime) == ChangedFileAnswer::kOverwrite) {
+        Write(document_.bytes, EditsDone(), true);
     }
+}
+
+QString SaveFlow::EditsDone() const {
+    return QStringLiteral("（%1 处修改）").arg(holder_.EditCount());
+}
+
+ChangedFileAnswer SaveFlow::AskAboutChangedFile(std::filesystem::file_time_type fileTime) {
+    askedAbout_ = fileTime;
     const int edits = holder_.EditCount();
     QString question = QStringLiteral("“%1”已被其他程序修改（例如游戏又存了档）。")
                            .arg(QFileInfo(document_.path).fileName());
@@ -51,12 +62,21 @@ bool SaveFlow::MayReplace(const FileReadResult& onDisk) {
         "\n覆盖：写入编辑器中的存档，磁盘上现在的内容先备份"
         "\n重新读取：读取磁盘上的存档，放弃编辑器中的修改");
     const ChangedFileAnswer answer = userInterface_.AskAboutChangedFile(window_, question);
-    if (answer == ChangedFileAnswer::kOverwrite) return true;
-    if (answer != ChangedFileAnswer::kCancel) changedFile_(answer);
-    return false;
+    if (answer == ChangedFileAnswer::kShowDifferences || answer == ChangedFileAnswer::kReload) {
+        changedFile_(answer);
+    }
+    return answer;
 }
 
-bool SaveFlow::Write(SaveImage bytes, const QString& done) {
+bool SaveFlow::MayReplace(const FileReadResult& onDisk, bool overwriteChosen) {
+    if (onDisk.bytes == document_.fileBytes) {
+        if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
+        return true;
+    }
+    return overwriteChosen || AskAboutChangedFile(onDisk.modified) == ChangedFileAnswer::kOverwrite;
+}
+
+bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen) {
     if (document_.wellFormed && !CheckMarshalStructure(bytes).ok) {
         Tell(MessageKind::kWarning, QStringLiteral("修改后的存档结构无效，未写入"));
         return false;
@@ -68,7 +88,7 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done) {
         Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + onDisk.error);
         return false;
     }
-    if (!MayReplace(onDisk)) return false;
+    if (!MayReplace(onDisk, overwriteChosen)) return false;
     if (bytes == onDisk.bytes) {
         holder_.Saved(std::move(bytes), onDisk.modified);
         statusLine_.SetBackupNote(QStringLiteral("存档未改变，无需写入"));

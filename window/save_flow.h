@@ -6,7 +6,9 @@
 // over it (checked again right before the new file replaces it), when the file is read-only, or
 // when the write fails; otherwise they write safely and say so in the status line.
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "document/save_history.h"
 #include "save/save_image.h"
@@ -38,16 +40,27 @@ class SaveFlow {
     // `bytes` written over the open save, the document's edits dropped: the document is that
     // version. Returns whether the file was written.
     bool Restore(SaveImage bytes);
+    // The file on disk was found changed while edits are pending (the window became active
+    // again, the page changed): the player chooses, as at a save; 覆盖 saves now. Each version
+    // of the file is asked about once, so the player who kept the edits is not asked again and
+    // again (a save asks anyway).
+    void SettleChangedFile();
     // What each write of this run replaced.
     const SaveHistory& history() const { return history_; }
 
   private:
-    bool Write(SaveImage bytes, const QString& done);
+    // `overwriteChosen`: the player already chose to write over a file another program changed.
+    bool Write(SaveImage bytes, const QString& done, bool overwriteChosen = false);
     // True when the file on disk, as just read, may be replaced: it still holds the bytes the
     // document was read from (a newer time alone is no change), or another program changed it
-    // and the player chose to write over it.
-    bool MayReplace(const FileReadResult& onDisk);
+    // and the player chose (or now chooses) to write over it.
+    bool MayReplace(const FileReadResult& onDisk, bool overwriteChosen);
+    // The question about the file's version of `fileTime`, changed by another program; the
+    // window carries out 查看差异 and 重新读取.
+    ChangedFileAnswer AskAboutChangedFile(std::filesystem::file_time_type fileTime);
     void Tell(MessageKind kind, const QString& text);
+    // "（N 处修改）" after "已保存 HH:MM:SS"
+    QString EditsDone() const;
 
     DocumentHolder& holder_;
     // the holder's document, which stays in place from load to load
@@ -58,6 +71,7 @@ class SaveFlow {
     QWidget* window_;
     std::function<void(ChangedFileAnswer)> changedFile_;
     SaveHistory history_;
+    std::optional<std::filesystem::file_time_type> askedAbout_;
 };
 
 }  // namespace tessaric

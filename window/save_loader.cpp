@@ -59,21 +59,26 @@ void SaveLoader::OpenFile(const QString& path) {
     Load(path);
 }
 
-void SaveLoader::ReloadIfChanged() {
+SaveLoader::DiskCheck SaveLoader::CheckFileOnDisk() {
     const SaveDocument& document = holder_.document();
-    if (!document.IsOpen() || holder_.IsModified()) return;
+    if (!document.IsOpen()) return DiskCheck::kAsRead;
     std::error_code error;
     const auto time = std::filesystem::last_write_time(NativePath(document.path), error);
-    if (!error && time == document.fileTime) return;
+    if (!error && time == document.fileTime) return DiskCheck::kAsRead;
     const FileReadResult read = ReadSaveFile(document.path);
     if (read.ok && read.bytes == document.fileBytes) {
         holder_.FileUnchanged(read.modified);
-        return;
+        return DiskCheck::kAsRead;
+    }
+    if (holder_.IsModified()) {
+        // a file that cannot be read now is left to the save, which says why
+        return read.ok ? DiskCheck::kChangedUnderEdits : DiskCheck::kAsRead;
     }
     Load(document.path);
     if (holder_.document().IsOpen()) {
         statusLine_.SetBackupNote(QStringLiteral("存档已被其他程序修改，已重新读取"));
     }
+    return DiskCheck::kReadAgain;
 }
 
 void SaveLoader::ShowHowToBegin() {

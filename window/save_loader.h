@@ -29,9 +29,12 @@ class SaveLoader {
     // A file chosen another way (dropped on the window, named on the command line) opens like
     // one chosen in the dialog.
     void OpenFile(const QString& path);
-    // With no edit pending, a file another program changed is read again, and the status line
-    // says so; a newer time alone is no change.
-    void ReloadIfChanged();
+    // What the file on disk is to the document (checked when the window becomes active again and
+    // on a page change). A newer time alone is no change. With no edit pending, a file another
+    // program changed is read again and the status line says so. With edits pending nothing is
+    // read into the document: the caller asks the player.
+    enum class DiskCheck { kAsRead, kReadAgain, kChangedUnderEdits };
+    DiskCheck CheckFileOnDisk();
     // The open save read again from disk, its edits dropped (the player chose so).
     void ReadAgain();
     // With no save open, the status line says how to begin.

@@ -20,8 +20,8 @@ constexpr std::size_t kBatch = 256;
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // A text and, after a space, the game's name for it when there is one.
-QString WithName(const std::string& text, const std::string& name) {
-    return name.empty() ? Text(text) : Text(text + " " + name);
+QString WithName(const QString& text, const std::string& name) {
+    return name.empty() ? text : text + QLatin1Char(' ') + Text(name);
 }
 
 QString KindText(ValueKind kind) {
@@ -53,13 +53,39 @@ QString KindText(ValueKind kind) {
         case ValueKind::kModule:
             return QStringLiteral("模块");
         case ValueKind::kTrue:
-            return QStringLiteral("真");
         case ValueKind::kFalse:
-            return QStringLiteral("假");
+            return QStringLiteral("真假值");
         case ValueKind::kNil:
-            return QStringLiteral("空");
+            return QStringLiteral("空值");
     }
     return {};
+}
+
+// The words the tree shows, and takes typed, for true, false and nil.
+const QString kTrueWord = QStringLiteral("真");
+const QString kFalseWord = QStringLiteral("假");
+const QString kNilWord = QStringLiteral("空");
+
+// A value as the tree shows it: true, false and nil in the tree's own words.
+QString ShownValue(const MarshalIndex& index, MarshalNode node) {
+    switch (KindOf(index, node)) {
+        case ValueKind::kTrue:
+            return kTrueWord;
+        case ValueKind::kFalse:
+            return kFalseWord;
+        case ValueKind::kNil:
+            return kNilWord;
+        default:
+            return Text(ValueText(index, node));
+    }
+}
+
+// Typed text in Ruby's words: 真, 假 and 空 stand for true, false and nil.
+std::string RubyWords(const QString& typed) {
+    if (typed == kTrueWord) return "true";
+    if (typed == kFalseWord) return "false";
+    if (typed == kNilWord) return "nil";
+    return typed.toStdString();
 }
 
 // How many elements (or entries) an array or hash holds in the loaded bytes.
@@ -108,6 +134,7 @@ void SaveTreeModel::ShowAll() {
     beginResetModel();
     ++shown_;
     tops_.clear();
+    linkTexts_.clear();
     searching_ = false;
     if (const MarshalIndex* index = Index()) {
         for (std::size_t dump = 0; dump < index->Dumps().size(); ++dump) AddTop(dump);
@@ -139,6 +166,7 @@ QModelIndexList SaveTreeModel::ShowHits(const std::vector<TreeHit>& hits) {
     beginResetModel();
     ++shown_;
     tops_.clear();
+    linkTexts_.clear();
     searching_ = true;
     std::vector<Item*> ancestors;
     for (const TreeHit& hit : hits) {
@@ -320,15 +348,28 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kName:
             if (top) return Text(item->topName);
-            return WithName(EntryName(*marshal, item->entry),
+            return WithName(Text(EntryName(*marshal, item->entry)),
                             KeyGameName(*marshal, item->entry, place, names_.get()));
         case kValue:
             if (role == Qt::EditRole) return EditableText(node);
-            return WithName(ValueText(*marshal, node),
+            return WithName(ValueColumnText(node),
                             ValueGameName(*marshal, item->entry, place, names_.get()));
         default:
             return KindText(KindOf(*marshal, node));
     }
+}
+
+QString SaveTreeModel::ValueColumnText(MarshalNode node) const {
+    const MarshalIndex& marshal = *Index();
+    if (KindOf(marshal, node) != ValueKind::kLink) return ShownValue(marshal, node);
+    auto [cached, added] = linkTexts_.try_emplace(node.offset);
+    if (added) {
+        const std::optional<MarshalNode> target = marshal.LinkTarget(node);
+        const std::optional<TreeHit> path = target ? PathTo(marshal, *target) : std::nullopt;
+        cached->second =
+            QStringLiteral("→ ") + (path ? Text(PathText(marshal, *path)) : QStringLiteral("?"));
+    }
+    return cached->second;
 }
 
 QString SaveTreeModel::EditableText(MarshalNode node) const {
@@ -338,7 +379,7 @@ QString SaveTreeModel::EditableText(MarshalNode node) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(payload.data()),
                                  static_cast<qsizetype>(payload.size()));
     }
-    return Text(ValueText(marshal, node));
+    return ShownValue(marshal, node);
 }
 
 QVariant SaveTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -368,9 +409,9 @@ bool SaveTreeModel::setData(const QModelIndex& index, const QVariant& value, int
     // an editor left without a change changes nothing
     const QString typed = value.toString();
     if (typed == data(index, Qt::EditRole).toString()) return true;
-    ParsedEdit parsed = ParseEdit(*Index(), ItemOf(index)->entry.value, typed.toStdString());
+    ParsedEdit parsed = ParseEdit(*Index(), ItemOf(index)->entry.value, RubyWords(typed));
     if (!parsed.edit) {
-        emit EditRefused(Text(parsed.refusal));
+        emit EditRefused(StructureRefusalText(parsed.refusal));
         return false;
     }
     // Made once the view has closed its editor: the edit reads the tree anew.
@@ -471,11 +512,11 @@ QModelIndex SaveTreeModel::AddValue(const QModelIndex& at, Placement placement,
         for (std::int32_t n = 1;; ++n) {
             add.key = textKeys ? StructureValue("新键" + (n == 1 ? "" : std::to_string(n)))
                                : StructureValue(std::int32_t{largest + n});
-            if (n == 1000 || AddRefusal(marshal, {}, add).empty()) break;
+            if (n == 1000 || !AddRefusal(marshal, {}, add).Refused()) break;
         }
     }
-    if (const std::string refusal = AddRefusal(marshal, {}, add); !refusal.empty()) {
-        emit EditRefused(Text(refusal));
+    if (const StructureRefusal refusal = AddRefusal(marshal, {}, add); refusal.Refused()) {
+        emit EditRefused(StructureRefusalText(refusal));
         return {};
     }
     // where the new element stands once made: in front of the row, or after every element
@@ -503,8 +544,8 @@ bool SaveTreeModel::Remove(const QModelIndex& index) {
     if (item == nullptr || !CanRemove(index)) return false;
     const ElementRemove remove{item->parent->entry.value,
                                item->entry.key ? *item->entry.key : item->entry.value};
-    if (const std::string refusal = RemovalRefusal(*Index(), remove); !refusal.empty()) {
-        emit EditRefused(Text(refusal));
+    if (const StructureRefusal refusal = RemovalRefusal(*Index(), remove); refusal.Refused()) {
+        emit EditRefused(StructureRefusalText(refusal));
         return false;
     }
     const QString path = PathOf(index);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/json_export.h"
@@ -100,6 +101,9 @@ class SaveTreeModel : public QAbstractItemModel {
     // The whole text an editor of the value starts with: a string's every character; the value
     // column's text otherwise.
     QString EditableText(MarshalNode node) const;
+    // A value as the value column shows it: a link as "→ " and its target's path (found once
+    // per target while the rows stand).
+    QString ValueColumnText(MarshalNode node) const;
     // The collection an element row belongs to, when its elements can be added and removed.
     Item* ResizableParent(const Item& item) const;
     // The edits written into the document as one edit made at `path`; a refusal is told.
@@ -113,6 +117,7 @@ class SaveTreeModel : public QAbstractItemModel {
     std::uint32_t shown_ = 0;
     bool searching_ = false;
     std::shared_ptr<const GameNames> names_;
+    mutable std::unordered_map<std::uint32_t, QString> linkTexts_;
 };
 
 }  // namespace tessaric

@@ -56,8 +56,14 @@ StructurePage::StructurePage(TabControl* tabs, DocumentHolder& holder, SaveFlow&
     searchBox_->setPlaceholderText(
         QStringLiteral("搜索名称或值；=12345、>1000、<5、100..200 按数值；或粘贴路径"));
     searchBox_->setAccessibleName(QStringLiteral("搜索存档结构"));
+    searchBox_->setToolTip(
+        QStringLiteral("在存档中查找名称或值（停止输入或按回车开始）；=12345、>1000、<5、100..200 "
+                       "按数值查找；粘贴“复制路径”得到的路径直接跳到那一行"));
     tree_ = Make<QTreeView>(page, "树形框1", {});
     tree_->setAccessibleName(QStringLiteral("存档结构"));
+    tree_->setToolTip(
+        QStringLiteral("存档的全部内容：双击值修改；右键可复制、导出、添加或删除；"
+                       "Insert 添加元素，Delete 删除元素"));
     model_ = new SaveTreeModel(holder, this);
     model_->SetGameNames(names_);
     connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
@@ -290,10 +296,10 @@ void StructurePage::ShowContextMenu(const QPoint& place) {
         const char* name;
         StructureValue value;
     } kinds[] = {{"整数", std::int32_t{0}},
-                 {"文字", std::string()},
-                 {"true", true},
-                 {"false", false},
-                 {"nil", Nil{}}};
+                 {"字符串", std::string()},
+                 {"真", true},
+                 {"假", false},
+                 {"空", Nil{}}};
     const auto addMenu = [&](const QString& title, Placement placement) {
         QMenu* types = menu->addMenu(title);
         for (const auto& kind : kinds) {

@@ -6,8 +6,8 @@ TabControl::TabControl(QWidget* parent) : QTabWidget(parent) {
     connect(this, &QTabWidget::currentChanged, this, &TabControl::ApplyPlaces);
 }
 
-void TabControl::Place(QWidget* child, const QRect& fromTabControl) {
-    placements_.push_back({child, fromTabControl});
+void TabControl::Place(QWidget* child, const QRect& fromTabControl, bool grows) {
+    placements_.push_back({child, fromTabControl, grows});
     child->setGeometry(fromTabControl);
 }
 
@@ -26,8 +26,11 @@ void TabControl::ApplyPlaces() {
     const QWidget* page = currentWidget();
     if (page == nullptr || !isVisible()) return;
     const QPoint pageOrigin = page->mapTo(this, QPoint(0, 0));
+    const QSize gained = (size() - kDesignSize).expandedTo({0, 0});
     for (const Placement& placement : placements_) {
-        placement.child->setGeometry(placement.fromTabControl.translated(-pageOrigin));
+        QRect place = placement.fromTabControl.translated(-pageOrigin);
+        if (placement.grows) place.adjust(0, 0, gained.width(), gained.height());
+        placement.child->setGeometry(place);
     }
 }
 

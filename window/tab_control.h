@@ -11,10 +11,13 @@ namespace tessaric {
 class TabControl : public QTabWidget {
     Q_OBJECT
   public:
+    static constexpr QSize kDesignSize{464, 376};
+
     explicit TabControl(QWidget* parent = nullptr);
 
-    // Places a child of one of the pages at a rectangle measured from the tab control.
-    void Place(QWidget* child, const QRect& fromTabControl);
+    // Places a child of one of the pages at a rectangle measured from the tab control; a child
+    // that `grows` takes all the room the tab control gains over its design size.
+    void Place(QWidget* child, const QRect& fromTabControl, bool grows = false);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -26,6 +29,7 @@ class TabControl : public QTabWidget {
     struct Placement {
         QWidget* child;
         QRect fromTabControl;
+        bool grows;
     };
     std::vector<Placement> placements_;
 };

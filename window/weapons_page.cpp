@@ -6,6 +6,7 @@
 
 #include "document/save_commands.h"
 #include "document_holder.h"
+#include "game_names_reader.h"
 #include "layout.h"
 #include "outcome_texts.h"
 #include "user_interface.h"
@@ -14,8 +15,14 @@
 namespace tessaric {
 
 WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                         UserInterface& userInterface)
-    : Page(holder, saveFlow, EditPage::kWeapons), userInterface_(userInterface) {
+                         UserInterface& userInterface, GameNamesReader& gameNames)
+    : Page(holder, saveFlow, EditPage::kWeapons),
+      userInterface_(userInterface),
+      names_(gameNames.names()) {
+    connect(&gameNames, &GameNamesReader::NamesChanged, this, [this, &gameNames] {
+        names_ = gameNames.names();
+        ShowRows();
+    });
     QGroupBox* page = MakePageBox(tabs, this, QStringLiteral("武器"), "分组框4");
     QLabel* stockLabel = MakeLabel(page, "标签7", {9, 12, 80, 32}, QStringLiteral("武器栏"));
     MakeLabel(page, "标签22", {104, 13, 184, 32}, QStringLiteral("(武器等道具修改消失，不再制作)"),
@@ -29,6 +36,7 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     weaponList_->setRootIsDecorated(false);
     weaponList_->header()->setStretchLastSection(false);
     Describe(stockLabel, weaponList_);
+    weaponList_->setToolTip(QStringLiteral("队伍拥有的武器和数量（在“道具”页修改）"));
     auto* add = Make<QPushButton>(page, "按钮6", {184, 71, 90, 34}, QStringLiteral("《 增  加   "));
     auto* max =
         Make<QPushButton>(page, "按钮7", {184, 134, 90, 34}, QStringLiteral("《 最  大   "));
@@ -36,10 +44,14 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     add->setAccessibleName(QStringLiteral("增加武器"));
     max->setAccessibleName(QStringLiteral("武器数量最大"));
     save->setAccessibleName(QStringLiteral("保存武器"));
-    for (QPushButton* button : {add, max, save}) button->setEnabled(false);
+    for (QPushButton* button : {add, max, save}) {
+        button->setEnabled(false);
+        button->setToolTip(QStringLiteral("武器在“道具”页增加、修改和删除"));
+    }
     QLabel* poolLabel = MakeLabel(page, "标签6", {310, 12, 62, 32}, QStringLiteral("武器池"));
     weaponPool_ = Make<QListWidget>(page, "列表框4", {310, 46, 120, 241});
     Describe(poolLabel, weaponPool_);
+    weaponPool_->setToolTip(QStringLiteral("游戏中的全部武器"));
     for (const WeaponPoolItem& weapon : WeaponPool()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(weapon.text.data(), weapon.text.size()));
         item->setData(Qt::UserRole, weapon.id);
@@ -48,6 +60,7 @@ WeaponsPage::WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& sav
     QLabel* kindsLabel = MakeLabel(page, "标签5", {8, 298, 72, 32}, QStringLiteral("武器种类"));
     weaponKinds_ = MakeCountBox(page, "编辑框4", {68, 302, 55, 24});
     Describe(kindsLabel, weaponKinds_);
+    GrowLists(page, {weaponList_, weaponPool_});
 
     connect(add, &QPushButton::clicked, this, [this] { AddWeapon(); });
     connect(max, &QPushButton::clicked, this, [this] { MaxWeapon(); });
@@ -86,11 +99,18 @@ void WeaponsPage::ChangeRows(RowChange change, const QString& what) {
     }
 }
 
+QString WeaponsPage::NameOf(const WeaponRow& row) const {
+    QString name = QString::fromStdString(row.name);
+    if ((!name.isEmpty() && name != QStringLiteral("未知")) || names_ == nullptr) return name;
+    const std::string_view game = names_->Name(GameTable::kWeapons, row.id);
+    return game.empty() ? name
+                        : QString::fromUtf8(game.data(), static_cast<qsizetype>(game.size()));
+}
+
 void WeaponsPage::ShowRows() {
     weaponList_->clear();
     for (const WeaponRow& row : document().weapons) {
-        auto* item = new QTreeWidgetItem(
-            {QString::fromStdString(row.name), QString::fromStdString(row.quantity)});
+        auto* item = new QTreeWidgetItem({NameOf(row), QString::fromStdString(row.quantity)});
         item->setData(0, Qt::UserRole, row.id);
         weaponList_->addTopLevelItem(item);
     }

@@ -3,6 +3,9 @@
 // (列表框4), and the add and maximise commands (edits of the document) behind the buttons the
 // page lays out disabled.
 
+#include <memory>
+
+#include "gamedata/game_names.h"
 #include "page.h"
 
 class QLineEdit;
@@ -12,6 +15,7 @@ class QTreeWidget;
 namespace tessaric {
 
 class DocumentHolder;
+class GameNamesReader;
 class SaveFlow;
 class TabControl;
 class UserInterface;
@@ -20,7 +24,7 @@ class WeaponsPage : public Page {
     Q_OBJECT
   public:
     WeaponsPage(TabControl* tabs, DocumentHolder& holder, SaveFlow& saveFlow,
-                UserInterface& userInterface);
+                UserInterface& userInterface, GameNamesReader& gameNames);
 
     // One more of the pool's selected weapon (up to 99), or a new row of one.
     void AddWeapon();
@@ -35,8 +39,11 @@ class WeaponsPage : public Page {
     using RowChange = WeaponRowChange (*)(std::vector<WeaponRow>&, std::string_view, int);
     void ChangeRows(RowChange change, const QString& what);
     void ShowRows();
+    // The row's name: the weapon table's, or where it has none ("", "未知") the game's own.
+    QString NameOf(const WeaponRow& row) const;
 
     UserInterface& userInterface_;
+    std::shared_ptr<const GameNames> names_;
     QTreeWidget* weaponList_;
     QListWidget* weaponPool_;
     QLineEdit* weaponKinds_;

@@ -802,13 +802,6 @@ SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {
     return SaveDifferences(std::move(table));
 }
 
-QString UncomparableReason(const StructureCheck& check, const QString& subject) {
-    return QStringLiteral("%1结构检查未通过，无法比较（第 %2 字节：%3）")
-        .arg(subject)
-        .arg(check.offset + 1)
-        .arg(QString::fromStdString(check.reason));
-}
-
 VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
                                  std::shared_ptr<const Bytes> current) {
     VersionComparison comparison;
@@ -818,12 +811,12 @@ VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
     }
     IndexedStructure versionIndex = IndexMarshalStructure(*version);
     if (!versionIndex.index) {
-        comparison.problem = UncomparableReason(versionIndex.check);
+        comparison.failedCheck = versionIndex.check;
         return comparison;
     }
     IndexedStructure currentIndex = IndexMarshalStructure(*current);
     if (!currentIndex.index) {
-        comparison.problem = UncomparableReason(currentIndex.check, QStringLiteral("当前存档的"));
+        comparison.failedCheck = currentIndex.check;
         comparison.onlyCurrentBroken = true;
         return comparison;
     }

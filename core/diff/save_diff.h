@@ -11,10 +11,12 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gamedata/game_names.h"
 #include "save/marshal_index.h"
+#include "save/marshal_structure.h"
 
 namespace tessaric {
 
@@ -96,14 +98,11 @@ class SaveDifferences {
 // change: what it holds is not compared.
 SaveDifferences DiffSaves(IndexedSave before, IndexedSave after);
 
-// Why a save that failed the structure check cannot be compared ("存档结构检查未通过…"), or
-// with `subject` in place of "存档".
-QString UncomparableReason(const StructureCheck& check,
-                           const QString& subject = QStringLiteral("存档"));
-
 // A version of a save held against the current one.
 struct VersionComparison {
-    QString problem;    // why the two cannot be compared; empty when they can
+    // The structure check that failed, the version's or (onlyCurrentBroken) the current
+    // save's: the two cannot be compared. None when they can.
+    std::optional<StructureCheck> failedCheck;
     bool same = false;  // the version's bytes are the current save's
     // The version passed the structure check and the current save did not: it can be restored.
     bool onlyCurrentBroken = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/save_tree.h"
+#include "document/value_names.h"
 #include "save/marshal_format.h"
 
 namespace tessaric {
@@ -53,7 +54,8 @@ bool IsJsonNumber(std::string_view text) {
 
 class JsonWriter {
   public:
-    JsonWriter(const MarshalIndex& index, const JsonSink& sink) : index_(index), sink_(sink) {}
+    JsonWriter(const MarshalIndex& index, const JsonSink& sink, const GameNames* names)
+        : index_(index), sink_(sink), names_(names) {}
 
     void Append(std::string_view text) {
         out_ += text;
@@ -93,6 +95,11 @@ class JsonWriter {
         std::uint64_t pairsLeft = 0;  // of a hash, before its default
         bool first = true;
         bool defaultWritten = false;  // of a hash
+        // With labels: the value whose children these are, what tells what they mean, and the
+        // position of the next child.
+        MarshalNode node = {};
+        NamePlace place = {};
+        std::uint32_t position = 0;
     };
     using Task = std::variant<std::string, MarshalNode, Children>;
 
@@ -330,6 +337,8 @@ class JsonWriter {
             Children children{index_.Children(node), list, listClose + close, close};
             if (list == List::kHash)
                 children.pairsLeft = static_cast<std::uint64_t>(LongAt(at + 1));
+            children.node = node;
+            children.place = std::move(nextPlace_);
             tasks_.emplace_back(std::move(children));
         };
         switch (type) {
@@ -469,7 +478,7 @@ class JsonWriter {
                         break;
                     }
                     comma();
-                    if (Open(child.value)) continue;
+                    if (OpenChild(frame, child)) continue;
                     return;
                 case List::kHash:
                     if (frame.pairsLeft > 0) {
@@ -478,10 +487,15 @@ class JsonWriter {
                         Append("[");
                         // the key now, then from the tasks' back: ",", the value, "]"
                         const MarshalNode key = *child.key;
+                        const std::string label = Label(frame, child, &KeyGameName);
                         tasks_.emplace_back(std::string("]"));
                         tasks_.emplace_back(child.value);
                         tasks_.emplace_back(std::string(","));
-                        Open(key);
+                        if (!label.empty() && index_.Type(key) == kFixnum) {
+                            Labelled(index_.IntegerValue(key), label);
+                        } else {
+                            Open(key);
+                        }
                         return;
                     }
                     if (child.key) {  // the hash's own instance variables
@@ -507,9 +521,44 @@ class JsonWriter {
             comma();
             Name(index_.SymbolName(*child.key));
             Append(":");
-            if (Open(child.value)) continue;
+            if (OpenChild(frame, child)) continue;
             return;
         }
+    }
+
+    // A child of the frame's value, labelled when it is an id the game names (Open's answer).
+    bool OpenChild(Children& frame, const MarshalChild& child) {
+        if (names_ == nullptr) return Open(child.value);
+        const TreeEntry entry{child.key, child.value, frame.position++};
+        if (index_.Type(child.value) == kFixnum) {
+            const std::string label = ValueGameName(index_, entry, frame.place, names_);
+            if (!label.empty()) {
+                Labelled(index_.IntegerValue(child.value), label);
+                return true;
+            }
+        }
+        // what the child's own children mean
+        nextPlace_ = PlaceOf(index_, entry, frame.node);
+        const bool written = Open(child.value);
+        nextPlace_ = {};
+        return written;
+    }
+
+    // A hash key's label; empty without names.
+    std::string Label(Children& frame, const MarshalChild& child,
+                      std::string (*name)(const MarshalIndex&, const TreeEntry&, const NamePlace&,
+                                          const GameNames*)) {
+        if (names_ == nullptr) return {};
+        return name(index_, TreeEntry{child.key, child.value, frame.position++}, frame.place,
+                    names_);
+    }
+
+    void Labelled(std::int64_t id, const std::string& label) {
+        Append("{\"@value\":");
+        Integer(id);
+        Append(",\"@label\":");
+        Text(AsBytes(label));
+        Append("}");
     }
 
     // The variables of an array or hash begin: "@ivars" is open.
@@ -521,6 +570,9 @@ class JsonWriter {
 
     const MarshalIndex& index_;
     const JsonSink& sink_;
+    const GameNames* names_;
+    // With labels: what the children of the value opened next mean.
+    NamePlace nextPlace_;
     std::string out_;
     std::vector<Task> tasks_;
     bool ok_ = true;
@@ -528,8 +580,8 @@ class JsonWriter {
 
 }  // namespace
 
-bool WriteSaveJson(const MarshalIndex& index, const JsonSink& sink) {
-    JsonWriter writer(index, sink);
+bool WriteSaveJson(const MarshalIndex& index, const JsonSink& sink, const GameNames* names) {
+    JsonWriter writer(index, sink, names);
     writer.Append("[");
     bool first = true;
     for (const MarshalIndex::Dump& dump : index.Dumps()) {
@@ -542,7 +594,7 @@ bool WriteSaveJson(const MarshalIndex& index, const JsonSink& sink) {
 }
 
 bool WriteValueJson(const MarshalIndex& index, MarshalNode node, const JsonSink& sink) {
-    JsonWriter writer(index, sink);
+    JsonWriter writer(index, sink, nullptr);
     writer.Write(node);
     writer.Append("\n");
     return writer.Finish();

@@ -38,6 +38,7 @@
 #include <functional>
 #include <string_view>
 
+#include "gamedata/game_names.h"
 #include "save/marshal_index.h"
 
 namespace tessaric {
@@ -45,8 +46,12 @@ namespace tessaric {
 // Takes the text in pieces; false when it could not be written.
 using JsonSink = std::function<bool(std::string_view)>;
 
-// Every dump of the save, as one array. False when the sink failed.
-bool WriteSaveJson(const MarshalIndex& index, const JsonSink& sink);
+// Every dump of the save, as one array. False when the sink failed. With the game's `names`, an
+// integer that is an id the game names (a general, an item, weapon or armour, a skill, class or
+// state, a switch or variable by its index: value_names.h) is written with its name,
+// {"@value": 3, "@label": "关羽"}, as a value and as a hash's key.
+bool WriteSaveJson(const MarshalIndex& index, const JsonSink& sink,
+                   const GameNames* names = nullptr);
 // One value and everything below it.
 bool WriteValueJson(const MarshalIndex& index, MarshalNode node, const JsonSink& sink);
 

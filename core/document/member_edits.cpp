@@ -19,9 +19,16 @@ bool RemoveMember(MemberList& list, std::size_t row, std::size_t minimum) {
 }
 
 bool MoveMember(MemberList& list, std::size_t row, int step) {
-    const std::size_t size = list.members.size();
-    if (row >= size || (step < 0 && row == 0) || (step > 0 && row + 1 >= size)) return false;
-    std::swap(list.members[row], list.members[step < 0 ? row - 1 : row + 1]);
+    const auto size = static_cast<std::ptrdiff_t>(list.members.size());
+    const auto from = static_cast<std::ptrdiff_t>(row);
+    const std::ptrdiff_t to = from + step;
+    if (from >= size || step == 0 || to < 0 || to >= size) return false;
+    const auto at = list.members.begin();
+    if (step < 0) {
+        std::rotate(at + to, at + from, at + from + 1);
+    } else {
+        std::rotate(at + from, at + from + 1, at + to + 1);
+    }
     return true;
 }
 

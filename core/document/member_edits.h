@@ -24,7 +24,8 @@ MembersLock MembersLockOf(const SaveDocument& document, const MemberList& list);
 
 // Takes the member at `row` out, unless that leaves fewer than `minimum`; says whether it did.
 bool RemoveMember(MemberList& list, std::size_t row, std::size_t minimum);
-// Moves the member at `row` one place up (-1) or down (+1); says whether it moved.
+// Moves the member at `row` by `step` places, up (negative) or down, the members between moving
+// one place the other way (a drag in the list); says whether it moved.
 bool MoveMember(MemberList& list, std::size_t row, int step);
 
 // Whether the office holds the general.

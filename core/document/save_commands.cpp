@@ -141,8 +141,8 @@ Change SaveMoney(const SaveDocument& document, SaveImage& image) {
 
 Change SaveStructure(const SaveDocument& document, SaveImage& image) {
     if (!document.index) return Refuse(BrokenStructure{});
-    std::string refusal = ApplyStructureEdits(*document.index, document.structureEdits, image);
-    return refusal.empty() ? Change{} : Refuse(ValueEditRefused{std::move(refusal)});
+    StructureRefusal refusal = ApplyStructureEdits(*document.index, document.structureEdits, image);
+    return refusal.Refused() ? Refuse(ValueEditRefused{std::move(refusal)}) : Change{};
 }
 
 Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image) {

@@ -49,7 +49,7 @@ struct BrokenStructure {
 };
 // The structure page's own reason for refusing a value.
 struct ValueEditRefused {
-    std::string reason;
+    StructureRefusal refusal;
     bool operator==(const ValueEditRefused&) const = default;
 };
 // The edited bytes of a well-formed save would not be well formed.

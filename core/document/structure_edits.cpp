@@ -17,8 +17,8 @@ namespace {
 
 using namespace marshal;  // the type bytes
 
-constexpr char kMismatch[] = "修改的值与存档不符，未写入";
-constexpr char kSymbolRefusal[] = "存档中带编码的符号无法改写，未写入";
+using Reason = StructureRefusal::Reason;
+const StructureRefusal kMismatch{Reason::kMismatch, {}};
 
 std::string_view AsText(ByteView bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -176,17 +176,17 @@ bool IsAscii(std::string_view text) {
 // UTF-8 does: ASCII.
 // Of the encodings that do not write ASCII as ASCII (Ruby's Encoding#ascii_compatible? false)
 // none takes any text.
-std::string TextRefusal(const StringTag& tag, std::string_view text) {
+StructureRefusal TextRefusal(const StringTag& tag, std::string_view text) {
     if (tag.kind != StringTag::Kind::kOther) return {};
     static constexpr std::string_view kNotAsciiCompatible[] = {
         "UTF-16BE", "UTF-16LE",    "UTF-32BE",      "UTF-32LE", "UTF-16",  "UTF-32",
         "UTF-7",    "ISO-2022-JP", "ISO-2022-JP-2", "CP50220",  "CP50221", "ISO-2022-JP-KDDI"};
     if (std::find(std::begin(kNotAsciiCompatible), std::end(kNotAsciiCompatible), tag.name) !=
         std::end(kNotAsciiCompatible)) {
-        return "这段文字的编码是 " + tag.name + "，不能在这里修改";
+        return {Reason::kEncodingTakesNoText, tag.name};
     }
     if (IsAscii(text)) return {};
-    return "这段文字的编码是 " + tag.name + "，只能输入 ASCII 字符";
+    return {Reason::kEncodingTakesAscii, tag.name};
 }
 
 // The value's type as a key of a hash: an integer, a string, or anything else.
@@ -292,8 +292,8 @@ std::optional<std::uint32_t> LinkInto(const MarshalIndex& index, const MarshalIn
     return std::nullopt;
 }
 
-std::string RemovalText(const MarshalIndex& index, std::uint32_t link) {
-    return "这个值在 " + PlaceText(index, MarshalNode{link}) + " 处被引用，不能删除";
+StructureRefusal Referenced(const MarshalIndex& index, std::uint32_t link) {
+    return {Reason::kReferenced, PlaceText(index, MarshalNode{link})};
 }
 
 // One change of the loaded bytes: [begin, end) is replaced by `bytes`.
@@ -330,7 +330,7 @@ class DumpRewriter {
           objects_(index.Objects(dump)),
           links_(index.ObjectLinks(dump)) {}
 
-    std::string Run(std::vector<Splice>& out) {
+    StructureRefusal Run(std::vector<Splice>& out) {
         std::sort(work_.removals.begin(), work_.removals.end(),
                   [](Range a, Range b) { return a.begin < b.begin; });
         // At one place: what goes at the end of a collection that ends there comes first, the
@@ -365,7 +365,7 @@ class DumpRewriter {
                 if (InsideRemoval(*link, false)) continue;
                 if (bytes_[objects_[static_cast<std::size_t>(LongAfter(bytes_, *link))].offset] !=
                     kFloat) {
-                    return RemovalText(index_, *link);
+                    return Referenced(index_, *link);
                 }
                 floatsMove = true;
             }
@@ -378,7 +378,7 @@ class DumpRewriter {
             objectShifts_[i].second += objectShifts_[i - 1].second;
         }
         RenumberLinks();
-        if (std::string refusal = PlaceSymbols(); !refusal.empty()) return refusal;
+        if (StructureRefusal refusal = PlaceSymbols(); refusal.Refused()) return refusal;
         for (Splice& splice : work_.splices) out.push_back(std::move(splice));
         return {};
     }
@@ -551,7 +551,7 @@ class DumpRewriter {
     // yet written before an added string, or where a removed value held a symbol's first
     // writing, the symbols that follow are written as Ruby writes them: the first use of each in
     // full, every later one as a link, numbered in order.
-    std::string PlaceSymbols() {
+    StructureRefusal PlaceSymbols() {
         const std::span<const std::uint32_t> symbols = index_.Symbols(dump_);
         std::optional<std::uint32_t> encoding;
         for (std::uint32_t number = 0; number < symbols.size(); ++number) {
@@ -632,7 +632,7 @@ class DumpRewriter {
             if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
                 if (use.kind == 1) {
                     // written in full after an earlier use: a link (one with variables cannot)
-                    if (wrapped(use.symbol)) return kSymbolRefusal;
+                    if (wrapped(use.symbol)) return {Reason::kEncodedSymbol, {}};
                     const ByteView name = index_.Payload({use.offset});
                     work_.splices.push_back(
                         {use.offset,
@@ -651,7 +651,7 @@ class DumpRewriter {
             renumbered[use.symbol] = count++;
             if (use.kind == 2) {
                 // the first use left: the name in full
-                if (wrapped(use.symbol)) return kSymbolRefusal;
+                if (wrapped(use.symbol)) return {Reason::kEncodedSymbol, {}};
                 const std::uint32_t name = symbols[static_cast<std::size_t>(use.symbol)];
                 work_.splices.push_back({use.offset, LinkEnd(use.offset),
                                          CountedBytes(kSymbol, AsText(index_.Payload({name})))});
@@ -786,39 +786,38 @@ ParsedValue ParseValue(const StructureValue& current, std::string_view typed) {
         const char* const end = typed.data() + typed.size();
         const auto [stop, error] = std::from_chars(typed.data(), end, value);
         if (typed.empty() || error != std::errc() || stop != end) {
-            return {std::nullopt, "请输入整数"};
+            return {std::nullopt, {Reason::kNotInteger, {}}};
         }
         if (value < kMarshalIntegerMin || value > kMarshalIntegerMax) {
-            return {std::nullopt, "整数须在 " + std::to_string(kMarshalIntegerMin) + " 到 " +
-                                      std::to_string(kMarshalIntegerMax) + " 之间"};
+            return {std::nullopt, {Reason::kIntegerOutOfRange, {}}};
         }
         return {static_cast<std::int32_t>(value), {}};
     }
     if (std::holds_alternative<bool>(current)) {
         if (typed == "true" || typed == "false") return {typed == "true", {}};
-        return {std::nullopt, "请输入 true 或 false"};
+        return {std::nullopt, {Reason::kNotBoolean, {}}};
     }
     if (std::holds_alternative<double>(current)) {
         if (const std::optional<double> value = TypedFloat(typed)) return {*value, {}};
-        return {std::nullopt, "请输入浮点数，如 1.5、-0.25、inf、-inf 或 nan"};
+        return {std::nullopt, {Reason::kNotFloat, {}}};
     }
     if (std::holds_alternative<std::string>(current)) {
-        if (!IsUtf8(AsBytes(typed))) return {std::nullopt, "文字不是 UTF-8"};
+        if (!IsUtf8(AsBytes(typed))) return {std::nullopt, {Reason::kNotUtf8, {}}};
         if (typed.size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
-            return {std::nullopt, "文字太长"};
+            return {std::nullopt, {Reason::kTooLong, {}}};
         }
         return {std::string(typed), {}};
     }
     if (typed == "nil") return {Nil{}, {}};
-    return {std::nullopt, "这个值只能是 nil"};
+    return {std::nullopt, {Reason::kOnlyNil, {}}};
 }
 
 ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed) {
-    if (!IsEditable(index, node)) return {std::nullopt, "这个值不能修改"};
+    if (!IsEditable(index, node)) return {std::nullopt, {Reason::kNotEditable, {}}};
     ParsedValue parsed = ParseValue(CurrentValue(index, node), typed);
     if (!parsed.value) return {std::nullopt, std::move(parsed.refusal)};
     if (const auto* text = std::get_if<std::string>(&*parsed.value)) {
-        if (std::string refusal = TextRefusal(TagOf(index, node), *text); !refusal.empty()) {
+        if (StructureRefusal refusal = TextRefusal(TagOf(index, node), *text); refusal.Refused()) {
             return {std::nullopt, std::move(refusal)};
         }
     }
@@ -833,18 +832,18 @@ std::uint32_t NextAddId(const StructureEdits& edits) {
     return next;
 }
 
-std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
-                       const ElementAdd& add) {
+StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
+                            const ElementAdd& add) {
     if (!IsResizable(index, add.collection) ||
         (add.before && !IsElementOf(index, add.collection, *add.before))) {
-        return "这里不能添加元素";
+        return {Reason::kCannotAddHere, {}};
     }
-    if (std::holds_alternative<double>(add.value)) return "新的值不能是浮点数";
+    if (std::holds_alternative<double>(add.value)) return {Reason::kFloatAdded, {}};
     const bool hash = index.Type(add.collection) != kArray;
-    if (!hash) return add.key ? "数组的元素没有键" : "";
-    if (!add.key) return "哈希的条目须有键";
+    if (!hash) return add.key ? StructureRefusal{Reason::kArrayKey, {}} : StructureRefusal{};
+    if (!add.key) return {Reason::kHashNeedsKey, {}};
     const KeyKind kind = KeyKindOf(*add.key);
-    if (kind == KeyKind::kOther) return "新的键须是整数或文字";
+    if (kind == KeyKind::kOther) return {Reason::kKeyOfOtherType, {}};
     MarshalIndex::ChildReader reader = index.Children(add.collection);
     const ByteView bytes = index.Bytes();
     std::int64_t count = LongAfter(bytes, index.TypeOffset(add.collection));
@@ -857,36 +856,36 @@ std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
             std::find(edits.removes.begin(), edits.removes.end(),
                       ElementRemove{add.collection, *child->key}) != edits.removes.end();
         if (!removed && SameKey(index, *child->key, *add.key)) {
-            return "键 " + StructureValueText(*add.key) + " 已经存在";
+            return {Reason::kKeyExists, StructureValueText(*add.key)};
         }
     }
     if (!kindPresent) {
-        return kind == KeyKind::kInteger ? "这个哈希的键不是整数" : "这个哈希的键不是文字";
+        return {kind == KeyKind::kInteger ? Reason::kKeysNotIntegers : Reason::kKeysNotStrings, {}};
     }
     for (const ElementAdd& other : edits.adds) {
         if (other.id != add.id && other.collection == add.collection && other.key == add.key) {
-            return "键 " + StructureValueText(*add.key) + " 已经存在";
+            return {Reason::kKeyExists, StructureValueText(*add.key)};
         }
     }
     return {};
 }
 
-std::string RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
+StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
     const MarshalIndex::Dump* dump = DumpHolding(index, remove.element.offset);
     if (dump == nullptr || !IsResizable(index, remove.collection) ||
         !IsElementOf(index, remove.collection, remove.element)) {
-        return "这里不能删除元素";
+        return {Reason::kCannotRemoveHere, {}};
     }
     const std::optional<std::uint32_t> link =
         LinkInto(index, *dump, ElementRange(index, remove), false, 0);
-    return link ? RemovalText(index, *link) : std::string();
+    return link ? Referenced(index, *link) : StructureRefusal{};
 }
 
-std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
-                                SaveImage& bytes) {
+StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
+                                     SaveImage& bytes) {
     const ByteView loaded = index.Bytes();
     if (loaded.size() != bytes.size() || !std::equal(loaded.begin(), loaded.end(), bytes.begin())) {
-        return "存档已改变，未写入";
+        return {Reason::kSaveChanged, {}};
     }
     std::map<const MarshalIndex::Dump*, DumpWork> work;
     const auto workAt = [&](MarshalNode node) -> DumpWork* {
@@ -910,7 +909,7 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
         } else if (const auto* text = std::get_if<std::string>(&edit.value)) {
             const StringTag tag = TagOf(index, edit.node);
             if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax) ||
-                !TextRefusal(tag, *text).empty()) {
+                TextRefusal(tag, *text).Refused()) {
                 return kMismatch;
             }
             if (tag.asciiFlag) {  // the new text makes the string UTF-8
@@ -934,7 +933,7 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
         DumpWork* dumpWork = workAt(add.collection);
         if (dumpWork == nullptr) return kMismatch;
         // the hash's keys are read only for hashes: an array's adds cost no walk of it
-        if (std::string refusal = AddRefusal(index, edits, add); !refusal.empty()) {
+        if (StructureRefusal refusal = AddRefusal(index, edits, add); refusal.Refused()) {
             return refusal;
         }
         if (const auto* text = std::get_if<std::string>(&add.value);
@@ -970,8 +969,8 @@ std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits&
         for (const Range& removal : dumpWork.removals) {
             dumpWork.splices.push_back({removal.begin, removal.end, {}});
         }
-        if (std::string refusal = DumpRewriter(index, *dump, dumpWork).Run(splices);
-            !refusal.empty()) {
+        if (StructureRefusal refusal = DumpRewriter(index, *dump, dumpWork).Run(splices);
+            refusal.Refused()) {
             return refusal;
         }
     }

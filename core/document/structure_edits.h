@@ -28,6 +28,46 @@ std::string StructureValueText(const StructureValue& value);
 // A float in the form Ruby's Marshal.dump writes it ("1.5", "1e2", "-0", "inf", "nan").
 std::string FloatText(double value);
 
+// Why a structure edit cannot be made; the window words it. `detail` holds what the words name:
+// the string's encoding, the key as the tree shows it, or the place of the link that refers to a
+// value.
+struct StructureRefusal {
+    enum class Reason {
+        kNone,
+        // typed text
+        kNotEditable,
+        kNotInteger,
+        kIntegerOutOfRange,  // beyond kMarshalIntegerMin .. kMarshalIntegerMax
+        kNotBoolean,
+        kNotFloat,
+        kNotUtf8,
+        kTooLong,
+        kOnlyNil,
+        kEncodingTakesNoText,  // an encoding that does not write ASCII as ASCII (detail)
+        kEncodingTakesAscii,   // any other encoding but UTF-8 and US-ASCII (detail)
+        // elements added and removed
+        kCannotAddHere,
+        kFloatAdded,
+        kArrayKey,
+        kHashNeedsKey,
+        kKeyOfOtherType,
+        kKeyExists,  // detail
+        kKeysNotIntegers,
+        kKeysNotStrings,
+        kCannotRemoveHere,
+        kReferenced,  // detail
+        // the edits do not fit the bytes
+        kSaveChanged,
+        kMismatch,
+        kEncodedSymbol,
+    };
+    Reason reason = Reason::kNone;
+    std::string detail;
+
+    bool Refused() const { return reason != Reason::kNone; }
+    bool operator==(const StructureRefusal&) const = default;
+};
+
 // Integers, floats (and links to floats), UTF-8 strings up to kLongestEditedString bytes, true
 // and false can be changed in place; nothing else.
 bool IsEditable(const MarshalIndex& index, MarshalNode node);
@@ -44,13 +84,13 @@ struct ValueEdit {
 // The edit the typed text makes of an editable node, or why it cannot be made.
 struct ParsedEdit {
     std::optional<ValueEdit> edit;
-    std::string refusal;  // set when there is no edit
+    StructureRefusal refusal;  // when there is no edit
 };
 ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed);
 // The value the typed text gives in place of `current` (a value of the same type), or why none.
 struct ParsedValue {
     std::optional<StructureValue> value;
-    std::string refusal;
+    StructureRefusal refusal;
 };
 ParsedValue ParseValue(const StructureValue& current, std::string_view typed);
 
@@ -87,20 +127,20 @@ struct StructureEdits {
 // An id no waiting add has.
 std::uint32_t NextAddId(const StructureEdits& edits);
 
-// Why the add cannot be made, or an empty text: a value or key of a type the editor does not
+// Why the add cannot be made, or no refusal: a value or key of a type the editor does not
 // write, a key of another type than the hash's keys, a key the hash holds already (the other
 // waiting edits counted).
-std::string AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
-                       const ElementAdd& add);
-// Why the element cannot be removed, or an empty text: a link elsewhere refers to it or to a
-// value inside it (the text names where).
-std::string RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove);
+StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
+                            const ElementAdd& add);
+// Why the element cannot be removed, or no refusal: a link elsewhere refers to it or to a value
+// inside it (the detail names where).
+StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove);
 
 // Writes every edit into `bytes`, which must be the bytes the index was made from, in one pass:
 // changed values in the form Ruby writes them, added and removed elements, the counts of their
 // arrays and hashes, and every later object and symbol link of their dumps renumbered. Either
-// all edits are written or none: returns why nothing was written, or an empty text.
-std::string ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
-                                SaveImage& bytes);
+// all edits are written or none: returns why nothing was written, or no refusal.
+StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
+                                     SaveImage& bytes);
 
 }  // namespace tessaric

@@ -56,9 +56,9 @@ class DumpWalker {
         : bytes_(bytes), recorder_(recorder), deepest_(deepest) {}
 
     StructureCheck Run() {
-        if (bytes_.empty()) return {false, 0, "empty save"};
+        if (bytes_.empty()) return {false, 0, StructureFault::kEmpty};
         while (pos_ < bytes_.size()) {
-            if (!ReadDump()) return {false, failOffset_, failReason_};
+            if (!ReadDump()) return {false, failOffset_, failFault_};
         }
         return {true, bytes_.size(), {}};
     }
@@ -88,28 +88,29 @@ class DumpWalker {
     };
     static constexpr std::size_t kNoWrapper = static_cast<std::size_t>(-1);
 
-    bool Fail(std::size_t offset, const char* reason) {
+    bool Fail(std::size_t offset, StructureFault fault) {
         failOffset_ = offset;
-        failReason_ = reason;
+        failFault_ = fault;
         return false;
     }
 
     std::size_t Remaining() const { return bytes_.size() - pos_; }
 
     bool ReadByte(std::uint8_t& out) {
-        if (pos_ >= bytes_.size()) return Fail(bytes_.size(), "data ends early");
+        if (pos_ >= bytes_.size()) return Fail(bytes_.size(), StructureFault::kEndsEarly);
         out = bytes_[pos_++];
         return true;
     }
 
     bool Skip(std::size_t count) {
-        if (count > Remaining()) return Fail(bytes_.size(), "data ends early");
+        if (count > Remaining()) return Fail(bytes_.size(), StructureFault::kEndsEarly);
         pos_ += count;
         return true;
     }
 
     bool ReadLong(std::int64_t& out) {
-        return marshal::ReadLong(bytes_, pos_, out) || Fail(bytes_.size(), "data ends early");
+        return marshal::ReadLong(bytes_, pos_, out) ||
+               Fail(bytes_.size(), StructureFault::kEndsEarly);
     }
 
     // A length that must not be negative and whose units (each at least `unitBytes` long) must
@@ -118,9 +119,9 @@ class DumpWalker {
         const std::size_t at = pos_;
         std::int64_t length = 0;
         if (!ReadLong(length)) return false;
-        if (length < 0) return Fail(at, "negative length");
+        if (length < 0) return Fail(at, StructureFault::kNegativeLength);
         if (static_cast<std::uint64_t>(length) > Remaining() / unitBytes) {
-            return Fail(at, "length runs past the end of the data");
+            return Fail(at, StructureFault::kLengthPastEnd);
         }
         out = static_cast<std::size_t>(length);
         return true;
@@ -145,7 +146,7 @@ class DumpWalker {
         if (count <= 0) return true;
         // Each variable is at least a symbol link and a one-byte value.
         if (static_cast<std::uint64_t>(count) > Remaining() / 3) {
-            return Fail(at, "instance variable count runs past the end of the data");
+            return Fail(at, StructureFault::kVariableCountPastEnd);
         }
         Push(Step::kVariables, 0, static_cast<std::uint64_t>(count));
         return true;
@@ -154,8 +155,8 @@ class DumpWalker {
     bool ReadDump() {
         const std::size_t start = pos_;
         if (Remaining() < 2 || bytes_[pos_] != kMajorVersion || bytes_[pos_ + 1] != kMinorVersion) {
-            return Fail(start, start == 0 ? "not a Marshal 4.8 dump"
-                                          : "bytes after the last dump are not a Marshal 4.8 dump");
+            return Fail(start,
+                        start == 0 ? StructureFault::kNotMarshal : StructureFault::kTrailingBytes);
         }
         recorder_.DumpBegins(start);
         pos_ += 2;
@@ -165,7 +166,7 @@ class DumpWalker {
         Push(Step::kEndDump);
         if (!BeginValue()) return false;
         while (!stack_.empty()) {
-            if (stack_.size() > deepest_) return Fail(pos_, "nested too deep");
+            if (stack_.size() > deepest_) return Fail(pos_, StructureFault::kNestedTooDeep);
             if (!Resume()) return false;
         }
         return true;
@@ -233,7 +234,7 @@ class DumpWalker {
                     case kFixnum:
                     case kObject:
                     case kClass:
-                        return Fail(innerAt, "user class around a value it cannot wrap");
+                        return Fail(innerAt, StructureFault::kUserClassCannotWrap);
                     default:
                         return BeginValueOfType(inner, innerAt, kNoWrapper, frame.offset);
                 }
@@ -286,10 +287,10 @@ class DumpWalker {
                     if (withVariables) Push(Step::kEndName, recorder_.ValueBegins(start));
                     return ReadSymbolBody(at, withVariables);
                 case kSymbolLink:
-                    if (withVariables) return Fail(at, "symbol link with instance variables");
+                    if (withVariables) return Fail(at, StructureFault::kSymbolLinkWithVariables);
                     return ReadSymbolLink(at);
                 default:
-                    return Fail(at, "expected a symbol");
+                    return Fail(at, StructureFault::kExpectedSymbol);
             }
         }
     }
@@ -307,7 +308,7 @@ class DumpWalker {
         std::int64_t index = 0;
         if (!ReadLong(index)) return false;
         if (index < 0 || static_cast<std::uint64_t>(index) >= symbols_) {
-            return Fail(at, "symbol link to a symbol not yet read");
+            return Fail(at, StructureFault::kSymbolLinkAhead);
         }
         recorder_.SymbolLinkRead(at);
         return true;
@@ -406,7 +407,7 @@ class DumpWalker {
                 std::int64_t index = 0;
                 if (!ReadLong(index)) return false;
                 if (index < 0 || static_cast<std::uint64_t>(index) >= objects_) {
-                    return Fail(at, "object link to an object not yet read");
+                    return Fail(at, StructureFault::kObjectLinkAhead);
                 }
                 recorder_.ObjectLinkRead(at);
                 return true;
@@ -471,7 +472,7 @@ class DumpWalker {
             case kOldModule:
                 if (!ReadBytes()) return false;
                 if (wrapper != kNoWrapper && stack_[wrapper].flag) {
-                    return Fail(at, "module with instance variables");
+                    return Fail(at, StructureFault::kModuleWithVariables);
                 }
                 return Register(start);
             case kClass:
@@ -487,7 +488,7 @@ class DumpWalker {
             case kSymbolLink:
                 return ReadSymbolLink(at);
             default:
-                return Fail(at, "unknown type byte");
+                return Fail(at, StructureFault::kUnknownType);
         }
     }
 
@@ -499,7 +500,7 @@ class DumpWalker {
     std::uint64_t symbols_ = 0;
     std::vector<Frame> stack_;  // the values being read, outermost first
     std::size_t failOffset_ = 0;
-    const char* failReason_ = "";
+    StructureFault failFault_ = StructureFault::kNone;
 };
 
 }  // namespace tessaric::marshal

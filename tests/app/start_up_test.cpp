@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,55 @@ TEST(CommandLine, ExportJsonPrintsTheSaveWithoutADisplay) {
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(json.isEmpty());
     EXPECT_TRUE(errors.contains(missing)) << errors.toStdString();
+}
+
+// With --names, the ids the editor names carry their names (the fixed tables first, then the
+// game's data found as the window finds it, above the save); the output stays JSON. A save that
+// fails the check says why.
+TEST(CommandLine, ExportJsonWithNamesLabelsTheIds) {
+    const QString game = test::TempDir() + "/export_game";
+    QDir().mkpath(game + "/Save");
+    test::RunFixture("game_database.rb",
+                     "GameDatabase.write_archive(ARGV[0], GameDatabase.standard)", {game});
+    const QString save = game + "/Save/Save01.sav";
+    ASSERT_TRUE(QFile::rename(
+        test::BuildSaveFile("[Game_Party.new(actors: [1, 2], items: {1 => 3, 9 => 1})]"), save));
+    const auto run = [](const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(EDITOR_PROGRAM), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return std::make_tuple(program.exitCode(),
+                               QString::fromUtf8(program.readAllStandardOutput()),
+                               QString::fromUtf8(program.readAllStandardError()));
+    };
+    const auto [code, json, errors] = run({"--export-json", save, "--names"});
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_TRUE(
+        json.contains(R"("@actors":[{"@value":1,"@label":"关羽"},{"@value":2,"@label":"刘备"}])"))
+        << json.toStdString();
+    EXPECT_TRUE(json.contains(R"([[{"@value":1,"@label":"伤药"},3],[9,1]])")) << json.toStdString();
+    const QString jsonPath = test::TempDir() + "/labelled.json";
+    const QByteArray utf8 = json.toUtf8();
+    test::WriteBytes(jsonPath, Bytes(utf8.begin(), utf8.end()));
+    EXPECT_EQ(
+        test::RunFixture("game_database.rb",
+                         "require 'json'; print JSON.parse(File.read(ARGV[0])).size", {jsonPath}),
+        "1");
+    // without --names, as before
+    EXPECT_TRUE(std::get<1>(run({"--export-json", save})).contains(R"("@actors":[1,2])"));
+
+    const QString cut = test::TempDir() + "/cut_export.sav";
+    const Bytes whole = test::ReadBytes(save);
+    test::WriteBytes(cut, ByteView(whole).first(whole.size() - 2));
+    const auto [cutCode, cutJson, cutErrors] = run({"--export-json", cut});
+    EXPECT_EQ(cutCode, 1);
+    EXPECT_TRUE(
+        cutErrors.contains(QStringLiteral("存档结构检查未通过，无法导出（第 %1 字节：数据提前结束")
+                               .arg(whole.size() - 1)))
+        << cutErrors.toStdString();
 }
 
 TEST(CommandLine, HelpAndVersionAreToldApartFromASave) {

@@ -148,18 +148,39 @@ TEST_F(DocumentEditsTest, EveryPageShowsEveryEdit) {
     EXPECT_EQ(document().bytes, test::BuildSave(Save("[4, 3]", 888)));
 }
 
-// A page change keeps every edit and reads nothing from disk while edits are pending.
-TEST_F(DocumentEditsTest, APageChangeKeepsTheEditsAndReadsNothing) {
+// The game saves while edits are pending: a page change or the window becoming active again
+// reads nothing and keeps every edit, and asks once about that version of the file (取消 keeps
+// the edits and is not asked again); 覆盖 given when the window comes back writes the edits over
+// the game's file, which is backed up first.
+TEST_F(DocumentEditsTest, AFileChangedUnderEditsIsToldOnAPageChangeAndOnActivation) {
     test::ShowPage(harness_, test::kOtherTab);
     test::TypeInto(c().moneyBox, "777");
-    test::WriteBytes(path_, test::BuildSave(Save("[2, 3]", 1)));
+    const Bytes byTheGame = test::BuildSave(Save("[2, 3]", 1));
+    test::WriteBytes(path_, byTheGame);
     for (const int tab : {test::kPartyTab, test::kStructureTab, test::kOtherTab}) {
         test::ShowPage(harness_, tab);
     }
     EXPECT_EQ(c().moneyBox->text(), "777");
     EXPECT_EQ(document().money, 777);
     EXPECT_EQ(harness_.ui().editsQuestions.size(), 0U);
+    EXPECT_EQ(harness_.ui().changedFileQuestions.size(), 1);
     EXPECT_TRUE(holder().IsModified());
+
+    // the game saves again while the player is in it; the editor's window comes back
+    QWidget game;
+    game.show();
+    game.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&game));
+    test::WriteBytes(path_, test::BuildSave(Save("[2, 3]", 2)));
+    const Bytes secondByTheGame = test::ReadBytes(path_);
+    harness_.ui().changedFileAnswers = {ChangedFileAnswer::kOverwrite};
+    harness_.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness_.window()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !holder().IsModified(); }));
+    EXPECT_EQ(harness_.ui().changedFileQuestions.size(), 2);
+    EXPECT_EQ(test::ReadBytes(path_), test::BuildSave(Save("[2, 3]", 777)));
+    EXPECT_EQ(test::ReadBytes(path_ + ".bak"), secondByTheGame);
+    EXPECT_TRUE(harness_.ui().messages.isEmpty()) << harness_.ui().messages.join('|').toStdString();
 }
 
 // Unlock is an edit like the others: it keeps the money typed before it, says what it did, is

@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "game_names_reader.h"
 #include "main_window.h"
@@ -74,7 +77,54 @@ TEST_F(GameNamesWindow, NamesFromTheGameFolderAboveTheSave) {
     EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1 伤药");
     EXPECT_EQ(RowTexts({"Game_Party", "@items", "9"}).first, "9");
     EXPECT_EQ(RowTexts({"Game_Party", "@weapons", "2"}).first, "2 丈八蛇矛");
-    EXPECT_EQ(RowTexts({"Game_Switches", "@data", "[1]"}).second, "true 赤壁已过");
+    EXPECT_EQ(RowTexts({"Game_Switches", "@data", "[1]"}).second, "真 赤壁已过");
+}
+
+// Where the first pages' fixed tables have no name, the game's fills in: the pool's placeholder
+// 未知1 (the general of id 11), then shown without 显示未知武将, and a weapon the weapon table
+// leaves blank.
+TEST_F(GameNamesWindow, TheFirstPagesFillTheirBlanksWithTheGamesNames) {
+    const QString game = test::TempDir() + "/blanks";
+    QDir().mkpath(game + "/Save");
+    test::RunFixture("game_database.rb",
+                     "files = GameDatabase.standard; files['Actors'] = GameDatabase.table("
+                     "'Actors', %w[关羽 张飞 甲 乙 丙 丁 戊 己 庚 辛 曹操]); "
+                     "GameDatabase.write_archive(ARGV[0], files)",
+                     {game});
+    const QString placed = game + "/Save/Save01.sav";
+    ASSERT_TRUE(QFile::rename(test::BuildSaveFile(kSave, "blanks.sav"), placed));
+    const QListWidget* pool = harness.Find<QListWidget>("列表框10");
+    const auto poolRow = [pool] {
+        for (int row = 0; row < pool->count(); ++row) {
+            if (pool->item(row)->data(Qt::UserRole).toInt() == 16) return pool->item(row);
+        }
+        return static_cast<QListWidgetItem*>(nullptr);
+    };
+    ASSERT_NE(poolRow(), nullptr);
+    EXPECT_EQ(poolRow()->text(), "未知1");
+    EXPECT_TRUE(poolRow()->isHidden());
+
+    Open(placed);
+    EXPECT_EQ(poolRow()->text(), "曹操");
+    EXPECT_FALSE(poolRow()->isHidden());
+    EXPECT_EQ(harness.Find<QTreeWidget>("列表框3")->topLevelItem(0)->text(0), "丈八蛇矛");
+}
+
+// The page 道具 names the party's items by the game's data and shows their descriptions; an id
+// the data does not know keeps its number.
+TEST_F(GameNamesWindow, TheItemsPageShowsTheGamesNamesAndDescriptions) {
+    Open(GameWithSave("items"));
+    test::ShowPage(harness, test::kItemsTab);
+    const auto* list = harness.Find<QTableWidget>("道具列表");
+    QStringList rows;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            cells << (list->item(row, column) != nullptr ? list->item(row, column)->text() : "");
+        }
+        rows << cells.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"伤药|3|回复体力", "物品 9|1|"}));
 }
 
 TEST_F(GameNamesWindow, AChosenFolderIsReadAndRememberedForTheSavesBesideIt) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QListView>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -74,8 +75,11 @@ void Choose(const HistoryControls& controls, const QString& version) {
     const QList<QTreeWidgetItem*> found =
         controls.versions->findItems(version, Qt::MatchStartsWith, HistoryPage::kVersion);
     ASSERT_FALSE(found.isEmpty()) << version.toStdString();
+    controls.versions->scrollToItem(found.front());
+    // the row's first column, where it is seen
     const QRect rect = controls.versions->visualItemRect(found.front());
-    QTest::mouseClick(controls.versions->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseClick(controls.versions->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 8, rect.center().y()));
     ASSERT_EQ(controls.versions->currentItem(), found.front());
 }
 
@@ -123,6 +127,41 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
     history = ShowHistory(harness);
     Choose(history, "第 2 次保存前");
     EXPECT_EQ(Rows(history), QStringList{"金钱|500|10|Game_Party › @gold"});
+}
+
+// The edits not yet saved are listed in order; a click on one takes the document back to just
+// after it (the page stays), a click on the first line to the save as opened, and a later line
+// forward again; the save then writes the document as chosen.
+TEST(HistoryPage, TheEditsListTakesTheDocumentBackAndForth) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10));
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(harness.controls().moneyBox, "500");
+    harness.Click("金钱最大");
+    test::ShowPage(harness, kHistoryTab);
+    auto* edits = harness.Find<QListView>("未保存的修改");
+    const QAbstractItemModel* model = edits->model();
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->index(row, 0).data().toString();
+    EXPECT_EQ(lines, (QStringList{"打开或保存时的存档", "金钱：500", "金钱：999999"}));
+
+    const auto clickLine = [&](int row) {
+        QTest::mouseClick(edits->viewport(), Qt::LeftButton, {},
+                          edits->visualRect(model->index(row, 0)).center());
+    };
+    clickLine(1);
+    EXPECT_EQ(harness.window().document().money, std::optional<std::int64_t>(500));
+    EXPECT_EQ(harness.controls().tabs->currentIndex(), kHistoryTab);
+    clickLine(0);
+    EXPECT_EQ(harness.window().document().money, std::optional<std::int64_t>(10));
+    EXPECT_FALSE(harness.window().isWindowModified());
+    clickLine(1);
+    EXPECT_TRUE(harness.window().isWindowModified());
+    QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
+    test::ExpectFileReadsAs(path, SaveWithGold(500));
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
 }
 
 // A backup written back over the save, once the save as it stands is backed up.
@@ -211,7 +250,8 @@ TEST(HistoryPage, VersionsThatCannotBeRestored) {
     EXPECT_EQ(listed[0], "磁盘上的存档、备份 Save01.sav.20260101-120000.bak|与当前存档相同");
     const int broken = listed.indexOf(QRegularExpression("备份 Save01\\.sav\\.bak\\|.*"));
     ASSERT_GE(broken, 0);
-    EXPECT_TRUE(listed[broken].contains("存档结构检查未通过，无法比较（第 1 字节"))
+    EXPECT_TRUE(listed[broken].contains(
+        "存档结构检查未通过，无法比较（第 1 字节：不是 Ruby Marshal 4.8 格式的数据）"))
         << listed[broken].toStdString();
     for (const QString version : {"磁盘上的存档", "备份 Save01.sav.bak"}) {
         Choose(history, version);

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "document_holder.h"
 #include "gamedata/game_names.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
@@ -185,10 +186,10 @@ TEST_F(ItemsPageTest, AListItCannotChangeSaysWhy) {
     Open("Game_Party.new(items: {'a' => 1, 2 => 3}, weapons: nil)");
     auto* why = harness.Find<QLabel>("道具说明");
     EXPECT_EQ(Rows(list()), (QStringList{"a=1", "物品 2=3"}));
-    EXPECT_TRUE(why->text().contains("@items"));
+    EXPECT_TRUE(why->text().contains("物品栏"));
     EXPECT_FALSE(harness.Find<QPushButton>("道具添加")->isEnabled());
     ChooseKind(1);
-    EXPECT_TRUE(why->text().contains("nil"));
+    EXPECT_TRUE(why->text().contains("武器栏"));
 }
 
 class MembersTest : public ::testing::Test {
@@ -224,6 +225,52 @@ TEST_F(MembersTest, TheMenuAndTheKeysTakeOutAndMoveTheLeaderIsMarked) {
                             test::SaveOf("Game_Party.new(actors: [4, 3], actors2: [1, 2, 4])"));
     EXPECT_EQ(test::ReadBytes(path),
               test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 3], actors2: [1, 2, 4])")));
+}
+
+// A member dropped elsewhere in the list (the rows' move a drop within the list makes) moves
+// there, as one edit saved as Ruby would move him; undone, the list is as before.
+TEST_F(MembersTest, AMemberDraggedToAnotherPlaceMovesThere) {
+    Open("Game_Party.new(actors: [2, 3, 4], actors2: [1, 2, 3, 4])");
+    const QStringList before = test::ItemsOf(members());
+    ASSERT_TRUE(members()->model()->moveRows({}, 2, 1, {}, 0));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return harness.window().holder().EditCount() == 1; }));
+    EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[2], before[0], before[1]}));
+    EXPECT_TRUE(members()->item(0)->font().bold());  // the new leader
+    harness.Click("按钮2");
+    EXPECT_EQ(
+        test::ReadBytes(path),
+        test::BuildSave(test::SaveOf("Game_Party.new(actors: [4, 2, 3], actors2: [1, 2, 3, 4])")));
+
+    ASSERT_TRUE(members()->model()->moveRows({}, 0, 1, {}, 3));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return harness.window().holder().EditCount() == 1; }));
+    EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[0], before[1], before[2]}));
+    QTest::keyClick(members(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test::ItemsOf(members()), (QStringList{before[2], before[0], before[1]}));
+}
+
+// Each entry of a member's menu says what it does, or why it cannot act now.
+TEST_F(MembersTest, TheMenuSaysWhatEachEntryDoesOrWhyNot) {
+    const auto tips = [this](int row) {
+        const QPoint at = members()->visualRect(members()->model()->index(row, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at,
+                                members()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(members()->viewport(), &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList shown;
+        if (menu == nullptr) return shown;
+        for (const QAction* action : menu->actions()) {
+            shown << action->text() + (action->isEnabled() ? "：" : "（不可用）：") +
+                         action->toolTip();
+        }
+        menu->close();
+        return shown;
+    };
+    Open("Game_Party.new(actors: [2], actors2: [2, 3])");
+    EXPECT_EQ(tips(0), (QStringList{"移出队伍（不可用）：队伍至少要有一名武将",
+                                    "上移（不可用）：已是第一位", "下移（不可用）：已是最后一位"}));
+    Open("Game_Party.new(actors: [2, 3], actors2: [2, 3])");
+    EXPECT_EQ(tips(1), (QStringList{"移出队伍：把这名武将移出队伍", "上移：把这名武将向前移一位",
+                                    "下移（不可用）：已是最后一位"}));
 }
 
 TEST_F(MembersTest, TheLastMemberStaysAndAGeneralOutsideTheOfficeJoinsOnlyWhenTheUserAgrees) {

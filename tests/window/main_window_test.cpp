@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,8 +16,11 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
+#include <array>
 
 #include "spin_edit.h"
+#include "support/edit_saves.h"
+#include "support/ruby_save.h"
 #include "support/window_harness.h"
 #include "tab_control.h"
 
@@ -97,7 +102,7 @@ const Expected kControls[] = {
     {"编辑框4", "QLineEdit", {68, 302, 55, 24}, "", false},
     // 其他
     {"分组框3", "QGroupBox", {8, 24, 448, 343}, "", true},
-    {"按钮5", "QPushButton", {22, 22, 122, 24}, "解锁剧情限定武将", true},
+    {"按钮5", "QPushButton", {22, 22, 122, 24}, "解锁剧情限定武将", false},  // no save yet
     {"编辑框3", "QLineEdit", {24, 65, 90, 24}, "", true},
     {"透明标签2", "QLabel", {128, 64, 24, 24}, "钱", true},
     {"按钮11", "QPushButton", {40, 128, 90, 34}, "保  存", false},
@@ -118,7 +123,7 @@ const Expected kStructureControls[] = {
 };
 
 // Sizes the window is checked at: the design's, and larger than the offscreen screen.
-const QSize kSizes[] = {{469, 446}, {1000, 760}};
+const QSize kSizes[] = {{469, 446}, {1400, 900}};
 const QSize kLargerSize = kSizes[1];
 
 QString CaptionOf(const QWidget* control) {
@@ -163,7 +168,7 @@ TEST(MainWindow, EveryControlAsDesignedAtAnySize) {
             if (onPage || name == "透明标签1") {
                 tabs->setCurrentIndex(tabs->indexOf(control->parentWidget()));
                 EXPECT_EQ(control->mapTo(tabs, QPoint(0, 0)), e.place.topLeft());
-                EXPECT_EQ(control->size(), e.place.size());
+                EXPECT_EQ(control->size(), onPage ? e.place.size() + grown : e.place.size());
             } else if (name == "分组框2") {
                 EXPECT_EQ(control->geometry(),
                           e.place.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
@@ -171,13 +176,78 @@ TEST(MainWindow, EveryControlAsDesignedAtAnySize) {
                 EXPECT_EQ(control->geometry(), e.place.adjusted(0, 0, grown.width(), 0));
             } else if (name == "按钮1") {
                 EXPECT_EQ(control->geometry(), e.place.translated(grown.width(), 0));
-            } else {
+            } else if (grown.isNull()) {
                 EXPECT_EQ(control->geometry(), e.place);
+            } else if (control->inherits("QAbstractItemView")) {
+                // the first six pages' lists take the room gained: all of the height
+                EXPECT_EQ(control->height(), e.place.height() + grown.height());
+                EXPECT_GT(control->width(), e.place.width());
+            } else {
+                // the other controls keep their size and their places beside the lists
+                EXPECT_EQ(control->size(), e.place.size());
+                EXPECT_GE(control->x(), e.place.x());
+                EXPECT_GE(control->y(), e.place.y());
             }
         }
         const QRect status = window.findChild<QLabel*>("状态栏")->geometry();
         EXPECT_EQ(status, QRect(8, 424 + grown.height(), 456 + grown.width(), 20));
     }
+}
+
+// In a larger window the lists of a page share the width gained and take all of the height;
+// the controls between and below them keep their order.
+TEST(MainWindow, TheFirstPagesListsGrowInALargerWindow) {
+    test::WindowHarness harness;
+    harness.window().resize(kLargerSize);
+    // a page's controls are placed as it is shown
+    const auto show = [&](const char* name) {
+        const auto* list = harness.window().findChild<QWidget*>(QString::fromUtf8(name));
+        harness.controls().tabs->setCurrentWidget(list->parentWidget()->parentWidget());
+    };
+    const auto place = [&](const char* name) {
+        return harness.window().findChild<QWidget*>(QString::fromUtf8(name))->geometry();
+    };
+    for (const auto& [list, button, pool, count] :
+         {std::array{"列表框9", "按钮9", "列表框10", "编辑框5"},
+          std::array{"列表框1", "按钮3", "列表框2", "编辑框2"},
+          std::array{"列表框3", "按钮6", "列表框4", "编辑框4"}}) {
+        SCOPED_TRACE(list);
+        show(list);
+        EXPECT_LT(place(list).right(), place(button).left());
+        EXPECT_LT(place(button).right(), place(pool).left());
+        EXPECT_EQ(place(list).width() - 141, place(pool).width() - 120);
+        EXPECT_LT(place(list).bottom(), place(count).top());
+        EXPECT_GT(place(pool).right(), 440 + (kLargerSize.width() - 469) * 9 / 10);
+    }
+    // 六围: the general list takes half the width; the values stay beside it
+    show("列表框5");
+    EXPECT_EQ(place("列表框5").width(), 141 + (kLargerSize.width() - 469) / 2);
+    EXPECT_LT(place("列表框5").right(), place("编辑框7").left());
+}
+
+// Every control a player can act on says what it does, and every red note of the first pages
+// explains itself, with a save open and with none.
+TEST(MainWindow, EveryControlAndNoteHasATooltip) {
+    test::WindowHarness harness;
+    const auto check = [&] {
+        for (QWidget* page : harness.window().findChildren<QWidget*>()) {
+            const bool acts = qobject_cast<QAbstractButton*>(page) != nullptr ||
+                              qobject_cast<QLineEdit*>(page) != nullptr ||
+                              qobject_cast<QAbstractItemView*>(page) != nullptr;
+            const auto* label = qobject_cast<QLabel*>(page);
+            const bool note = label != nullptr && label->styleSheet().contains("255, 0, 0");
+            // the tab bar's scroll arrows and the views' own parts are Qt's
+            if ((!acts && !note) || page->objectName().isEmpty() ||
+                page->objectName().startsWith("qt_") ||
+                qobject_cast<QTabBar*>(page->parentWidget()) != nullptr) {
+                continue;
+            }
+            EXPECT_FALSE(page->toolTip().isEmpty()) << page->objectName().toStdString();
+        }
+    };
+    check();
+    harness.Open(test::BuildSaveFile(test::SaveOf("Game_Party.new(actors: [2, 3], gold: 10)")));
+    check();
 }
 
 // The page the editor added fills the page area, and its tree takes what the window grows by.

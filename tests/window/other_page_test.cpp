@@ -130,15 +130,15 @@ TEST(UnlockButton, TellsWhichArrayItLeftAlone) {
         {"three-byte id",
          Restrictions("[2]", "[3, 209]"),
          Restrictions("[1]", "[3, 209]"),
-         {"@cant_remove_actors 中有无法识别的武将编号，未修改", "已解锁 1 名武将"}},
+         {"不能离队的剧情武将名单中有无法识别的武将编号，未修改", "已解锁 1 名武将"}},
         {"no remove array",
          test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [2, 3]")),
          test::SaveOf(test::PartyWithout("@cant_remove_actors", "cant_join: [1, 1]")),
-         {"存档中找不到@cant_remove_actors，未修改", "已解锁 2 名武将"}},
+         {"存档中找不到不能离队的剧情武将名单，未修改", "已解锁 2 名武将"}},
         {"no join array",
          test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [9]")),
          test::SaveOf(test::PartyWithout("@cant_join_actors", "cant_remove: [1]")),
-         {"存档中找不到@cant_join_actors，未修改", "已解锁 1 名武将"}},
+         {"存档中找不到不能加入的剧情武将名单，未修改", "已解锁 1 名武将"}},
     };
     int index = 0;
     for (const auto& c : cases) {

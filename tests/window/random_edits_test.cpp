@@ -443,15 +443,15 @@ class Sequence {
         Log("clicks 按钮5");
         harness_.Click("按钮5");
         int unlocked = 0;
-        for (const auto& [ids, name] : {std::pair{&Fields::cantJoin, "@cant_join_actors"},
-                                        std::pair{&Fields::cantRemove, "@cant_remove_actors"}}) {
+        for (const auto& [ids, name] : {std::pair{&Fields::cantJoin, "不能加入的剧情武将名单"},
+                                        std::pair{&Fields::cantRemove, "不能离队的剧情武将名单"}}) {
             std::optional<Ids>& array = shown_.*ids;
             const QString variable = QString::fromUtf8(name);
             if (!array) {
                 ExpectMessage("存档中找不到" + variable + "，未修改");
             } else if (std::ranges::any_of(*array,
                                            [](std::int64_t id) { return id < 0 || id > 122; })) {
-                ExpectMessage(variable + " 中有无法识别的武将编号，未修改");
+                ExpectMessage(variable + "中有无法识别的武将编号，未修改");
             } else {
                 unlocked += static_cast<int>(
                     std::ranges::count_if(*array, [](std::int64_t id) { return id != 1; }));

@@ -34,15 +34,15 @@ TEST(SaveFlow, EditsThatCannotBeWrittenAreRefusedAtOnce) {
         const char* message;
     } cases[] = {
         {"no party", test::SaveOf(test::PartyWithout("@actors")), test::kPartyTab, "赵云", "按钮10",
-         "存档中找不到@actors[，未写入"},
+         "存档中找不到队伍武将名单，未写入"},
         {"no office", test::SaveOf(test::PartyWithout("@actors2")), test::kOfficeTab, "赵云",
-         "按钮4", "存档中找不到@actors2，未写入"},
+         "按钮4", "存档中找不到编成所武将名单，未写入"},
         {"no money", test::SaveOf(test::PartyWithout("@gold")), test::kOtherTab, nullptr, nullptr,
-         "存档中找不到@goldi，未写入"},
+         "存档中找不到金钱，未写入"},
         // the party array holds an element that is not a general: it cannot be rebuilt
         {"party that is not all generals",
          test::SaveOf("Game_Party.new(actors: [2, nil, 3], actors2: [2])"), test::kPartyTab, "赵云",
-         "按钮10", "@actors[ 中有无法识别的武将编号，未写入"},
+         "按钮10", "队伍武将名单中有无法识别的武将编号，未写入"},
     };
     int index = 0;
     for (const auto& c : cases) {

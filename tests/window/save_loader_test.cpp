@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
+#include "recent_saves.h"
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
 #include "tab_control.h"
@@ -175,6 +182,53 @@ TEST(OpenSave, MoneyThatCannotBeReadIsNotThePreviousSaves) {
     harness.Open(test::BuildSaveFile("[Game_Party.new(gold: -20)]", "negative.sav"));
     // an empty box: neither the previous save's money nor a 0 the box's rule made of it
     EXPECT_EQ(harness.controls().moneyBox->text(), "");
+}
+
+// The menu beside the path lists the saves opened, newest first, ten at most, kept for the
+// next run; a choice reopens one; a save that is gone is dropped from it with a word and the
+// open save stays open.
+TEST(OpenSave, RecentSavesReopenFromTheMenu) {
+    RecentSaves().Clear();
+    test::WindowHarness harness;
+    QStringList opened;
+    for (int n = 0; n < 12; ++n) {
+        opened.prepend(test::BuildSaveFile(kSave, QStringLiteral("save%1.sav").arg(n)));
+        harness.Open(opened.front());
+    }
+    EXPECT_EQ(RecentSaves().paths(), opened.mid(0, 10));
+
+    auto* button = harness.Find<QToolButton>("最近存档");
+    const auto choose = [&](const QString& path) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                shown << action->text();
+                if (action->toolTip().endsWith(QDir::toNativeSeparators(path))) chosen = action;
+            }
+            menu->close();
+            if (chosen != nullptr) chosen->trigger();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return shown;
+    };
+    const QStringList shown = choose(opened[5]);
+    ASSERT_EQ(shown.size(), 12);  // ten saves, a line, 清除列表
+    EXPECT_EQ(shown[0], QStringLiteral("save11.sav（%1）")
+                            .arg(QDir::toNativeSeparators(QFileInfo(opened[0]).absolutePath())));
+    EXPECT_EQ(shown[11], "清除列表");
+    EXPECT_EQ(harness.window().document().path, opened[5]);
+    EXPECT_EQ(RecentSaves().paths().front(), opened[5]);
+
+    ASSERT_TRUE(QFile::remove(opened[0]));
+    choose(opened[0]);
+    EXPECT_EQ(harness.window().document().path, opened[5]);
+    EXPECT_EQ(harness.ui().messages,
+              QStringList{QStringLiteral("存档已不存在：%1\n已从最近的存档中移除")
+                              .arg(QDir::toNativeSeparators(opened[0]))});
+    EXPECT_FALSE(RecentSaves().paths().contains(opened[0]));
 }
 
 TEST(OpenSave, ADroppedFileOpensLikeAChosenOne) {

@@ -107,7 +107,7 @@ class StructurePage : public ::testing::Test {
     }
 
     // The row's menu, opened as a right click opens it, and an entry of it chosen
-    // ("添加条目/文字"). False when the menu lacks the entry.
+    // ("添加条目/字符串"). False when the menu lacks the entry.
     bool ChooseFromMenu(const QStringList& names, const QString& entry) {
         return ChooseFromMenuAt(Row(names), entry);
     }
@@ -185,25 +185,21 @@ TEST_F(StructurePage, ShowsEveryDumpAndValueAsRubyReadsIt) {
         {{"Game_Party", "@actors", "[1]"}, "2 刘备", "整数"},
         {{"Game_Party", "@actors2", "[2]"}, "3 关羽", "整数"},
         {{"Game_Party", "@actors", "[0]"}, "1", "整数"},  // no general has the id 1
-        {{"Game_Party", "@items", "1"}, "true", "真"},
-        {{"Game_Party", "@initialize_battle_members"}, "nil", "空"},
+        {{"Game_Party", "@items", "1"}, "真", "真假值"},
+        {{"Game_Party", "@initialize_battle_members"}, "空", "空值"},
         {{"Game_Party", "@weapons"}, "{3}", "哈希"},
         {{"Array"}, "[2]", "数组"},
         {{"Array", "[0]"}, "shared", "字符串"},
-        {{"Array", "[1]"}, nullptr, "链接"},
+        {{"Array", "[1]"}, "→ Array › [0]", "链接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.join('/').toStdString());
-        if (c.value != nullptr) {
-            EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
-        }
+        EXPECT_EQ(Value(c.path), QString::fromUtf8(c.value));
         EXPECT_EQ(Row(c.path).siblingAtColumn(SaveTreeModel::kType).data().toString(),
                   QString::fromUtf8(c.type));
     }
 
-    // the second element links to the first: a click on it goes there
-    const QString link = Value({"Array", "[1]"});
-    EXPECT_TRUE(link.startsWith(QStringLiteral("→ String @"))) << link.toStdString();
+    // the second element links to the first (its path shown above): a click on it goes there
     const QModelIndex linkRow = Row({"Array", "[1]"});
     tree()->expand(linkRow.parent());
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
@@ -221,7 +217,7 @@ TEST_F(StructurePage, SavesAnIntegerAStringAndABoolean) {
     } cases[] = {
         {kParamPath, "100000", Save(100000), 3},  // one byte 2d becomes 03 a0 86 01
         {kNamePath, "关云长", Save(40, "关云长"), 3},
-        {kFlagPath, "false", Save(40, "关羽", false), 0},
+        {kFlagPath, "假", Save(40, "关羽", false), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -261,7 +257,8 @@ TEST_F(StructurePage, RefusesValuesItCannotWrite) {
     ASSERT_EQ(harness.ui().messages.size(), 2);
     EXPECT_TRUE(harness.ui().messages[0].contains("1073741823"));
     EXPECT_EQ(Value(kParamPath), "40");
-    EXPECT_EQ(Value(kFlagPath), "true");
+    EXPECT_EQ(Value(kFlagPath), "真");
+    EXPECT_EQ(harness.ui().messages[1], "请输入 真 或 假");
     EXPECT_FALSE(Modified());
 
     // objects, hashes, links and symbols open no editor
@@ -315,6 +312,32 @@ TEST_F(StructurePage, SearchShowsTheHitsWithTheirAncestors) {
     test::TypeInto(searchBox(), "");
     EXPECT_EQ(model().rowCount(), 1);
     EXPECT_TRUE(QTest::qWaitFor([this] { return model().rowCount() == 4; }, 5000));
+}
+
+// A row a search found offers the same menu and keys as in the whole tree: removed from the
+// menu, an entry added beside it with Insert (the whole tree then shows the new row open for
+// typing).
+TEST_F(StructurePage, ARowFoundBySearchIsEditedAsInTheWholeTree) {
+    const QString path = test::BuildSaveFile(Save());
+    Open(path);
+    SearchFor("剑");
+    ASSERT_TRUE(model().Searching());
+    ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons", "剑"}, "删除"));
+    EXPECT_FALSE(Row({"Game_Party", "@weapons", "剑"}).isValid());
+
+    SearchFor("@weapons");
+    Select({"Game_Party", "@weapons", "14 短剑·真"});
+    QTest::keyClick(tree(), Qt::Key_Insert);
+    EXPECT_FALSE(model().Searching());
+    TypeIntoOpenEditor("5");
+    EXPECT_EQ(Value({"Game_Party", "@weapons", "15"}), "5");
+    harness.Click("按钮14");
+    EXPECT_EQ(test::ReadBytes(path),
+              test::BuildSave("[Game_System.new, Game_Actors.new([Game_Actor.new(\"刘备\", [1, 2, "
+                              "30, 40, 50, 60, 70, 80]), Game_Actor.new(\"关羽\", [1, 2, 31, 40, "
+                              "51, 61, 71, 81], hp: 50)]), Game_Party.new(gold: 1000, items: {1 => "
+                              "true}, weapons: {14 => 1, 9 => 2, 15 => 5}), [s = \"shared\", s]]"));
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
 }
 
 // A string longer than a line editor holds: opened and left with Enter it stays whole and the
@@ -531,14 +554,15 @@ TEST_F(StructurePage, AddsAndRemovesElementsAndEntries) {
     QTest::keyClick(tree(), Qt::Key_Insert);
     // the new entry's key is free, its value of the entries' type, and open for typing
     EXPECT_EQ(tree()->currentIndex().siblingAtColumn(0).data().toString(), "2");
+    // Ruby's own word is taken too
     TypeIntoOpenEditor("true");
-    EXPECT_EQ(Value({"Game_Party", "@items", "2"}), "true");
+    EXPECT_EQ(Value({"Game_Party", "@items", "2"}), "真");
 
     ASSERT_TRUE(ChooseFromMenu({"Game_Party", "@weapons", "剑"}, "删除"));
-    ASSERT_TRUE(ChooseFromMenu({"Array", "[1]"}, "在前面添加元素/文字"));
+    ASSERT_TRUE(ChooseFromMenu({"Array", "[1]"}, "在前面添加元素/字符串"));
     TypeIntoOpenEditor("新");
-    ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/nil"));
-    EXPECT_EQ(Current(), "nil");
+    ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/空"));
+    EXPECT_EQ(Current(), "空");
     EXPECT_FALSE(EditorOpen());
     EXPECT_TRUE(Modified());
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
@@ -614,9 +638,9 @@ TEST_F(StructurePage, UndoesAndRedoesAnAddedElement) {
     ASSERT_TRUE(Row({"Array", "[1]"}).isValid());  // the elements read
     const int before = model().rowCount(Row({"Array"}));
     ASSERT_EQ(before, 2);
-    ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/nil"));
+    ASSERT_TRUE(ChooseFromMenu({"Array"}, "在末尾添加元素/空"));
     EXPECT_EQ(model().rowCount(Row({"Array"})), before + 1);
-    EXPECT_EQ(Current(), "nil");
+    EXPECT_EQ(Current(), "空");
     EXPECT_TRUE(Modified());
 
     tree()->setFocus();
@@ -626,8 +650,7 @@ TEST_F(StructurePage, UndoesAndRedoesAnAddedElement) {
 
     press(Qt::CTRL | Qt::Key_Y);
     EXPECT_EQ(model().rowCount(Row({"Array"})), before + 1);
-    EXPECT_EQ(model().index(before, SaveTreeModel::kValue, Row({"Array"})).data().toString(),
-              "nil");
+    EXPECT_EQ(model().index(before, SaveTreeModel::kValue, Row({"Array"})).data().toString(), "空");
     EXPECT_TRUE(Modified());
     harness.Click("按钮14");
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();

@@ -132,7 +132,7 @@ TEST_F(WeaponsPageTest, WithoutArmorsTheStockOfABrokenSaveIsNotTouched) {
     Pick("短剑·真");
     page().AddWeapon();
     Save();
-    EXPECT_EQ(harness_.ui().messages, (QStringList{"存档中找不到@armors，未写入"}));
+    EXPECT_EQ(harness_.ui().messages, (QStringList{"存档中找不到防具，未写入"}));
     EXPECT_EQ(harness_.window().document().bytes, bytes);
     EXPECT_EQ(test::ReadBytes(path_), bytes);
 }

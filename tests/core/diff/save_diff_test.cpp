@@ -39,7 +39,7 @@ std::vector<std::string> SortedLines(const std::string& text) {
 IndexedSave Indexed(const QString& path) {
     auto bytes = std::make_shared<const Bytes>(test::ReadBytes(path));
     IndexedStructure indexed = IndexMarshalStructure(*bytes);
-    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     return {std::move(bytes), std::move(*indexed.index)};
 }
 
@@ -211,7 +211,7 @@ TEST(SaveDiff, AComparisonKeepsTheSavesItsTextsAreMadeFrom) {
         std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('旧'), [1, 2]]"));
     auto current = std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('新'), [1]]"));
     const VersionComparison comparison = CompareVersion(std::move(version), std::move(current));
-    ASSERT_TRUE(comparison.problem.isEmpty());
+    ASSERT_FALSE(comparison.failedCheck);
     EXPECT_EQ(Lines(comparison.differences),
               (std::vector<std::string>{"-\tArray › [1]\t2\t", "~\tGame_System › @note\t旧\t新"}));
 }

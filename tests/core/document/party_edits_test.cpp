@@ -163,6 +163,12 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
          &SaveOffice, "v(party, :@actors2).delete_at(0)"},
         {"office member moved down", [](SaveDocument& d) { MoveMember(d.office, 0, 1); },
          &SaveOffice, "a = v(party, :@actors2); a[0], a[1] = a[1], a[0]"},
+        {"office member dragged two places down",
+         [](SaveDocument& d) { EXPECT_TRUE(MoveMember(d.office, 0, 2)); }, &SaveOffice,
+         "a = v(party, :@actors2); a.insert(2, a.delete_at(0))"},
+        {"party member dragged to the front",
+         [](SaveDocument& d) { EXPECT_TRUE(MoveMember(d.party, 2, -2)); }, &SaveTeam,
+         "a = v(party, :@actors); a.insert(0, a.delete_at(2))"},
         {"one general at the maximum", [](SaveDocument& d) { MaxGeneral(d, "关羽"); },
          &SaveAttributes,
          "p = v(generals(roots, \"\\u{5173}\\u{7fbd}\").first, :@params); (2..7).each { |i| p[i] = "

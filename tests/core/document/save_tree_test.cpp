@@ -124,11 +124,11 @@ TEST(SaveTree, ReachesAndChangesAValueTenThousandLevelsDeep) {
     EXPECT_EQ(reached->path.size(), 10000u);
 
     const ParsedEdit parsed = ParseEdit(index, deepest, "changed");
-    ASSERT_TRUE(parsed.edit) << parsed.refusal;
+    ASSERT_TRUE(parsed.edit);
     StructureEdits edits;
     edits.values.push_back(*parsed.edit);
     SaveImage image = bytes;
-    EXPECT_EQ(ApplyStructureEdits(index, edits, image), "");
+    EXPECT_FALSE(ApplyStructureEdits(index, edits, image).Refused());
     EXPECT_EQ(image, test::BuildSave(nesting("changed")));
 }
 

@@ -19,15 +19,16 @@ namespace {
 
 using test::ChildPath;
 using test::EditPlan;
+using R = StructureRefusal::Reason;
 
 MarshalIndex IndexOf(const Bytes& bytes) {
     IndexedStructure indexed = IndexMarshalStructure(bytes);
-    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     return std::move(*indexed.index);
 }
 
 // The core's bytes for the plan, or its refusal.
-std::string Apply(const MarshalIndex& index, const EditPlan& plan, Bytes& bytes) {
+StructureRefusal Apply(const MarshalIndex& index, const EditPlan& plan, Bytes& bytes) {
     bytes = Bytes(index.Bytes().begin(), index.Bytes().end());
     return ApplyStructureEdits(index, plan.edits(), bytes);
 }
@@ -55,7 +56,7 @@ std::string Shown(ByteView bytes) {
 // The core's bytes equal Ruby's edit of the same objects, dumped again.
 void ExpectSameAsRuby(const MarshalIndex& index, const EditPlan& plan) {
     Bytes edited;
-    ASSERT_EQ(Apply(index, plan, edited), "") << plan.Json();
+    ASSERT_FALSE(Apply(index, plan, edited).Refused()) << plan.Json();
     const Bytes expected = Ruby().Edited(index.Bytes(), plan);
     EXPECT_EQ(Shown(edited), Shown(expected)) << plan.Json();
 }
@@ -151,32 +152,43 @@ TEST(StructureEdits, RefusesEditsRubyCouldNotReadOrTheGameWouldNotExpect) {
         const char* name;
         std::string save;
         std::function<void(EditPlan&)> edit;
-        const char* refusal;
+        StructureRefusal refusal;
     } cases[] = {
-        {"an existing key", kParty,
+        {"an existing key",
+         kParty,
          [](EditPlan& p) { p.Add(1, {4}, std::nullopt, std::int32_t{7}, std::int32_t{1}); },
-         "键 7 已经存在"},
-        {"a key added twice", kParty,
+         {R::kKeyExists, "7"}},
+        {"a key added twice",
+         kParty,
          [](EditPlan& p) {
              p.Add(1, {4}, std::nullopt, std::int32_t{8}, std::int32_t{1});
              p.Add(1, {4}, std::nullopt, std::int32_t{8}, std::int32_t{2});
          },
-         "键 8 已经存在"},
-        {"a string key among integers", kParty,
+         {R::kKeyExists, "8"}},
+        {"a string key among integers",
+         kParty,
          [](EditPlan& p) { p.Add(1, {4}, std::nullopt, std::string("7"), std::int32_t{1}); },
-         "这个哈希的键不是文字"},
-        {"a float as a new value", kParty,
-         [](EditPlan& p) { p.Add(1, {0}, std::nullopt, std::nullopt, 1.5); }, "新的值不能是浮点数"},
-        {"an element without a key in a hash", kParty,
+         {R::kKeysNotStrings, {}}},
+        {"a float as a new value",
+         kParty,
+         [](EditPlan& p) { p.Add(1, {0}, std::nullopt, std::nullopt, 1.5); },
+         {R::kFloatAdded, {}}},
+        {"an element without a key in a hash",
+         kParty,
          [](EditPlan& p) { p.Add(1, {4}, std::nullopt, std::nullopt, std::int32_t{1}); },
-         "哈希的条目须有键"},
-        {"the target of a later link", linked, [](EditPlan& p) { p.Remove(0, {0}, 1); },
-         "这个值在 Array/[1]/[0] 处被引用，不能删除"},
-        {"a value holding a link's target", linked, [](EditPlan& p) { p.Remove(0, {}, 0); },
-         "这个值在 Array/[1]/[0] 处被引用，不能删除"},
-        {"an object", kParty,
+         {R::kHashNeedsKey, {}}},
+        {"the target of a later link",
+         linked,
+         [](EditPlan& p) { p.Remove(0, {0}, 1); },
+         {R::kReferenced, "Array/[1]/[0]"}},
+        {"a value holding a link's target",
+         linked,
+         [](EditPlan& p) { p.Remove(0, {}, 0); },
+         {R::kReferenced, "Array/[1]/[0]"}},
+        {"an object",
+         kParty,
          [](EditPlan& p) { p.Add(0, {}, std::nullopt, std::nullopt, std::int32_t{1}); },
-         "这里不能添加元素"},
+         {R::kCannotAddHere, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,11 +275,11 @@ TEST(StructureEdits, WritesEveryValueEditInTheFormRubyWrites) {
     StructureEdits edits;
     for (std::size_t i = 0; i < std::size(typed); ++i) {
         ParsedEdit parsed = ParseEdit(index, *test::NodeAt(index, 0, {i}), typed[i]);
-        ASSERT_TRUE(parsed.edit) << typed[i] << ": " << parsed.refusal;
+        ASSERT_TRUE(parsed.edit) << typed[i];
         edits.values.push_back(*parsed.edit);
     }
     SaveImage image = bytes;
-    EXPECT_EQ(ApplyStructureEdits(index, edits, image), "");
+    EXPECT_FALSE(ApplyStructureEdits(index, edits, image).Refused());
     EXPECT_EQ(image,
               test::BuildSave("[[1000000, \"新的名字\", false, -200, 7, -0.125], \"after\"]"));
 }
@@ -283,16 +295,16 @@ TEST(StructureEdits, NewTextInAStringOfEachEncoding) {
     const MarshalIndex index = IndexOf(bytes);
     const struct {
         const char* encoding;
-        const char* refusal;  // of text that is not ASCII; none: taken
+        R refusal;  // of text that is not ASCII; none: taken
         bool asciiTaken;
     } cases[] = {
-        {"UTF-8", nullptr, true},
-        {"US-ASCII", nullptr, true},
-        {"ASCII-8BIT", "这段文字的编码是 ASCII-8BIT，只能输入 ASCII 字符", true},
-        {"Shift_JIS", "这段文字的编码是 Shift_JIS，只能输入 ASCII 字符", true},
-        {"EUC-JP", "这段文字的编码是 EUC-JP，只能输入 ASCII 字符", true},
+        {"UTF-8", R::kNone, true},
+        {"US-ASCII", R::kNone, true},
+        {"ASCII-8BIT", R::kEncodingTakesAscii, true},
+        {"Shift_JIS", R::kEncodingTakesAscii, true},
+        {"EUC-JP", R::kEncodingTakesAscii, true},
         // ASCII is not written as ASCII: no text at all
-        {"UTF-16LE", "这段文字的编码是 UTF-16LE，不能在这里修改", false},
+        {"UTF-16LE", R::kEncodingTakesNoText, false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -301,8 +313,10 @@ TEST(StructureEdits, NewTextInAStringOfEachEncoding) {
         for (const std::string typed : {"xyz", "关羽"}) {
             SCOPED_TRACE(typed);
             const ParsedEdit parsed = ParseEdit(index, node, typed);
-            const bool taken = c.refusal == nullptr || (typed == "xyz" && c.asciiTaken);
-            EXPECT_EQ(parsed.refusal, taken ? "" : c.refusal);
+            const bool taken = c.refusal == R::kNone || (typed == "xyz" && c.asciiTaken);
+            const StructureRefusal expected =
+                taken ? StructureRefusal{} : StructureRefusal{c.refusal, c.encoding};
+            EXPECT_EQ(parsed.refusal, expected);
             if (!taken) continue;
             EditPlan plan(index);
             plan.Set(0, {i}, typed);
@@ -319,11 +333,11 @@ TEST(StructureEdits, AnEThatIsNoFlagLeavesTheStringBinary) {
                          0x06, ':',  0x06, 'E',  '{', 0x06, 'i',  0x06, 'T'};
     const MarshalIndex index = IndexOf(bytes);
     EXPECT_EQ(ParseEdit(index, *test::NodeAt(index, 0, {0}), "关羽").refusal,
-              "这段文字的编码是 ASCII-8BIT，只能输入 ASCII 字符");
+              (StructureRefusal{R::kEncodingTakesAscii, "ASCII-8BIT"}));
     EditPlan plan(index);
     plan.Set(0, {0}, std::string("12345"));
     Bytes edited;
-    EXPECT_EQ(Apply(index, plan, edited), "");
+    EXPECT_FALSE(Apply(index, plan, edited).Refused());
     EXPECT_EQ(edited, (Bytes{0x04, 0x08, '[', 0x06, 'I', '"', 0x0A, '1', '2',  '3', '4',
                              '5',  0x06, ':', 0x06, 'E', '{', 0x06, 'i', 0x06, 'T'}));
     EXPECT_TRUE(IndexMarshalStructure(edited).check.ok);
@@ -360,24 +374,26 @@ TEST(StructureEdits, RefusesAddsAndRemovalsAimedAtWhatIsNoElement) {
     const struct {
         const char* name;
         StructureEdits edits;
-        const char* refusal;
+        R refusal;
     } cases[] = {
-        {"an array's instance variable removed", {{}, {}, {{array, variable}}}, "这里不能删除元素"},
-        {"a hash's default value removed", {{}, {}, {{hash, defaultValue}}}, "这里不能删除元素"},
+        {"an array's instance variable removed",
+         {{}, {}, {{array, variable}}},
+         R::kCannotRemoveHere},
+        {"a hash's default value removed", {{}, {}, {{hash, defaultValue}}}, R::kCannotRemoveHere},
         {"an element added before an instance variable",
          {{}, {{1, array, variable, std::nullopt, std::int32_t{9}}}, {}},
-         "这里不能添加元素"},
+         R::kCannotAddHere},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const ElementRemove& remove : c.edits.removes) {
-            EXPECT_EQ(RemovalRefusal(index, remove), c.refusal);
+            EXPECT_EQ(RemovalRefusal(index, remove).reason, c.refusal);
         }
         for (const ElementAdd& add : c.edits.adds) {
-            EXPECT_EQ(AddRefusal(index, c.edits, add), c.refusal);
+            EXPECT_EQ(AddRefusal(index, c.edits, add).reason, c.refusal);
         }
         SaveImage image = bytes;
-        EXPECT_NE(ApplyStructureEdits(index, c.edits, image), "");
+        EXPECT_TRUE(ApplyStructureEdits(index, c.edits, image).Refused());
         EXPECT_EQ(image, bytes);
     }
 }
@@ -401,7 +417,7 @@ TEST(StructureEdits, RefusesTypedTextRubyWouldNotReadBack) {
         SCOPED_TRACE(c.typed);
         const ParsedEdit parsed = ParseEdit(index, *test::NodeAt(index, 0, {c.value}), c.typed);
         EXPECT_EQ(parsed.edit.has_value(), c.accepted);
-        EXPECT_EQ(parsed.refusal.empty(), c.accepted);
+        EXPECT_EQ(parsed.refusal.Refused(), !c.accepted);
     }
 }
 
@@ -507,7 +523,7 @@ TEST(StructureEdits, RandomEditsMatchRuby) {
                     if (!hash && place.children > 0 && pick(2) == 0) before = pick(place.children);
                     EditPlan trial = plan;
                     trial.Add(place.dump, place.path, before, key, newValue());
-                    if (!AddRefusal(index, trial.edits(), trial.edits().adds.back()).empty()) {
+                    if (AddRefusal(index, trial.edits(), trial.edits().adds.back()).Refused()) {
                         continue;
                     }
                     plan = trial;
@@ -523,7 +539,7 @@ TEST(StructureEdits, RandomEditsMatchRuby) {
                     }
                     EditPlan trial = plan;
                     trial.Remove(place.dump, place.path, at);
-                    if (!RemovalRefusal(index, trial.edits().removes.back()).empty()) continue;
+                    if (RemovalRefusal(index, trial.edits().removes.back()).Refused()) continue;
                     // nothing already changed inside it
                     const MarshalNode elementNode = *test::NodeAt(index, place.dump, element, true);
                     const std::size_t end = index.End(*test::NodeAt(index, place.dump, element));

@@ -31,7 +31,7 @@ class TreeSearchTest : public ::testing::Test {
         path_ = test::BuildSaveFile(ruby, "tree.sav");
         bytes_ = test::ReadBytes(path_);
         IndexedStructure indexed = IndexMarshalStructure(bytes_);
-        ASSERT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+        ASSERT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
         index_.emplace(std::move(*indexed.index));
     }
 
@@ -97,7 +97,7 @@ TEST_F(TreeSearchTest, FindsIntegersInEveryFormRubyReads) {
     }
     test::WriteBytes(path_, bytes_);
     IndexedStructure indexed = IndexMarshalStructure(bytes_);
-    ASSERT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    ASSERT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     index_.emplace(std::move(*indexed.index));
 
     for (const char* query : {"=7", "=2500", "=-200", "=0", "=4000", "2499..2501"}) {

@@ -65,7 +65,7 @@ Found FindBoth(const std::vector<std::string>& dumps) {
     Found found;
     found.image = BuildGeneralsSave(dumps);
     const IndexedStructure indexed = IndexMarshalStructure(found.image);
-    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     const std::vector<ByteView> names = RosterNames();
     found.byStructure =
         LocateAllRecords(found.image, indexed.index ? &*indexed.index : nullptr, names);
@@ -301,7 +301,7 @@ TEST(LocateAllRecords, ARosterNameInFrontOfTheAttributesIsNotTheRecordsName) {
 // nearest int.
 Bytes WithLongerForms(const Bytes& image) {
     const IndexedStructure indexed = IndexMarshalStructure(image);
-    EXPECT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     if (!indexed.index) return image;
     const std::vector<RecordEntry> own =
         LocateAllRecords(image, &*indexed.index, RosterNames())[RosterIndex("刘备")];
@@ -328,7 +328,7 @@ TEST(PatchAttributes, ValuesLeftAsShownKeepTheirStoredBytes) {
     };
     const Bytes image = save(false);
     const IndexedStructure indexed = IndexMarshalStructure(image);
-    ASSERT_TRUE(indexed.index.has_value()) << indexed.check.reason;
+    ASSERT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     const auto found = LocateAllRecords(image, &*indexed.index, RosterNames());
     std::vector<RecordEntry> entries;
     std::vector<AttributeRow> rows;

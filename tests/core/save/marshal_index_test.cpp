@@ -25,7 +25,8 @@ std::string Text(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
 
 MarshalIndex IndexOf(ByteView bytes) {
     IndexedStructure indexed = IndexMarshalStructure(bytes);
-    EXPECT_TRUE(indexed.check.ok) << indexed.check.reason << " at " << indexed.check.offset;
+    EXPECT_TRUE(indexed.check.ok) << FaultName(indexed.check.fault) << " at "
+                                  << indexed.check.offset;
     EXPECT_TRUE(indexed.index.has_value());
     return indexed.index ? std::move(*indexed.index) : MarshalIndex{};
 }
@@ -418,7 +419,7 @@ TEST(MarshalIndex, NoIndexForASaveThatFailsTheCheck) {
         const StructureCheck check = CheckMarshalStructure(part);
         EXPECT_FALSE(indexed.check.ok);
         EXPECT_EQ(indexed.check.offset, check.offset);
-        EXPECT_EQ(indexed.check.reason, check.reason);
+        EXPECT_EQ(indexed.check.fault, check.fault);
         EXPECT_FALSE(indexed.index.has_value());
     }
 }

@@ -133,9 +133,9 @@ TEST(MarshalStructure, RealDumpsOfEveryTypePass) {
         ASSERT_FALSE(bytes.empty());
         EXPECT_NE(FindBytes(bytes, Notation(sample.mustContain)), -1) << "sample misses its type";
         const StructureCheck check = CheckMarshalStructure(bytes);
-        EXPECT_TRUE(check.ok) << check.reason << " at " << check.offset;
+        EXPECT_TRUE(check.ok) << FaultName(check.fault) << " at " << check.offset;
         EXPECT_EQ(check.offset, bytes.size());
-        EXPECT_EQ(check.reason, "");
+        EXPECT_EQ(check.fault, StructureFault::kNone);
     }
 }
 
@@ -155,7 +155,7 @@ TEST(MarshalStructure, EveryPrefixFailsUnlessItEndsAtADumpBoundary) {
         const StructureCheck check = CheckMarshalStructure(ByteView(save).first(n));
         EXPECT_EQ(check.ok, boundaries.contains(n)) << "prefix of " << n << " bytes";
         EXPECT_LE(check.offset, n);
-        EXPECT_EQ(check.reason.empty(), check.ok);
+        EXPECT_EQ(check.fault == StructureFault::kNone, check.ok);
     }
 }
 
@@ -240,8 +240,9 @@ TEST(MarshalStructure, LinksAndLengthsAgreeWithRubysReader) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const StructureCheck check = CheckMarshalStructure(blobs[i]);
-        EXPECT_EQ(check.ok, cases[i].ok) << check.reason;
-        EXPECT_EQ(check.offset, cases[i].ok ? blobs[i].size() : cases[i].offset) << check.reason;
+        EXPECT_EQ(check.ok, cases[i].ok) << FaultName(check.fault);
+        EXPECT_EQ(check.offset, cases[i].ok ? blobs[i].size() : cases[i].offset)
+            << FaultName(check.fault);
         EXPECT_EQ(RubyLoads(verdicts[i]), cases[i].ok) << "Ruby: " << verdicts[i];
     }
 }
@@ -262,8 +263,8 @@ TEST(MarshalStructure, NotASequenceOfVersion48Dumps) {
         SCOPED_TRACE(c.name);
         const StructureCheck check = CheckMarshalStructure(Notation(c.notation));
         EXPECT_FALSE(check.ok);
-        EXPECT_EQ(check.offset, c.offset) << check.reason;
-        EXPECT_FALSE(check.reason.empty());
+        EXPECT_EQ(check.offset, c.offset) << FaultName(check.fault);
+        EXPECT_NE(check.fault, StructureFault::kNone);
     }
 }
 
@@ -303,11 +304,11 @@ TEST(MarshalStructure, NestingOfAnyDepthIsFollowed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const StructureCheck whole = CheckMarshalStructure(c.bytes);
-        EXPECT_TRUE(whole.ok) << whole.reason << " at " << whole.offset;
+        EXPECT_TRUE(whole.ok) << FaultName(whole.fault) << " at " << whole.offset;
         const ByteView cut = ByteView(c.bytes).first(c.bytes.size() - 1);
         const StructureCheck early = CheckMarshalStructure(cut);
         EXPECT_FALSE(early.ok);
-        EXPECT_EQ(early.reason, "data ends early");
+        EXPECT_EQ(early.fault, StructureFault::kEndsEarly);
         EXPECT_EQ(early.offset, cut.size());
     }
 }
@@ -347,7 +348,7 @@ TEST(MarshalStructure, MutatedSavesAgreeWithRubysReader) {
         const StructureCheck check = CheckMarshalStructure(mutants[i]);
         if (RubyLoads(verdicts[i])) {
             ++loaded;
-            EXPECT_TRUE(check.ok) << "mutant " << i << ": " << check.reason << " at "
+            EXPECT_TRUE(check.ok) << "mutant " << i << ": " << FaultName(check.fault) << " at "
                                   << check.offset;
         } else if (RubyRefusesStructure(verdicts[i])) {
             ++refused;
