@@ -51,9 +51,10 @@ std::size_t Floor(const QString& path) {
 #ifdef __GLIBC__
     const bool found = memmem(buffer.data.get(), buffer.size, pattern, 6) != nullptr;
 #else
-    const std::uint8_t* const end = buffer.data.get() + buffer.size;
-    const bool found = std::search(buffer.data.get(), end,
-                                   std::boyer_moore_horspool_searcher(pattern, pattern + 6)) != end;
+    const std::uint8_t* const begin = buffer.data.get();
+    const std::uint8_t* const end = begin + buffer.size;
+    const bool found =
+        std::search(begin, end, std::boyer_moore_horspool_searcher(pattern, pattern + 6)) != end;
 #endif
     return found ? 0 : buffer.size;
 }

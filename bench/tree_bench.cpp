@@ -6,7 +6,9 @@
 // one scan of it (bench_files.h), measured in the same run. Then a save holding one 100 MB
 // string: its load, the page on it, and the memory the process took.
 
+#ifdef __linux__
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -85,6 +87,9 @@ double BestMs(const std::function<void()>& prepare, const std::function<void()>&
 
 // The memory the process holds now (its resident set), from Linux's /proc; 0 elsewhere.
 double ResidentMiB() {
+#ifndef __linux__
+    return 0;
+#else
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr) return 0;
     unsigned long pages = 0;
@@ -94,6 +99,7 @@ double ResidentMiB() {
     return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
                       (1 << 20)
                 : 0;
+#endif
 }
 
 // 1,000 edits scattered over the bulk array of the values save: a third of its integers and

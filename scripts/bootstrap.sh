@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run, test, benchmark and fuzz.
-# Idempotent: when everything is present it changes nothing and touches no package list.
+# Installs every Debian package the project needs to build, run, test, benchmark and fuzz, or,
+# given package names, those. Idempotent: when everything is present it changes nothing and
+# touches no package list.
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,10 @@ packages=(
     libglib2.0-bin                    # and gio, which reads the MIME type of a save
     dpkg-dev file                     # the Debian package (cpack -G DEB)
 )
+
+if (($# > 0)); then
+    packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

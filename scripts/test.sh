@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds under both presets (warnings are errors)
 # and runs every test through CTest, runs the lint, then runs each fuzz target for a minute.
+# Then the Windows build, tested under wine (scripts/windows/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -12,3 +13,4 @@ for preset in default asan; do
 done
 ./scripts/lint.sh
 ./scripts/fuzz.sh 60
+./scripts/windows/test.sh

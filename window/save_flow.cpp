@@ -111,6 +111,10 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     } else if (result.refusal == WriteRefusal::ChangedOnDisk) {
         Tell(MessageKind::kWarning,
              QStringLiteral("存档已被其他程序修改，未写入；编辑器中的修改都还在"));
+    } else if (result.refusal == WriteRefusal::InUse) {
+        Tell(MessageKind::kWarning,
+             QStringLiteral(
+                 "存档正被其他程序（例如游戏）打开，不能替换，未写入；请关闭该程序后再保存"));
     } else if (!result.ok) {
         Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
     }

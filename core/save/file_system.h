@@ -1,7 +1,9 @@
 #pragma once
 // The few file calls that differ between systems, each reporting the system's own error code:
-// a new file written step by step, the sync of a folder, a file's owner, the removal of a new
-// file a crash left behind, and opening a file for reading without ever waiting on it.
+// the form of a path, where a link leads, a new file written step by step, putting it in the
+// place of another, the sync of a folder, a file's owner, the removal of a new file a crash left
+// behind, and opening a file for reading without ever waiting on it. file_system.cpp holds them
+// for POSIX systems, file_system_windows.cpp for Windows.
 
 #include <QIODevice>
 #include <QString>
@@ -15,8 +17,15 @@ class QFile;
 
 namespace tessaric {
 
-// The path as the system's file calls take it.
+// The path as the system's file calls take it. On Windows every path goes through the
+// wide-character calls, and a long one gets the "\\?\" form that lifts the limit of 260
+// characters.
 std::filesystem::path NativePath(const QString& path);
+// The path as the program shows and passes it, from the system's form.
+QString FromNativePath(const std::filesystem::path& path);
+
+// The absolute path of the file `path` leads to, through every symbolic link (and junction).
+std::error_code ResolvePath(const QString& path, QString& target);
 
 // The reason shown to the user, in Chinese ("磁盘空间不足", "没有权限" ...): every error a
 // file step can give has its text, any other names its number ("系统错误（错误号 N）").
@@ -50,6 +59,9 @@ class NewFile : public QIODevice {
     std::error_code Flush();
     std::error_code Sync();   // asks the system to put the written bytes on the disk
     std::error_code Close();  // nothing to do when closed already
+    // Lets go of the lock once the file is in place (on Windows it would keep the file from being
+    // replaced in turn).
+    void Unlock();
     // Why the last write failed; empty when none did.
     std::error_code WriteError() const { return writeError_; }
 
@@ -59,9 +71,19 @@ class NewFile : public QIODevice {
 
   private:
     std::FILE* file_ = nullptr;
+#ifdef _WIN32
+    void* lock_ = nullptr;  // a second handle of the file: its sharing keeps others from writing
+                            // or removing it from Create() until the NewFile is destroyed
+#else
     int lock_ = -1;  // holds the lock from Create() until the NewFile is destroyed
+#endif
     std::error_code writeError_;
 };
+
+// Puts the file `from` in the place of the file `to` in one step, which replaces it, and asks
+// the system to have the new name on the disk. device_or_resource_busy when another program
+// holds `to` open in a way that forbids replacing it.
+std::error_code RenameOver(const QString& from, const QString& to);
 
 // Makes the names in the folder (a file renamed into it) last through a power cut. Nothing to
 // do on Windows, whose file systems keep their folders in their journal.

@@ -28,8 +28,8 @@ std::vector<StampedBackup> ListStampedBackups(const QString& savePath, std::erro
         const QRegularExpressionMatch match = stamped.match(name);
         if (!match.hasMatch()) continue;
         const QString n = match.captured(2);
-        backups.push_back({match.captured(1), n.isEmpty() ? 1 : n.toInt(),
-                           QString::fromStdU16String(entry->path().u16string())});
+        backups.push_back(
+            {match.captured(1), n.isEmpty() ? 1 : n.toInt(), FromNativePath(entry->path())});
     }
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);

@@ -121,7 +121,7 @@ QStringList RemoveLeftovers(const QString& path) {
     if (error) return {QStringLiteral("未能列出遗留的临时文件（%1）").arg(ReasonFor(error))};
     QStringList warnings;
     for (const auto& [leftover, match] : leftovers) {
-        const QString name = QString::fromStdU16String(leftover.u16string());
+        const QString name = FromNativePath(leftover);
         if ((error = RemoveAbandonedFile(name))) {
             warnings
                 << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
@@ -187,7 +187,10 @@ Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
         const fs::file_time_type written = fs::last_write_time(NativePath(backup.path), error);
         if (!error) older.emplace_back(written, backup.path);  // one not looked at stays
     }
-    std::sort(older.begin(), older.end(), std::greater<>());
+    // Times alike (a clock of whole seconds, as std::filesystem reads them on Windows) keep the
+    // listing's order, the newest name first.
+    std::stable_sort(older.begin(), older.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t old = kStampedBackupsKept - 1; old < older.size(); ++old) {
         const QString& backup = older[old].second;
         if (!fs::remove(NativePath(backup), error) && error) {
@@ -272,11 +275,10 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
         return result;
     };
     // Through a link to the file it leads to: that is the file written, beside it.
-    std::error_code error;
-    const fs::path target = fs::canonical(NativePath(chosen), error);
-    const QString path = QString::fromStdU16String(target.u16string());
+    QString path;
+    std::error_code error = ResolvePath(chosen, path);
     Original original{fs::perms::unknown, std::nullopt};
-    if (!error) original.permissions = fs::status(target, error).permissions();
+    if (!error) original.permissions = fs::status(NativePath(path), error).permissions();
     if (!error) error = OwnerOf(path, original.owner);
     if (error) {
         result.error = ReasonFor(error);
@@ -344,9 +346,9 @@ SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteVie
     if (loaded) {
         outcome = ReplaceLoaded(file, newPath, path, *loaded);
     } else {
-        std::error_code error;
-        fs::rename(NativePath(newPath), NativePath(path), error);
-        if (error) outcome.error = Discarding(file, newPath, ReasonFor(error));
+        if (const std::error_code error = RenameOver(newPath, path)) {
+            outcome = RenameFailed(file, newPath, error);
+        }
     }
     outcome.ownerNote = ownerNote;
     if (!outcome.error.isEmpty() || outcome.refusal != WriteRefusal::None) return outcome;
@@ -388,16 +390,26 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceKeepingALink(NewFile& file, const
     std::error_code error;
     fs::create_hard_link(NativePath(path), NativePath(kept), error);
     const bool linked = !error;  // a file system without links has only the last look
-    fs::rename(NativePath(newPath), NativePath(path), error);
-    if (error) {
-        return {.error = Joined({Discarding(file, newPath, ReasonFor(error)),
-                                 linked ? RemoveKept(kept) : QString()})};
+    if ((error = RenameOver(newPath, path))) {
+        Outcome failed = RenameFailed(file, newPath, error);
+        if (linked) failed.warning = Joined({failed.warning, RemoveKept(kept)});
+        return failed;
     }
+    file.Unlock();  // the new file is the save now: another rename may replace it
     if (!linked) return {};
     if (SameBytes(ReadSaveFile(kept), loaded)) return {.warning = RemoveKept(kept)};
-    fs::rename(NativePath(kept), NativePath(path), error);
-    if (!error) return {.refusal = WriteRefusal::ChangedOnDisk};
+    if (!RenameOver(kept, path)) return {.refusal = WriteRefusal::ChangedOnDisk};
     return {.keptChangedPath = KeepAsBackup(kept, path)};
+}
+
+// The new file stays unused: refused when another program holds the save open in a way that
+// forbids replacing it (Windows), failed otherwise.
+SaveFileWriter::Outcome SaveFileWriter::RenameFailed(NewFile& file, const QString& newPath,
+                                                     std::error_code error) {
+    if (error == std::errc::device_or_resource_busy) {
+        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::InUse};
+    }
+    return {.error = Discarding(file, newPath, ReasonFor(error))};
 }
 
 // Writes the bytes into the new file and checks them there; the reason when that failed.

@@ -50,6 +50,7 @@ enum class WriteRefusal {
     None,
     ReadOnly,       // its owner may not write the file
     ChangedOnDisk,  // another program wrote the file after it was loaded
+    InUse,          // another program holds the file open and forbids replacing it (Windows)
 };
 
 struct FileWriteResult {
@@ -146,6 +147,7 @@ class SaveFileWriter {
                           const LoadedFile& loaded);
     Outcome ReplaceKeepingALink(NewFile& file, const QString& newPath, const QString& path,
                                 const LoadedFile& loaded);
+    static Outcome RenameFailed(NewFile& file, const QString& newPath, std::error_code error);
     QString FillNewFile(NewFile& file, const QString& path, ByteView bytes,
                         const Original& original, QString& ownerNote);
 

@@ -82,8 +82,8 @@ TEST(CommandLine, ExportJsonPrintsTheSaveWithoutADisplay) {
         const QString jsonPath = test::TempDir() + "/exported.json";
         test::WriteBytes(jsonPath, Bytes(json.begin(), json.end()));
         test::RubySession ruby("tree_walk.rb");
-        EXPECT_EQ(ruby.Ask(R"({"save": ")" + save.toStdString() + R"(", "json": ")" +
-                           jsonPath.toStdString() + "\"}"),
+        EXPECT_EQ(ruby.Ask(R"({"save": ")" + test::RubyPath(save) + R"(", "json": ")" +
+                           test::RubyPath(jsonPath) + "\"}"),
                   "SAME\n");
     }
 
@@ -218,7 +218,11 @@ TEST(CommandLine, DiffPrintsTheDifferencesAndExitsAsDiffDoes) {
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.exitCode);
-        EXPECT_EQ(program.readAllStandardOutput().toStdString(), c.out);
+        std::string out = program.readAllStandardOutput().toStdString();
+#ifdef _WIN32
+        out = QString::fromStdString(out).replace("\r\n", "\n").toStdString();  // text mode
+#endif
+        EXPECT_EQ(out, c.out);
         const QString error = QString::fromUtf8(program.readAllStandardError());
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.exitCode != 2);

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -13,27 +12,16 @@ namespace {
 
 const QString kFixtures = QStringLiteral(FIXTURES_DIR);
 
-// Starts ruby with the arguments.
-void StartRuby(QProcess& ruby, const QStringList& arguments) {
-    // the scripts and the saves hold Chinese names: read and print them as UTF-8 whatever the
-    // machine's locale
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    ruby.setProcessEnvironment(environment);
-    ruby.start(QStringLiteral(RUBY_EXECUTABLE), arguments);
-}
-
 // Runs ruby with the arguments; returns its standard output, failing the test on an error.
 std::string RunRuby(const QStringList& arguments) {
-    QProcess ruby;
-    StartRuby(ruby, arguments);
-    if (!ruby.waitForFinished(60000) || ruby.exitStatus() != QProcess::NormalExit ||
-        ruby.exitCode() != 0) {
+    RubyProcess ruby(arguments);
+    ruby.CloseWrite();
+    if (!ruby.Finish(60000)) {
         ADD_FAILURE() << "ruby " << arguments.join(' ').toStdString()
-                      << " failed: " << ruby.readAllStandardError().toStdString();
+                      << " failed: " << ruby.StandardError().toStdString();
         return {};
     }
-    return ruby.readAllStandardOutput().toStdString();
+    return ruby.StandardOutput().toStdString();
 }
 
 }  // namespace
@@ -52,15 +40,15 @@ QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName) {
     const QString path = TempDir() + "/" + fileName;
     const QString script =
         QString("SaveBuilder.write(ARGV[0], (%1))").arg(QString::fromStdString(rubyObjects));
-    RunRuby({"-r", kFixtures + "/save_builder.rb", "-e", script, path});
+    RunRuby({"-r", kFixtures + "/save_builder.rb", "-e", script,
+             QString::fromStdString(RubyPath(path))});
     return path;
 }
 
-std::string RunFixture(const QString& fixture, const std::string& code,
-                       const QStringList& arguments) {
-    return RunRuby(
-        QStringList{"-r", kFixtures + "/" + fixture, "-e", QString::fromStdString(code)} +
-        arguments);
+std::string RunFixture(const QString& fixture, const std::string& code, const QStringList& paths) {
+    QStringList arguments{"-r", kFixtures + "/" + fixture, "-e", QString::fromStdString(code)};
+    for (const QString& path : paths) arguments << QString::fromStdString(RubyPath(path));
+    return RunRuby(arguments);
 }
 
 Bytes BuildSave(const std::string& rubyObjects) {
@@ -68,7 +56,7 @@ Bytes BuildSave(const std::string& rubyObjects) {
 }
 
 std::string DescribeSaveFile(const QString& path) {
-    return RunRuby({kFixtures + "/describe_save.rb", path});
+    return RunRuby({kFixtures + "/describe_save.rb", QString::fromStdString(RubyPath(path))});
 }
 
 std::string DescribeSave(ByteView bytes) {
@@ -77,27 +65,25 @@ std::string DescribeSave(ByteView bytes) {
     return DescribeSaveFile(path);
 }
 
-RubySession::RubySession(const QString& script) { StartRuby(ruby_, {kFixtures + "/" + script}); }
+RubySession::RubySession(const QString& script) : ruby_({kFixtures + "/" + script}) {}
 
 RubySession::~RubySession() {
-    ruby_.closeWriteChannel();
-    if (!ruby_.waitForFinished(10000)) ruby_.kill();
+    ruby_.CloseWrite();
+    ruby_.Finish(10000);
 }
 
 std::string RubySession::Ask(const std::string& line) {
-    ruby_.write(QByteArray::fromStdString(line + "\n"));
+    ruby_.Write(QByteArray::fromStdString(line + "\n"));
     std::string answer;
     for (;;) {
-        while (ruby_.canReadLine()) {
-            const QByteArray answered = ruby_.readLine();
-            if (answered == "END\n") return answer;
-            answer += answered.toStdString();
-        }
-        if (!ruby_.waitForReadyRead(60000)) {
+        const QByteArray answered = ruby_.ReadLine(60000);
+        if (answered.isEmpty()) {
             ADD_FAILURE() << "ruby gave no answer to " << line << ": "
-                          << ruby_.readAllStandardError().toStdString();
+                          << ruby_.StandardError().toStdString();
             return answer;
         }
+        if (answered == "END\n") return answer;
+        answer += answered.toStdString();
     }
 }
 

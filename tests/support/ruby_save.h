@@ -1,11 +1,11 @@
 #pragma once
 // Saves for tests, built and read back by real Ruby (tests/fixtures/*.rb).
 
-#include <QProcess>
 #include <QString>
 #include <string>
 
 #include "save/save_image.h"
+#include "support/ruby_process.h"
 
 namespace tessaric::test {
 
@@ -20,10 +20,10 @@ Bytes BuildSave(const std::string& rubyObjects);
 // Writes the save built from the expression to a file in TempDir() and returns its path.
 QString BuildSaveFile(const std::string& rubyObjects, const QString& fileName = "test.sav");
 
-// Runs the Ruby code with tests/fixtures/`fixture` loaded and `arguments` as ARGV; returns what
-// it prints. Fails the current test when Ruby reports an error.
+// Runs the Ruby code with tests/fixtures/`fixture` loaded and the paths as ARGV (as Ruby opens
+// them); returns what it prints. Fails the current test when Ruby reports an error.
 std::string RunFixture(const QString& fixture, const std::string& code,
-                       const QStringList& arguments = {});
+                       const QStringList& paths = {});
 
 // One line per dump, as Ruby's Marshal.load reads it ("ERROR: ..." when it cannot).
 std::string DescribeSave(ByteView bytes);
@@ -43,7 +43,7 @@ class RubySession {
     std::string Ask(const std::string& line);
 
   private:
-    QProcess ruby_;
+    RubyProcess ruby_;
 };
 
 Bytes ReadBytes(const QString& path);

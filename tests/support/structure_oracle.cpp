@@ -121,8 +121,8 @@ Bytes RubyEdits::Edited(ByteView save, const EditPlan& plan) {
     const QString out = TempDir() + "/oracle_out.sav";
     WriteBytes(in, save);
     const std::string answer =
-        ruby_.Ask("{\"save\":" + Quoted(in.toStdString()) +
-                  ",\"out\":" + Quoted(out.toStdString()) + ",\"edits\":" + plan.Json() + "}");
+        ruby_.Ask("{\"save\":" + Quoted(RubyPath(in)) + ",\"out\":" + Quoted(RubyPath(out)) +
+                  ",\"edits\":" + plan.Json() + "}");
     EXPECT_EQ(answer, "ok\n") << plan.Json();
     return answer == "ok\n" ? ReadBytes(out) : Bytes{};
 }

@@ -197,9 +197,9 @@ const MemberPage kOfficePage = {.name = "office",
                                 .ids = &Fields::office};
 
 // Quoted for JSON; the paths hold no control characters.
-std::string JsonText(const QString& text) {
+std::string JsonText(const std::string& text) {
     std::string quoted = "\"";
-    for (const char c : text.toStdString()) {
+    for (const char c : text) {
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }
@@ -519,8 +519,9 @@ class Sequence {
                       Join(Ids(file_.params[i].begin(), file_.params[i].end())) + "]";
         }
         const std::string request =
-            "{\"original\":" + JsonText(original_) + ",\"edited\":" + JsonText(path_) +
-            ",\"party\":" + party + ",\"battle_links\":" +
+            "{\"original\":" + JsonText(test::RubyPath(original_)) +
+            ",\"edited\":" + JsonText(test::RubyPath(path_)) + ",\"party\":" + party +
+            ",\"battle_links\":" +
             (file_.battleLinks ? std::to_string(*file_.battleLinks) : "null") + ",\"params\":[" +
             params + "]}";
         const std::string answer = ruby_.Ask(request);

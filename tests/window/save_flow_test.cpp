@@ -203,6 +203,7 @@ TEST(SaveFlow, AReadOnlySaveIsRefused) {
     EXPECT_EQ(QDir(test::TempDir()).entryList(QDir::Files), QStringList{"test.sav"});
 }
 
+#ifndef _WIN32  // QFile::link makes a shortcut on Windows (save_file_windows_test.cpp links)
 // A save opened through a symbolic link: the file it leads to holds the edit, its backup beside
 // it, the link stays a link, and the path box keeps the path the user chose.
 TEST(SaveFlow, ASaveBehindALinkIsWrittenThroughIt) {
@@ -228,6 +229,7 @@ TEST(SaveFlow, ASaveBehindALinkIsWrittenThroughIt) {
     EXPECT_TRUE(harness.controls().statusLine->text().contains(real + ".bak"))
         << harness.controls().statusLine->text().toStdString();
 }
+#endif
 
 // A write that fails, of the backup or of the save itself, leaves the save as it was.
 TEST(SaveFlow, AFailedWriteIsReportedAndTheFileKept) {

@@ -505,8 +505,8 @@ TEST_F(StructurePage, ExportsARowAsJson) {
     ChooseFromMenu(Row({"Game_Party"}), "导出为 JSON…");
     ASSERT_EQ(harness.ui().messages, (QStringList{"已导出到 " + json}));
     test::RubySession ruby("tree_walk.rb");
-    EXPECT_EQ(ruby.Ask(R"({"save": ")" + save.toStdString() + R"(", "json": ")" +
-                       json.toStdString() + R"(", "dump": 2})"),
+    EXPECT_EQ(ruby.Ask(R"({"save": ")" + test::RubyPath(save) + R"(", "json": ")" +
+                       test::RubyPath(json) + R"(", "dump": 2})"),
               "SAME\n");
 
     harness.ui().exportChoices.push_back(test::TempDir() + "/no such folder/party.json");

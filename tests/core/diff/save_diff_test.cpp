@@ -115,7 +115,8 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
         const QString before = test::BuildSaveFile(c.before, "before.sav");
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
-        EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
+        EXPECT_EQ(lines,
+                  SortedLines(ruby.Ask(test::RubyPath(before) + "\t" + test::RubyPath(after))));
         ExpectMirrored(before, after, lines);
         if (*c.expected == '\0') {
             EXPECT_TRUE(lines.empty());
@@ -192,7 +193,8 @@ TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
         const QString before = test::BuildSaveFile(c.before, "before.sav");
         const QString after = test::BuildSaveFile(c.after, "after.sav");
         const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
-        EXPECT_EQ(lines, SortedLines(ruby.Ask((before + "\t" + after).toStdString())));
+        EXPECT_EQ(lines,
+                  SortedLines(ruby.Ask(test::RubyPath(before) + "\t" + test::RubyPath(after))));
         ExpectMirrored(before, after, lines);
         if (c.expected != nullptr) {
             EXPECT_EQ(lines, SortedLines(c.expected));

@@ -140,7 +140,7 @@ class RouteComparison {
     std::string Read(ByteView bytes) {
         const QString path = test::TempDir() + "/compared.sav";
         test::WriteBytes(path, bytes);
-        return ruby_.Ask(path.toStdString());
+        return ruby_.Ask(test::RubyPath(path));
     }
 
     test::RubySession ruby_;

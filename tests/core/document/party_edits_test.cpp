@@ -46,7 +46,8 @@ Bytes RubyEdited(test::RubySession& ruby, ByteView save, const std::string& code
     const QString in = test::TempDir() + "/ruby_in.sav";
     const QString out = test::TempDir() + "/ruby_out.sav";
     test::WriteBytes(in, save);
-    const std::string answer = ruby.Ask(in.toStdString() + "\t" + out.toStdString() + "\t" + code);
+    const std::string answer =
+        ruby.Ask(test::RubyPath(in) + "\t" + test::RubyPath(out) + "\t" + code);
     EXPECT_EQ(answer, "ok\n") << code;
     return test::ReadBytes(out);
 }

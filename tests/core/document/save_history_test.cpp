@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 namespace tessaric {
 namespace {
 
@@ -14,7 +16,8 @@ TEST(SaveHistory, KeepsTheNewestTenOfEachFileNewestFirst) {
     ASSERT_EQ(a.size(), 10u);
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(*a[i].bytes, Bytes{static_cast<std::uint8_t>(11 - i)});
-        EXPECT_EQ(a[i].path, "/saves/a.sav");
+        // absolute: on Windows with the current drive
+        EXPECT_EQ(a[i].path, QFileInfo("/saves/a.sav").absoluteFilePath());
     }
     EXPECT_GE(a.front().replaced, a.back().replaced);
     const std::vector<SaveHistory::Version> b = history.Of("/saves/b.sav");

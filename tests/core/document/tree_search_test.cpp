@@ -66,7 +66,7 @@ TEST_F(TreeSearchTest, FindsNumbersWhereRubyDoes) {
         SCOPED_TRACE(c.query);
         const std::string found = Paths(SearchTree(*index_, c.query, 1000));
         EXPECT_FALSE(found.empty());
-        EXPECT_EQ(found, Ask(R"({"save": ")" + path_.toStdString() + R"(", "numbers": [)" +
+        EXPECT_EQ(found, Ask(R"({"save": ")" + test::RubyPath(path_) + R"(", "numbers": [)" +
                              c.range + "]}"));
     }
 }
@@ -107,7 +107,7 @@ TEST_F(TreeSearchTest, FindsIntegersInEveryFormRubyReads) {
             std::to_string(range.low) + ", " + std::to_string(range.high) + ", true, true";
         const std::string found = Paths(SearchTree(*index_, query, 1000));
         EXPECT_FALSE(found.empty());
-        EXPECT_EQ(found, Ask(R"({"save": ")" + path_.toStdString() + R"(", "numbers": [)" +
+        EXPECT_EQ(found, Ask(R"({"save": ")" + test::RubyPath(path_) + R"(", "numbers": [)" +
                              rubyRange + "]}"));
     }
 }
@@ -204,8 +204,8 @@ class JsonExport : public TreeSearchTest {
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(json.data(), static_cast<qint64>(json.size()));
         file.close();
-        return Ask(R"({"save": ")" + path_.toStdString() + R"(", "json": ")" +
-                   jsonPath.toStdString() + "\"}");
+        return Ask(R"({"save": ")" + test::RubyPath(path_) + R"(", "json": ")" +
+                   test::RubyPath(jsonPath) + "\"}");
     }
     std::string Export() {
         std::string json;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QString>
 #include <cctype>
 #include <set>
@@ -68,14 +67,15 @@ std::vector<std::string> RubyVerdicts(const std::vector<Bytes>& blobs) {
     }
     const QString path = test::TempDir() + "/blobs.bin";
     test::WriteBytes(path, file);
-    QProcess ruby;
-    ruby.start("ruby", {QString::fromStdString(kSamplesScript), "verdicts", path});
-    if (!ruby.waitForFinished(300000) || ruby.exitCode() != 0) {
-        ADD_FAILURE() << "ruby verdicts failed: " << ruby.readAllStandardError().toStdString();
+    test::RubyProcess ruby({QString::fromStdString(kSamplesScript), "verdicts",
+                            QString::fromStdString(test::RubyPath(path))});
+    ruby.CloseWrite();
+    if (!ruby.Finish(300000)) {
+        ADD_FAILURE() << "ruby verdicts failed: " << ruby.StandardError().toStdString();
         return {};
     }
     std::vector<std::string> verdicts;
-    std::istringstream lines(ruby.readAllStandardOutput().toStdString());
+    std::istringstream lines(ruby.StandardOutput().toStdString());
     for (std::string line; std::getline(lines, line);) verdicts.push_back(line);
     EXPECT_EQ(verdicts.size(), blobs.size());
     return verdicts;

@@ -19,7 +19,9 @@
 
 #include "support/ruby_save.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 #ifdef __linux__
@@ -38,10 +40,6 @@ namespace fs = std::filesystem;
 
 const Bytes kOld = {0x04, 0x08, 0x30};
 const Bytes kNew = {0x04, 0x08, 0x54, 0x55};
-
-QString SystemText(int error) {
-    return QString::fromLocal8Bit(std::generic_category().message(error));
-}
 
 // The names, sorted, on one line.
 std::string Listing(QStringList names) {
@@ -146,8 +144,10 @@ TEST(SaveFileWriter, BacksUpTheFileBeforeTheRunsFirstWriteOnly) {
     EXPECT_EQ(first.backupPath, path + ".bak");
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
+#ifndef _WIN32  // a Windows file has no mode beyond its read-only attribute
     EXPECT_EQ(QFile::permissions(path) & 0x7077, mode);
     EXPECT_EQ(QFile::permissions(path + ".bak") & 0x7077, mode);
+#endif
 
     const Bytes third = {0x04, 0x08, 0x46};
     const FileWriteResult second = writer.Write(path, third);
@@ -183,7 +183,9 @@ TEST(SaveFileWriter, EveryRunKeepsItsBackupTheNewestTenStay) {
             backups << name;
         }
         EXPECT_EQ(test::ReadBytes(result.backupPath), before);
+#ifndef _WIN32  // a Windows file has no mode beyond its read-only attribute
         EXPECT_EQ(QFile::permissions(result.backupPath) & 0x7077, mode);
+#endif
     }
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
     // the second run's backup, the oldest time-stamped one, made way for the twelfth run's
@@ -255,8 +257,10 @@ TEST(SaveFileWriter, AWriteAtTheLastMomentIsKept) {
         std::function<void(const QString&)> otherProgram;
         int exchanges;  // the swap and the swap back, or the one that was not supported
     } cases[] = {
+#ifndef _WIN32  // Windows exchanges no files
         {"exchanged, written in place", ExchangeFiles, inPlace, 2},
         {"exchanged, replaced", ExchangeFiles, byRename, 2},
+#endif
         {"no exchange, written in place", notSupported, inPlace, 1},
         {"no exchange, replaced", notSupported, byRename, 1},
     };
@@ -290,6 +294,7 @@ TEST(SaveFileWriter, AWriteAtTheLastMomentIsKept) {
     }
 }
 
+#ifndef _WIN32  // Windows exchanges no files
 // Should the other program's bytes not go back in place, the new bytes stay in the save and
 // the other program's are kept as a backup, which the writer names.
 TEST(SaveFileWriter, AWriteAtTheLastMomentThatCannotGoBackIsKeptAsABackup) {
@@ -319,6 +324,7 @@ TEST(SaveFileWriter, AWriteAtTheLastMomentThatCannotGoBackIsKeptAsABackup) {
     EXPECT_EQ(FilesIn(test::TempDir()),
               Listing({"a.sav", "a.sav.bak", QFileInfo(result.keptChangedPath).fileName()}));
 }
+#endif
 
 // A step of the writing that fails, of the backup or of the save, leaves the save and every
 // earlier backup as they were and no new file behind, and says why.
@@ -501,12 +507,40 @@ TEST(SaveFileWriter, ReasonsInChinese) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(ReasonFor({c.error, std::generic_category()}), c.reason);
+#ifndef _WIN32
         // std::filesystem reports the same numbers in the system's category
         EXPECT_EQ(ReasonFor({c.error, std::system_category()}), c.reason);
+#endif
     }
+#ifdef _WIN32
+    // Windows' own calls, and std::filesystem there, report Windows' codes
+    const struct {
+        DWORD error;
+        QString reason;
+    } windowsCases[] = {
+        {ERROR_DISK_FULL, "磁盘空间不足"},
+        {ERROR_HANDLE_DISK_FULL, "磁盘空间不足"},
+        {ERROR_ACCESS_DENIED, "没有权限"},
+        {ERROR_SHARING_VIOLATION, "文件正被其他程序使用"},
+        {ERROR_LOCK_VIOLATION, "文件正被其他程序使用"},
+        {ERROR_FILE_NOT_FOUND, "文件或文件夹不存在"},
+        {ERROR_PATH_NOT_FOUND, "文件或文件夹不存在"},
+        {ERROR_FILENAME_EXCED_RANGE, "路径或文件名过长"},
+        {ERROR_WRITE_PROTECT, "文件系统是只读的"},
+        {ERROR_FILE_EXISTS, "同名的文件已经存在"},
+        {ERROR_NOT_SAME_DEVICE, "不能在不同的磁盘或分区之间移动文件"},
+        {9999, "系统错误（错误号 9999）"},
+    };
+    for (const auto& c : windowsCases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReasonFor({static_cast<int>(c.error), std::system_category()}), c.reason);
+    }
+#endif
+#ifndef _WIN32  // Windows calls a name too long an invalid name
     // as a real failure gives it: a name longer than the system takes
     const QString tooLong = test::TempDir() + "/" + QString(300, 'a') + ".sav";
     EXPECT_EQ(ReadSaveFile(tooLong).error, "路径或文件名过长");
+#endif
 }
 
 #ifndef _WIN32
@@ -568,8 +602,10 @@ TEST(SaveFileWriter, RefusesAReadOnlySave) {
         QFile::Permissions mode;
     } cases[] = {
         {"0444", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+#ifndef _WIN32  // a Windows file is read-only for all or for none
         {"0464, only its group may write",
          QFile::ReadOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -665,6 +701,10 @@ TEST(SaveFileWriter, RemovesTheTemporaryFilesACrashLeft) {
 }
 
 #ifdef __linux__
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
+
 // Run as root, the save and its backup keep the save's owner and group.
 TEST(SaveFileWriter, KeepsTheOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";

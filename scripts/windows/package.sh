@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Makes the portable zip of the Windows build, build/windows-cross/TessaricSaveEditor-<version>-
+# win64.zip: the program (its icon inside), the DLLs of Qt, ICU and the compiler's runtime it
+# loads, Qt's platform and style plugins, Qt's Chinese translations, 说明.txt and the licences of
+# all it bundles; stripped. Runs from any folder without an installer.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+build="$repo_root/build/windows-cross"
+version="$(sed -n 's/^project(tessaric_save_editor VERSION \([0-9.]*\).*/\1/p' "$repo_root/CMakeLists.txt")"
+name="TessaricSaveEditor-$version-win64"
+stage="$build/package/$name"
+icu_version="$(dpkg-query -W -f='${Version}' libicu-dev)"
+icu_major="${icu_version%%.*}"
+
+rm -rf "$build/package" "$build/$name.zip"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/licenses/Qt"
+
+cp "$build/app/tessaric_save_editor.exe" "$stage/"
+cp "$windows_qt"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+cp "$windows_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$windows_qt"/plugins/styles/*.dll "$stage/styles/"
+# ICU's install puts its DLLs under lib/ or bin/, by version
+for library in icuuc icuin icudt; do
+    find "$windows_icu" -name "$library$icu_major.dll" -exec cp {} "$stage/" \; -quit
+done
+cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
+    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+# qt_zh_CN.qm is the catalog of all of Qt; it loads the Qt Base one beside it.
+cp /usr/share/qt6/translations/{qt,qtbase}_zh_CN.qm "$stage/translations/"
+# Qt looks for its translations where this says, relative to the program.
+printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
+cp "$repo_root/packaging/windows/说明.txt" "$stage/"
+
+qt_source="$(echo "$windows_cache"/src/qt6-base-*/)"
+icu_source="$(echo "$windows_cache"/src/icu-*/)"
+cp "$repo_root/LICENSE" "$stage/licenses/TessaricSaveEditor.txt"
+cp "$qt_source"/LICENSES/*.txt "$stage/licenses/Qt/"
+cp "$icu_source/LICENSE" "$stage/licenses/ICU.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/GCC-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-winpthreads.txt"
+
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+(cd "$build/package" && zip -q -r -9 "$build/$name.zip" "$name")
+echo "$build/$name.zip: $(du -h "$build/$name.zip" | cut -f1)"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine: CTest's cross-compiling emulator for every test program of
+# the windows-cross build. The program finds the DLLs of Qt, ICU and the compiler's runtime, and
+# the tests reach the host's Ruby through tests/support/ruby_bridge.rb.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+make_wine_prefix
+path=""
+for folder in "${windows_dll_folders[@]}"; do
+    path+="Z:${folder//\//\\};"
+done
+export WINEPATH="$path${WINEPATH:-}"
+
+port_file="$(mktemp)"
+ruby "$repo_root/tests/support/ruby_bridge.rb" >"$port_file" &
+bridge=$!
+trap 'kill "$bridge" 2>/dev/null; rm -f "$port_file"' EXIT
+until [[ -s $port_file ]]; do
+    kill -0 "$bridge" 2>/dev/null || { echo "the Ruby bridge did not start" >&2; exit 1; }
+    sleep 0.05
+done
+TESSARIC_RUBY_BRIDGE="$(head -n 1 "$port_file")"
+export TESSARIC_RUBY_BRIDGE
+
+status=0
+wine "$@" || status=$?
+exit "$status"
