@@ -39,9 +39,8 @@ bool SaveFlow::Restore(SaveImage bytes) {
 
 void SaveFlow::SettleChangedFile() {
     if (!document_.IsOpen() || !holder_.IsModified()) return;
-    std::error_code error;
-    const auto fileTime = std::filesystem::last_write_time(NativePath(document_.path), error);
-    if (error || fileTime == askedAbout_) return;
+    std::filesystem::file_time_type fileTime;
+    if (LastWriteTime(document_.path, fileTime) || fileTime == askedAbout_) return;
     if (AskAboutChangedFile(fileTime) == ChangedFileAnswer::kOverwrite) {
         Write(document_.bytes, EditsDone(), true);
     }
@@ -128,12 +127,12 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
                  result.keptChangedPath);
     }
     history_.Record(document_.path, onDisk.bytes);
-    std::error_code error;
+    std::filesystem::file_time_type written;
     // an unknown time only costs a comparison of the bytes at the next save
-    const auto written = std::filesystem::last_write_time(NativePath(document_.path), error);
+    if (LastWriteTime(document_.path, written)) written = {};
     const QString saved = QStringLiteral("已保存 ") +
                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done;
-    holder_.Saved(std::move(bytes), error ? std::filesystem::file_time_type{} : written);
+    holder_.Saved(std::move(bytes), written);
     statusLine_.SetBackupNote(note.isEmpty() ? saved : saved + QStringLiteral("；") + note);
     return true;
 }

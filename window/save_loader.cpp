@@ -62,9 +62,8 @@ void SaveLoader::OpenFile(const QString& path) {
 SaveLoader::DiskCheck SaveLoader::CheckFileOnDisk() {
     const SaveDocument& document = holder_.document();
     if (!document.IsOpen()) return DiskCheck::kAsRead;
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(NativePath(document.path), error);
-    if (!error && time == document.fileTime) return DiskCheck::kAsRead;
+    std::filesystem::file_time_type time;
+    if (!LastWriteTime(document.path, time) && time == document.fileTime) return DiskCheck::kAsRead;
     const FileReadResult read = ReadSaveFile(document.path);
     if (read.ok && read.bytes == document.fileBytes) {
         holder_.FileUnchanged(read.modified);

@@ -32,6 +32,12 @@ std::error_code ResolvePath(const QString& path, QString& target) {
     return error;
 }
 
+std::error_code LastWriteTime(const QString& path, std::filesystem::file_time_type& time) {
+    std::error_code error;
+    time = std::filesystem::last_write_time(NativePath(path), error);
+    return error;
+}
+
 std::error_code OwnerOf(const QString& path, std::optional<FileOwner>& owner) {
     owner.reset();
     struct stat status {};

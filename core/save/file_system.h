@@ -1,9 +1,9 @@
 #pragma once
 // The few file calls that differ between systems, each reporting the system's own error code:
-// the form of a path, where a link leads, a new file written step by step, putting it in the
-// place of another, the sync of a folder, a file's owner, the removal of a new file a crash left
-// behind, and opening a file for reading without ever waiting on it. file_system.cpp holds them
-// for POSIX systems, file_system_windows.cpp for Windows.
+// the form of a path, where a link leads, when a file was last written, a new file written step by
+// step, putting it in the place of another, the sync of a folder, a file's owner, the removal of a
+// new file a crash left behind, and opening a file for reading without ever waiting on it.
+// file_system.cpp holds them for POSIX systems, file_system_windows.cpp for Windows.
 
 #include <QIODevice>
 #include <QString>
@@ -26,6 +26,11 @@ QString FromNativePath(const std::filesystem::path& path);
 
 // The absolute path of the file `path` leads to, through every symbolic link (and junction).
 std::error_code ResolvePath(const QString& path, QString& target);
+
+// When the file `path` leads to was last written, as finely as the system keeps it. A save is
+// taken for unchanged while its time stays the same, so whole seconds (std::filesystem's time on
+// Windows) would miss a write within the second of the last read.
+std::error_code LastWriteTime(const QString& path, std::filesystem::file_time_type& time);
 
 // The reason shown to the user, in Chinese ("磁盘空间不足", "没有权限" ...): every error a
 // file step can give has its text, any other names its number ("系统错误（错误号 N）").

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,25 @@ std::error_code ResolvePath(const QString& path, QString& target) {
         name.resize(length);  // the size asked for, the terminating zero included
     }
     target = FromNativePath(name);
+    return {};
+}
+
+std::error_code LastWriteTime(const QString& path, std::filesystem::file_time_type& time) {
+    // Through a handle, as GetFileAttributesExW would tell a link's own time.
+    const Handle file =
+        Owned(CreateFileW(NativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILETIME written{};
+    if (!file || !GetFileTime(file.get(), nullptr, nullptr, &written)) return LastWindowsError();
+    // steps of 100 ns since 1601, the Unix epoch 11644473600 seconds later
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    const Ticks sinceUnixEpoch =
+        Ticks(static_cast<std::int64_t>((std::uint64_t{written.dwHighDateTime} << 32U) |
+                                        written.dwLowDateTime)) -
+        std::chrono::seconds(11'644'473'600);
+    time = std::chrono::time_point_cast<std::filesystem::file_time_type::duration>(
+        std::chrono::file_clock::from_sys(std::chrono::sys_time<Ticks>(sinceUnixEpoch)));
     return {};
 }
 

@@ -184,11 +184,13 @@ Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
             pruned.aheadOfClock = true;
             continue;
         }
-        const fs::file_time_type written = fs::last_write_time(NativePath(backup.path), error);
-        if (!error) older.emplace_back(written, backup.path);  // one not looked at stays
+        fs::file_time_type written;
+        if (!LastWriteTime(backup.path, written)) {
+            older.emplace_back(written, backup.path);  // one not looked at stays
+        }
     }
-    // Times alike (a clock of whole seconds, as std::filesystem reads them on Windows) keep the
-    // listing's order, the newest name first.
+    // Times alike (a file system that keeps coarse times) keep the listing's order, the newest
+    // name first.
     std::stable_sort(older.begin(), older.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t old = kStampedBackupsKept - 1; old < older.size(); ++old) {
@@ -212,9 +214,9 @@ FileReadResult ReadSaveFile(const QString& path) {
     const qint64 size = file.size();
     if (size > kLargestSave) return Refused(ReadFailure::TooLarge, "文件过大，不是游戏存档");
     FileReadResult result;
-    std::error_code error;
-    result.modified = fs::last_write_time(NativePath(path), error);
-    if (error) return Refused(ReadFailure::System, ReasonFor(error));
+    if (const std::error_code error = LastWriteTime(path, result.modified)) {
+        return Refused(ReadFailure::System, ReasonFor(error));
+    }
 
     // Read straight into the result: one allocation of the file's size, no copy.
     result.bytes.resize(static_cast<std::size_t>(size));
@@ -239,11 +241,11 @@ QString ReadFailureMessage(const QString& path, const FileReadResult& read) {
 }
 
 bool FileUnchanged(const QString& path, const LoadedFile& loaded) {
-    const fs::path native = NativePath(path);
     const auto sameSizeAndTime = [&] {
         std::error_code error;
-        return fs::file_size(native, error) == loaded.bytes.size() && !error &&
-               fs::last_write_time(native, error) == loaded.modified && !error;
+        fs::file_time_type time;
+        return fs::file_size(NativePath(path), error) == loaded.bytes.size() && !error &&
+               !LastWriteTime(path, time) && time == loaded.modified;
     };
     // The size and the time tell most changes without reading the file; looked at again after
     // the bytes were compared, they tell a write made meanwhile.
