@@ -11,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     if (tessaric::AsksForTextOnly(argc, argv)) {
+        tessaric::WriteToParentConsole();
         QCoreApplication application(argc, argv);
         tessaric::SetUpApplication(application);
         tessaric::SaveToOpen(QCoreApplication::arguments());  // prints and exits

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "diff/save_diff.h"
 #include "document/json_export.h"
@@ -46,6 +49,15 @@ std::string OnOneLine(std::string_view text) {
         }
     }
     return line;
+}
+
+// Writes `text` and ends the program. QCommandLineParser would show its help, version and
+// errors in a message box on Windows, where a windowed program has no console: written here,
+// they reach the standard streams on every system.
+[[noreturn]] void ExitWithText(std::FILE* stream, const QString& text, int code) {
+    std::fputs(qUtf8Printable(text), stream);
+    std::fflush(stream);
+    std::exit(code);
 }
 
 }  // namespace
@@ -82,6 +94,20 @@ bool AsksForTextOnly(int argc, const char* const argv[]) {
         }
     }
     return false;
+}
+
+void WriteToParentConsole() {
+#ifdef _WIN32
+    // A windowed program has no console: started from one, its standard streams lead nowhere
+    // unless they were redirected.
+    const bool noOutput = GetStdHandle(STD_OUTPUT_HANDLE) == nullptr;
+    const bool noErrors = GetStdHandle(STD_ERROR_HANDLE) == nullptr;
+    if ((noOutput || noErrors) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        // should the console not open, the text is lost as it was before
+        if (noOutput) (void)std::freopen("CONOUT$", "w", stdout);
+        if (noErrors) (void)std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
 }
 
 int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out, std::FILE* errors,
@@ -141,8 +167,8 @@ QString SaveToOpen(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Tessaric 存档修改器：修改游戏存档（.sav）中的队伍、编成所、六围与金钱。"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("存档"), QStringLiteral("启动后打开的存档"),
                                  QStringLiteral("[存档]"));
     const QCommandLineOption exportJson(QStringLiteral("export-json"),
@@ -166,7 +192,19 @@ QString SaveToOpen(const QStringList& arguments) {
             "与 --export-json 一起：游戏数据中有名称的编号（武将、物品、武器、防具、开关等）"
             "写成 {\"@value\": 编号, \"@label\": 名称}，名称取自存档所在的游戏文件夹"));
     parser.addOption(names);
-    parser.process(arguments);
+    if (!parser.parse(arguments)) {
+        ExitWithText(stderr, QCoreApplication::applicationName() + ": " + parser.errorText() + '\n',
+                     EXIT_FAILURE);
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        ExitWithText(stdout, parser.helpText(), EXIT_SUCCESS);
+    }
+    if (parser.isSet(version)) {
+        ExitWithText(stdout,
+                     QCoreApplication::applicationName() + ' ' +
+                         QCoreApplication::applicationVersion() + '\n',
+                     EXIT_SUCCESS);
+    }
     if (parser.isSet(exportJson)) {
         std::exit(ExportJson(parser.value(exportJson), parser.isSet(names)));
     }
@@ -178,7 +216,7 @@ QString SaveToOpen(const QStringList& arguments) {
         }
         std::exit(CompareSaveFiles(saves[0], saves[1], stdout, stderr, parser.isSet(labels)));
     }
-    if (saves.size() > 1) parser.showHelp(EXIT_FAILURE);
+    if (saves.size() > 1) ExitWithText(stderr, parser.helpText(), EXIT_FAILURE);
     // Resolved now, against the folder the command was given in.
     return saves.isEmpty() ? QString() : QFileInfo(saves.front()).absoluteFilePath();
 }

@@ -20,6 +20,10 @@ void SetUpApplication(QCoreApplication& application);
 // answered before the window system is reached, so that they work where there is no display.
 bool AsksForTextOnly(int argc, const char* const argv[]);
 
+// On Windows, where the editor is a windowed program, sends standard output and standard error
+// that lead nowhere to the console the program was started from, if any. Nothing elsewhere.
+void WriteToParentConsole();
+
 // --diff BEFORE AFTER: one line per difference, "path<TAB>value before<TAB>value after" (a tab or
 // line break inside a value written as \t, \n, \r). Returns the exit code: 0 when the saves
 // are equal, 1 when they differ, 2 when either cannot be read or fails the structure check,
