@@ -67,13 +67,16 @@ void SetUpApplication(QCoreApplication& application) {
     QCoreApplication::setApplicationName(QStringLiteral("tessaric_save_editor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARIC_VERSION));
 
-    // "qt_zh_CN" is the catalog of every Qt module both in a Qt installation and in the
-    // translations Qt's deploy tool gathers next to the program.
+    // Qt Base's catalog holds every Qt text the editor shows: a Qt installation has it, and so
+    // has the Windows zip; Qt's deploy tool merges it into "qt_zh_CN" next to the program.
+    // (A Qt installation's "qt_zh_CN" only names the catalogs of all Qt's modules, and loads
+    // none when one of them is missing.)
     auto* translator = new QTranslator(&application);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qt_zh_CN"), folder) ||
+    if (!(translator->load(QStringLiteral("qtbase_zh_CN"), folder) ||
+          translator->load(QStringLiteral("qt_zh_CN"), folder)) ||
         !QCoreApplication::installTranslator(translator)) {
-        qWarning("Qt's Chinese translations (qt_zh_CN.qm) could not be loaded from %s",
+        qWarning("Qt's Chinese translations (qtbase_zh_CN.qm) could not be loaded from %s",
                  qUtf8Printable(folder));
     }
     // Qt's texts that follow the default locale, such as the file types in the file dialog.

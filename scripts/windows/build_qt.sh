@@ -47,6 +47,6 @@ cmake --build . --parallel "$(nproc)"
 cmake --install .
 # Qt's Chinese translations, which the program loads from Qt's own folder (Debian's, as on Linux)
 mkdir -p "$windows_qt/translations"
-cp /usr/share/qt6/translations/{qt,qtbase}_zh_CN.qm "$windows_qt/translations/"
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$windows_qt/translations/"
 touch "$stamp"
 echo "Qt for Windows installed in $windows_qt"

@@ -26,8 +26,9 @@ for library in icuuc icuin icudt; do
 done
 cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
     /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
-# qt_zh_CN.qm is the catalog of all of Qt; it loads the Qt Base one beside it.
-cp /usr/share/qt6/translations/{qt,qtbase}_zh_CN.qm "$stage/translations/"
+# Qt Base's catalog holds all Qt texts the editor shows (Debian's qt_zh_CN.qm would load only
+# with the catalogs of every Qt module beside it).
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
 # Qt looks for its translations where this says, relative to the program.
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$stage/qt.conf"
 cp "$repo_root/packaging/windows/说明.txt" "$stage/"
