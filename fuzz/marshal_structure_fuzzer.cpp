@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (check.ok) {
         // A pass is a whole save: at least one dump of version 4.8 that ends at the end.
         if (size < 3 || data[0] != 0x04 || data[1] != 0x08) std::abort();
-        if (check.offset != size || check.fault != StructureFault::kNone) std::abort();
+        if (check.offset != size || check.fault != tessaric::StructureFault::kNone) std::abort();
     } else {
-        if (check.offset > size || check.fault == StructureFault::kNone) std::abort();
+        if (check.offset > size || check.fault == tessaric::StructureFault::kNone) std::abort();
     }
     // The answer depends on the bytes alone.
     const tessaric::StructureCheck again = tessaric::CheckMarshalStructure(bytes);

@@ -130,7 +130,7 @@ MembersPage::MembersPage(TabControl* tabs, const Design& design, DocumentHolder&
     count_ = MakeCountBox(box, d.count, {68, 302, 55, 24});
     Describe(countLabel, count_, subject + QStringLiteral(" 武将总数"));
 
-    filter_ = Make<QLineEdit>(box, d.filter, {376, 17, 76, 24});
+    filter_ = Make<QLineEdit>(box, d.filter, {374, 17, 56, 24});  // ends with the pool
     filter_->setPlaceholderText(QStringLiteral("筛选"));
     filter_->setToolTip(QStringLiteral("按名称或编号筛选武将池"));
     showUnknown_ = Make<QCheckBox>(box, d.unknown, {310, 292, 130, 24});
