@@ -19,6 +19,7 @@
 
 #include "diff/save_diff.h"
 #include "document/json_export.h"
+#include "file_texts.h"
 #include "gamedata/game_data.h"
 #include "main_window.h"
 #include "outcome_texts.h"
@@ -120,7 +121,7 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
     for (int i = 0; i < 2; ++i) {
         FileReadResult read = ReadSaveFile(paths[i]);
         if (!read.ok) {
-            std::fprintf(errors, "%s\n", qUtf8Printable(ReadFailureMessage(paths[i], read)));
+            std::fprintf(errors, "%s\n", qUtf8Printable(ReadFailureText(paths[i], read.problem)));
             return 2;
         }
         auto bytes = std::make_shared<const Bytes>(std::move(read.bytes));
@@ -227,7 +228,7 @@ QString SaveToOpen(const QStringList& arguments) {
 int ExportJson(const QString& save, bool withNames) {
     const FileReadResult read = ReadSaveFile(save);
     if (!read.ok) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(ReadFailureMessage(save, read)));
+        std::fprintf(stderr, "%s\n", qUtf8Printable(ReadFailureText(save, read.problem)));
         return EXIT_FAILURE;
     }
     const IndexedStructure indexed = IndexMarshalStructure(read.bytes);

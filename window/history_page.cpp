@@ -18,6 +18,7 @@
 #include "difference_model.h"
 #include "document/save_document.h"
 #include "document_holder.h"
+#include "file_texts.h"
 #include "load/party_fields.h"
 #include "outcome_texts.h"
 #include "save/marshal_index.h"
@@ -195,7 +196,7 @@ void HistoryPage::Refresh() {
             if (!bytes) {
                 FileReadResult file = ReadSaveFile(version.path);
                 if (!file.ok) {
-                    version.unreadable = file.error;
+                    version.unreadable = FileProblemText(file.problem);
                     version.compared = true;
                     continue;
                 }
@@ -342,7 +343,7 @@ void HistoryPage::Restore() {
         FileReadResult read = ReadSaveFile(chosen->path);
         if (!read.ok) {
             userInterface_.ShowMessage(window(), MessageKind::kWarning,
-                                       ReadFailureMessage(chosen->path, read));
+                                       ReadFailureText(chosen->path, read.problem));
             return;
         }
         bytes = std::move(read.bytes);

@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "document_holder.h"
+#include "file_texts.h"
 #include "save/file_system.h"
 #include "save/marshal_structure.h"
 #include "save/save_file.h"
@@ -84,7 +85,7 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     // bytes now would throw that away unless the player says so.
     const FileReadResult onDisk = ReadSaveFile(document_.path);
     if (!onDisk.ok) {
-        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + onDisk.error);
+        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + FileProblemText(onDisk.problem));
         return false;
     }
     if (!MayReplace(onDisk, overwriteChosen)) return false;
@@ -100,7 +101,9 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     // the backup is kept even when the save itself fails afterwards
     QString note;
     if (!result.backupPath.isEmpty()) note = QStringLiteral("已备份原存档：") + result.backupPath;
-    if (!result.warning.isEmpty()) note += (note.isEmpty() ? "" : "；") + result.warning;
+    if (const QString warnings = SideProblemsText(result.warnings); !warnings.isEmpty()) {
+        note += (note.isEmpty() ? "" : "；") + warnings;
+    }
     if (result.backupsAheadOfClock) {
         note += (note.isEmpty() ? "" : "；") +
                 QStringLiteral("有备份的时间晚于电脑的时钟，电脑的时钟可能不准；这些备份都已保留");
@@ -114,8 +117,8 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
         Tell(MessageKind::kWarning,
              QStringLiteral(
                  "存档正被其他程序（例如游戏）打开，不能替换，未写入；请关闭该程序后再保存"));
-    } else if (!result.ok) {
-        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + result.error);
+    } else if (result.error) {
+        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + FileProblemText(*result.error));
     }
     if (!result.ok) {
         if (!note.isEmpty()) statusLine_.SetBackupNote(note);

@@ -5,6 +5,7 @@
 
 #include "document/save_document.h"
 #include "document_holder.h"
+#include "file_texts.h"
 #include "save/file_system.h"
 #include "save/marshal_format.h"
 #include "save/save_file.h"
@@ -100,7 +101,7 @@ void SaveLoader::Load(const QString& path) {
         pathBox_->clear();
         holder_.Load(SaveDocument{});
         ShowHowToBegin();
-        Warn(ReadFailureMessage(path, read));
+        Warn(ReadFailureText(path, read.problem));
         return;
     }
     pathBox_->setText(path);

@@ -141,26 +141,27 @@ std::error_code RemoveAbandonedFile(const QString& path) {
     return error;
 }
 
-std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
+std::optional<FileProblem> OpenRegularFile(QFile& file, const QString& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(NativePath(path), error);
-    if (error) return OpenFailure{.reason = ReasonFor(error)};
-    if (!std::filesystem::is_regular_file(status)) return OpenFailure{.notRegularFile = true};
+    if (error) return FileProblem{.error = error};
+    if (!std::filesystem::is_regular_file(status))
+        return FileProblem{.fault = FileFault::kNotRegularFile};
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; fstat then refuses it.
     const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return OpenFailure{.reason = ReasonFor(LastSystemError())};
+    if (fd < 0) return FileProblem{.error = LastSystemError()};
     struct stat opened {};
     if (fstat(fd, &opened) != 0) {
-        const OpenFailure failure{.reason = ReasonFor(LastSystemError())};
+        const FileProblem failure{.error = LastSystemError()};
         ::close(fd);
         return failure;
     }
     if (!S_ISREG(opened.st_mode)) {
         ::close(fd);
-        return OpenFailure{.notRegularFile = true};
+        return FileProblem{.fault = FileFault::kNotRegularFile};
     }
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFile::AutoCloseHandle)) {
-        const OpenFailure failure{.reason = QStringLiteral("无法打开文件")};
+        const FileProblem failure{.fault = FileFault::kNotOpened};
         ::close(fd);
         return failure;
     }

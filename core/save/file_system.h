@@ -13,6 +13,8 @@
 #include <optional>
 #include <system_error>
 
+#include "save/file_problem.h"
+
 class QFile;
 
 namespace tessaric {
@@ -31,10 +33,6 @@ std::error_code ResolvePath(const QString& path, QString& target);
 // taken for unchanged while its time stays the same, so whole seconds (std::filesystem's time on
 // Windows) would miss a write within the second of the last read.
 std::error_code LastWriteTime(const QString& path, std::filesystem::file_time_type& time);
-
-// The reason shown to the user, in Chinese ("磁盘空间不足", "没有权限" ...): every error a
-// file step can give has its text, any other names its number ("系统错误（错误号 N）").
-QString ReasonFor(std::error_code error);
 
 // Who owns a file, on systems whose files have owners.
 struct FileOwner {
@@ -104,14 +102,10 @@ std::error_code ExchangeFiles(const QString& first, const QString& second);
 // is no one's could not be removed.
 std::error_code RemoveAbandonedFile(const QString& path);
 
-struct OpenFailure {
-    bool notRegularFile = false;  // a FIFO, device, socket or folder
-    QString reason = {};          // the system's reason otherwise
-};
-
 // Opens a regular file for reading without ever waiting: anything else is refused before it is
 // opened (opening a FIFO waits for a writer; opening a device can have effects of its own), and
-// again after, should something else have been put in its place in between.
-std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path);
+// again after, should something else have been put in its place in between. Says why it could
+// not: kNotRegularFile, kNotOpened or the system's reason.
+std::optional<FileProblem> OpenRegularFile(QFile& file, const QString& path);
 
 }  // namespace tessaric

@@ -206,7 +206,7 @@ std::error_code RemoveAbandonedFile(const QString& path) {
     return {};
 }
 
-std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
+std::optional<FileProblem> OpenRegularFile(QFile& file, const QString& path) {
     // Shared in every way: reading a save never stands in the way of the game. A folder opens
     // only with backup semantics, so it fails here, and a device is told by its type.
     Handle opened = Owned(CreateFileW(NativePath(path).c_str(), GENERIC_READ,
@@ -216,16 +216,17 @@ std::optional<OpenFailure> OpenRegularFile(QFile& file, const QString& path) {
         const std::error_code error = LastWindowsError();
         const DWORD attributes = GetFileAttributesW(NativePath(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            return OpenFailure{.notRegularFile = true};
+            return FileProblem{.fault = FileFault::kNotRegularFile};
         }
-        return OpenFailure{.reason = ReasonFor(error)};
+        return FileProblem{.error = error};
     }
-    if (GetFileType(opened.get()) != FILE_TYPE_DISK) return OpenFailure{.notRegularFile = true};
+    if (GetFileType(opened.get()) != FILE_TYPE_DISK)
+        return FileProblem{.fault = FileFault::kNotRegularFile};
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(opened.get()), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return OpenFailure{.reason = ReasonFor({errno, std::generic_category()})};
+    if (fd < 0) return FileProblem{.error = {errno, std::generic_category()}};
     opened.release();  // the descriptor has it now
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFile::AutoCloseHandle)) {
-        const OpenFailure failure{.reason = QStringLiteral("无法打开文件")};
+        const FileProblem failure{.fault = FileFault::kNotOpened};
         _close(fd);
         return failure;
     }

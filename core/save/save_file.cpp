@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -23,10 +22,9 @@ namespace fs = std::filesystem;
 constexpr qint64 kLargestSave = qint64{256} << 20;
 constexpr std::size_t kStampedBackupsKept = 10;
 
-FileReadResult Refused(ReadFailure failure, QString reason) {
+FileReadResult Refused(FileProblem problem) {
     FileReadResult result;
-    result.failure = failure;
-    result.error = std::move(reason);
+    result.problem = problem;
     return result;
 }
 
@@ -49,10 +47,8 @@ bool SameBytes(const FileReadResult& read, const LoadedFile& loaded) {
                                  loaded.bytes.end());
 }
 
-// The parts that say something, one after the other.
-QString Joined(QStringList parts) {
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral("；"));
+void Append(std::vector<SideProblem>& to, const std::vector<SideProblem>& more) {
+    to.insert(to.end(), more.begin(), more.end());
 }
 
 // A name for a new file next to `path` that nothing has yet, which LeftoverNames() knows.
@@ -94,37 +90,34 @@ std::error_code CreateNextTo(const QString& path, NewFile& file, QString& create
     return error;
 }
 
-// Closes and removes the new file that is not to be used (Windows removes no open file). Says
-// so when it cannot be removed.
-QString Discard(NewFile& file, const QString& path) {
-    file.Close();  // how the close went adds nothing: the file goes
+// Removes a temporary file; says so when it cannot.
+std::vector<SideProblem> RemoveTemporary(const QString& path) {
     std::error_code error;
     if (!fs::remove(NativePath(path), error) && error) {
-        return QStringLiteral("未能删除临时文件 %1（%2）").arg(path, ReasonFor(error));
+        return {{SideStep::kRemoveTemporary, error, path}};
     }
     return {};
 }
 
-// The reason a step failed, with a word about the new file when it cannot be removed.
-QString Discarding(NewFile& file, const QString& path, const QString& reason) {
-    const QString left = Discard(file, path);
-    return left.isEmpty() ? reason : reason + QStringLiteral("；") + left;
+// Closes and removes the new file that is not to be used (Windows removes no open file).
+std::vector<SideProblem> Discard(NewFile& file, const QString& path) {
+    file.Close();  // how the close went adds nothing: the file goes
+    return RemoveTemporary(path);
 }
 
 // Removes the new files of the save and its backups that no writer is writing: a crash left
 // them. Says which it could not.
-QStringList RemoveLeftovers(const QString& path) {
+std::vector<SideProblem> RemoveLeftovers(const QString& path) {
     const QFileInfo save(path);
     std::vector<std::pair<fs::path, QRegularExpressionMatch>> leftovers;
     std::error_code error =
         FilesMatching(save.absolutePath(), LeftoverNames(save.fileName()), leftovers);
-    if (error) return {QStringLiteral("未能列出遗留的临时文件（%1）").arg(ReasonFor(error))};
-    QStringList warnings;
+    if (error) return {{SideStep::kListLeftovers, error}};
+    std::vector<SideProblem> warnings;
     for (const auto& [leftover, match] : leftovers) {
         const QString name = FromNativePath(leftover);
         if ((error = RemoveAbandonedFile(name))) {
-            warnings
-                << QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(name, ReasonFor(error));
+            warnings.push_back({SideStep::kRemoveLeftover, error, name});
         }
     }
     return warnings;
@@ -153,17 +146,8 @@ QString KeepAsBackup(const QString& kept, const QString& path) {
     return error ? kept : backup;
 }
 
-// Removes the second name of the replaced file; says so when it cannot.
-QString RemoveKept(const QString& kept) {
-    std::error_code error;
-    if (!fs::remove(NativePath(kept), error) && error) {
-        return QStringLiteral("未能删除临时文件 %1（%2）").arg(kept, ReasonFor(error));
-    }
-    return {};
-}
-
 struct Pruned {
-    QStringList warnings;
+    std::vector<SideProblem> warnings;
     bool aheadOfClock = false;
 };
 
@@ -174,7 +158,7 @@ struct Pruned {
 Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
     std::error_code error;
     const std::vector<StampedBackup> backups = ListStampedBackups(path, error);
-    if (error) return {{QStringLiteral("未能列出旧备份（%1）").arg(ReasonFor(error))}};
+    if (error) return {{{SideStep::kListBackups, error}}};
     Pruned pruned;
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<std::pair<fs::file_time_type, QString>> older;
@@ -196,8 +180,7 @@ Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
     for (std::size_t old = kStampedBackupsKept - 1; old < older.size(); ++old) {
         const QString& backup = older[old].second;
         if (!fs::remove(NativePath(backup), error) && error) {
-            pruned.warnings
-                << QStringLiteral("未能删除旧备份 %1（%2）").arg(backup, ReasonFor(error));
+            pruned.warnings.push_back({SideStep::kRemoveOldBackup, error, backup});
         }
     }
     return pruned;
@@ -207,15 +190,14 @@ Pruned PruneStampedBackups(const QString& path, const QString& justWritten) {
 
 FileReadResult ReadSaveFile(const QString& path) {
     QFile file;
-    if (const std::optional<OpenFailure> failure = OpenRegularFile(file, path)) {
-        return failure->notRegularFile ? Refused(ReadFailure::NotRegularFile, "不是普通文件")
-                                       : Refused(ReadFailure::System, failure->reason);
+    if (const std::optional<FileProblem> failure = OpenRegularFile(file, path)) {
+        return Refused(*failure);
     }
     const qint64 size = file.size();
-    if (size > kLargestSave) return Refused(ReadFailure::TooLarge, "文件过大，不是游戏存档");
+    if (size > kLargestSave) return Refused({.fault = FileFault::kTooLarge});
     FileReadResult result;
     if (const std::error_code error = LastWriteTime(path, result.modified)) {
-        return Refused(ReadFailure::System, ReasonFor(error));
+        return Refused({.error = error});
     }
 
     // Read straight into the result: one allocation of the file's size, no copy.
@@ -223,21 +205,15 @@ FileReadResult ReadSaveFile(const QString& path) {
     errno = 0;  // QFile tells no number; the system's read leaves it here
     const qint64 read = file.read(reinterpret_cast<char*>(result.bytes.data()), size);
     if (read < 0) {
-        return Refused(ReadFailure::System, errno != 0 ? ReasonFor({errno, std::generic_category()})
-                                                       : QStringLiteral("读取文件时出错"));
+        return Refused(errno != 0 ? FileProblem{.error = {errno, std::generic_category()}}
+                                  : FileProblem{.fault = FileFault::kReadFailed});
     }
     char beyond = 0;
     if (read != size || file.read(&beyond, 1) != 0) {
-        return Refused(ReadFailure::System, "读取时文件大小发生了变化");
+        return Refused({.fault = FileFault::kSizeChanged});
     }
     result.ok = true;
     return result;
-}
-
-QString ReadFailureMessage(const QString& path, const FileReadResult& read) {
-    if (read.failure == ReadFailure::TooLarge) return read.error;
-    return QStringLiteral("无法读取文件：") + path + QStringLiteral("（") + read.error +
-           QStringLiteral("）");
 }
 
 bool FileUnchanged(const QString& path, const LoadedFile& loaded) {
@@ -269,11 +245,9 @@ SaveFileWriter::SaveFileWriter(WriteSteps steps) : steps_(std::move(steps)) {}
 FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
                                       const std::optional<LoadedFile>& loaded) {
     FileWriteResult result;
-    QStringList warnings;
-    QString ownerNote;  // once, though the backup and the save may both say it
+    std::optional<SideProblem> ownerNote;  // once, though the backup and the save may both say it
     const auto finish = [&] {
-        warnings << ownerNote;
-        result.warning = Joined(warnings);
+        if (ownerNote) result.warnings.push_back(*ownerNote);
         return result;
     };
     // Through a link to the file it leads to: that is the file written, beside it.
@@ -283,7 +257,7 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
     if (!error) original.permissions = fs::status(NativePath(path), error).permissions();
     if (!error) error = OwnerOf(path, original.owner);
     if (error) {
-        result.error = ReasonFor(error);
+        result.error = FileProblem{.error = error};
         return finish();
     }
     // Checked on the mode, not by asking the system: root may write any file.
@@ -291,11 +265,11 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
         result.refusal = WriteRefusal::ReadOnly;
         return finish();
     }
-    warnings << RemoveLeftovers(path);
+    result.warnings = RemoveLeftovers(path);
     if (!backedUp_.contains(path)) {
         const FileReadResult current = ReadSaveFile(path);
         if (!current.ok) {
-            result.error = current.error;
+            result.error = current.problem;
             return finish();
         }
         if (loaded && !Holds(current, *loaded)) {
@@ -304,25 +278,25 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
         }
         const QString backupPath = NewBackupPath(path);
         const Outcome backup = WriteSafely(backupPath, current.bytes, original, std::nullopt);
-        warnings << backup.warning;
+        Append(result.warnings, backup.warnings);
         ownerNote = backup.ownerNote;
-        if (!backup.error.isEmpty()) {
+        if (backup.error) {
             result.error = backup.error;
             return finish();
         }
         backedUp_.insert(path);
         result.backupPath = backupPath;
         const Pruned pruned = PruneStampedBackups(path, backupPath);
-        warnings << pruned.warnings;
+        Append(result.warnings, pruned.warnings);
         result.backupsAheadOfClock = pruned.aheadOfClock;
     }
     const Outcome save = WriteSafely(path, bytes, original, loaded);
     result.keptChangedPath = save.keptChangedPath;
     result.refusal = save.refusal;
     result.error = save.error;
-    result.ok = save.error.isEmpty() && save.refusal == WriteRefusal::None;
-    warnings << save.warning;
-    if (!save.ownerNote.isEmpty()) ownerNote = save.ownerNote;
+    result.ok = !save.error && save.refusal == WriteRefusal::None;
+    Append(result.warnings, save.warnings);
+    if (save.ownerNote) ownerNote = save.ownerNote;
     return finish();
 }
 
@@ -332,17 +306,17 @@ SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteVie
     NewFile file;
     QString newPath;
     if (const std::error_code error = CreateNextTo(path, file, newPath)) {
-        return {.error = ReasonFor(error)};
+        return {.error = FileProblem{.error = error}};
     }
-    QString ownerNote;
-    if (const QString reason = FillNewFile(file, newPath, bytes, original, ownerNote);
-        !reason.isEmpty()) {
-        return {.error = Discarding(file, newPath, reason), .ownerNote = ownerNote};
+    std::optional<SideProblem> ownerNote;
+    if (std::optional<FileProblem> failed =
+            FillNewFile(file, newPath, bytes, original, ownerNote)) {
+        return {.error = failed, .warnings = Discard(file, newPath), .ownerNote = ownerNote};
     }
     // The last look before the new file takes the old one's place: what another program wrote
     // since the load is kept, and the user told.
     if (loaded && !steps_.unchanged(path, *loaded)) {
-        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
+        return {.warnings = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
     }
     Outcome outcome;
     if (loaded) {
@@ -353,12 +327,11 @@ SaveFileWriter::Outcome SaveFileWriter::WriteSafely(const QString& path, ByteVie
         }
     }
     outcome.ownerNote = ownerNote;
-    if (!outcome.error.isEmpty() || outcome.refusal != WriteRefusal::None) return outcome;
+    if (outcome.error || outcome.refusal != WriteRefusal::None) return outcome;
 
     // The file is in place; a folder that cannot be synced only leaves its name less durable.
     if (const std::error_code error = steps_.syncFolder(QFileInfo(path).absolutePath())) {
-        outcome.warning = Joined(
-            {outcome.warning, QStringLiteral("未能将文件夹同步到磁盘：") + ReasonFor(error)});
+        outcome.warnings.push_back({SideStep::kSyncFolder, error});
     }
     return outcome;
 }
@@ -373,11 +346,11 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceLoaded(NewFile& file, const QStri
     if (error == std::errc::not_supported) {
         return ReplaceKeepingALink(file, newPath, path, loaded);
     }
-    if (error) return {.error = Discarding(file, newPath, ReasonFor(error))};
+    if (error) return {.error = FileProblem{.error = error}, .warnings = Discard(file, newPath)};
     // `newPath` now names what the save held a moment ago
-    if (SameBytes(ReadSaveFile(newPath), loaded)) return {.warning = Discard(file, newPath)};
+    if (SameBytes(ReadSaveFile(newPath), loaded)) return {.warnings = Discard(file, newPath)};
     if (!steps_.exchange(newPath, path)) {
-        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
+        return {.warnings = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
     }
     return {.keptChangedPath = KeepAsBackup(newPath, path)};
 }
@@ -394,12 +367,12 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceKeepingALink(NewFile& file, const
     const bool linked = !error;  // a file system without links has only the last look
     if ((error = RenameOver(newPath, path))) {
         Outcome failed = RenameFailed(file, newPath, error);
-        if (linked) failed.warning = Joined({failed.warning, RemoveKept(kept)});
+        if (linked) Append(failed.warnings, RemoveTemporary(kept));
         return failed;
     }
     file.Unlock();  // the new file is the save now: another rename may replace it
     if (!linked) return {};
-    if (SameBytes(ReadSaveFile(kept), loaded)) return {.warning = RemoveKept(kept)};
+    if (SameBytes(ReadSaveFile(kept), loaded)) return {.warnings = RemoveTemporary(kept)};
     if (!RenameOver(kept, path)) return {.refusal = WriteRefusal::ChangedOnDisk};
     return {.keptChangedPath = KeepAsBackup(kept, path)};
 }
@@ -409,40 +382,41 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceKeepingALink(NewFile& file, const
 SaveFileWriter::Outcome SaveFileWriter::RenameFailed(NewFile& file, const QString& newPath,
                                                      std::error_code error) {
     if (error == std::errc::device_or_resource_busy) {
-        return {.warning = Discard(file, newPath), .refusal = WriteRefusal::InUse};
+        return {.warnings = Discard(file, newPath), .refusal = WriteRefusal::InUse};
     }
-    return {.error = Discarding(file, newPath, ReasonFor(error))};
+    return {.error = FileProblem{.error = error}, .warnings = Discard(file, newPath)};
 }
 
-// Writes the bytes into the new file and checks them there; the reason when that failed.
-// A new file's owner that cannot be the save's is only a warning: the file is written all the
-// same.
-QString SaveFileWriter::FillNewFile(NewFile& file, const QString& path, ByteView bytes,
-                                    const Original& original, QString& ownerNote) {
+// Writes the bytes into the new file and checks them there; why, when that failed. A new
+// file's owner that cannot be the save's is only a warning: the file is written all the same.
+std::optional<FileProblem> SaveFileWriter::FillNewFile(NewFile& file, const QString& path,
+                                                       ByteView bytes, const Original& original,
+                                                       std::optional<SideProblem>& ownerNote) {
     std::error_code error;
     if (original.owner && (error = file.SetOwner(*original.owner))) {
-        ownerNote = QStringLiteral("未能保留存档的所有者（%1）").arg(ReasonFor(error));
+        ownerNote = SideProblem{SideStep::kKeepOwner, error};
     }
     fs::permissions(NativePath(path), original.permissions, error);
-    if (error) return ReasonFor(error);
+    if (error) return FileProblem{.error = error};
     if (!steps_.write(file, bytes)) {
-        return file.WriteError() ? ReasonFor(file.WriteError()) : QStringLiteral("写入未完成");
+        if (file.WriteError()) return FileProblem{.error = file.WriteError()};
+        return FileProblem{.fault = FileFault::kWriteIncomplete};
     }
     if ((error = steps_.flush(file)) || (error = steps_.sync(file)) || (error = file.Close())) {
-        return ReasonFor(error);
+        return FileProblem{.error = error};
     }
 
     const FileReadResult written = ReadSaveFile(path);
-    if (!written.ok) return written.error;
+    if (!written.ok) return written.problem;
     if (written.bytes.size() != bytes.size()) {
-        return QStringLiteral("写入后的文件长度不符（应为 %1 字节，实为 %2 字节）")
-            .arg(bytes.size())
-            .arg(written.bytes.size());
+        return FileProblem{.fault = FileFault::kWrittenLengthDiffers,
+                           .expected = bytes.size(),
+                           .actual = written.bytes.size()};
     }
     if (!std::equal(bytes.begin(), bytes.end(), written.bytes.begin())) {
-        return QStringLiteral("写入后读回的内容不符");
+        return FileProblem{.fault = FileFault::kWrittenBytesDiffer};
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace tessaric

@@ -8,24 +8,17 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "save/file_system.h"
 #include "save/save_image.h"
 
 namespace tessaric {
 
-enum class ReadFailure {
-    None,
-    NotRegularFile,  // a FIFO, device, socket or folder: refused without waiting on it
-    TooLarge,        // larger than any save: refused without being read
-    System,          // the system could not open or read it, or it changed size while read
-};
-
 struct FileReadResult {
     SaveImage bytes;  // empty when the file could not be read
     bool ok = false;
-    ReadFailure failure = ReadFailure::None;
-    QString error;  // why it could not be read, to be shown after the path
+    FileProblem problem;                            // why it could not be read
     std::filesystem::file_time_type modified = {};  // the file's time as it was opened
 };
 
@@ -41,10 +34,6 @@ struct LoadedFile {
 // Whether the file at `path` still holds the loaded bytes and has their time.
 bool FileUnchanged(const QString& path, const LoadedFile& loaded);
 
-// What the user is told when the file could not be read: "文件过大，不是游戏存档" for a file too
-// large, otherwise "无法读取文件：" + path + "（" + reason + "）".
-QString ReadFailureMessage(const QString& path, const FileReadResult& read);
-
 // Why a save was not written although every step would have worked.
 enum class WriteRefusal {
     None,
@@ -56,8 +45,8 @@ enum class WriteRefusal {
 struct FileWriteResult {
     bool ok = false;
     WriteRefusal refusal = WriteRefusal::None;
-    QString error;       // why nothing was written, when it was not refused
-    QString backupPath;  // set when this write made the run's backup of the file
+    std::optional<FileProblem> error;  // why nothing was written, when it was not refused
+    QString backupPath;                // set when this write made the run's backup of the file
     // Backups whose names carry a time later than the clock's were found: they are kept, and
     // the clock or those stamps are wrong.
     bool backupsAheadOfClock = false;
@@ -65,10 +54,9 @@ struct FileWriteResult {
     // not be put back in place: the new bytes stand in the file, the other program's are kept
     // under this name.
     QString keptChangedPath;
-    // Set when the file was written but a step beside it failed: the owner could not be kept,
-    // the folder could not be synced to disk, an old backup or a temporary file left behind
-    // could not be removed.
-    QString warning;
+    // The steps beside the writes that failed: the owner could not be kept, the folder could not
+    // be synced to disk, an old backup or a temporary file could not be removed.
+    std::vector<SideProblem> warnings;
 };
 
 // Puts all the bytes into the device; false when that failed.
@@ -134,10 +122,10 @@ class SaveFileWriter {
         std::optional<FileOwner> owner;
     };
     struct Outcome {
-        QString error = {};
-        QString warning = {};
+        std::optional<FileProblem> error = {};
+        std::vector<SideProblem> warnings = {};
         WriteRefusal refusal = WriteRefusal::None;
-        QString ownerNote = {};  // why the new file could not be given the owner
+        std::optional<SideProblem> ownerNote = {};  // the new file could not be given the owner
         QString keptChangedPath = {};
     };
 
@@ -148,8 +136,9 @@ class SaveFileWriter {
     Outcome ReplaceKeepingALink(NewFile& file, const QString& newPath, const QString& path,
                                 const LoadedFile& loaded);
     static Outcome RenameFailed(NewFile& file, const QString& newPath, std::error_code error);
-    QString FillNewFile(NewFile& file, const QString& path, ByteView bytes,
-                        const Original& original, QString& ownerNote);
+    std::optional<FileProblem> FillNewFile(NewFile& file, const QString& path, ByteView bytes,
+                                           const Original& original,
+                                           std::optional<SideProblem>& ownerNote);
 
     WriteSteps steps_;
     std::set<QString> backedUp_;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "save/save_file.h"
+#include "support/file_problems.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
@@ -44,7 +45,7 @@ TEST(ListBackups, ListsWhatTheWriterKept) {
     for (int run = 0; run < 3; ++run) {
         SaveFileWriter writer;  // a run of its own: it keeps a backup again
         const FileWriteResult result = writer.Write(path, Bytes{0x04, 0x08, 0x54});
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        ASSERT_TRUE(result.ok) << testing::PrintToString(result.error);
         made.prepend(result.backupPath);
     }
     EXPECT_EQ(ListBackups(path), made);

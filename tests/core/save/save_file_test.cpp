@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_problems.h"
 #include "support/ruby_save.h"
 
 #ifdef _WIN32
@@ -74,7 +75,6 @@ TEST(ReadSaveFile, WholeFile) {
         test::WriteBytes(path, bytes);
         const FileReadResult read = ReadSaveFile(path);
         EXPECT_TRUE(read.ok);
-        EXPECT_EQ(read.failure, ReadFailure::None);
         EXPECT_EQ(read.bytes, bytes);
     }
 }
@@ -88,48 +88,38 @@ TEST(ReadSaveFile, RefusesWhatCannotBeASaveWithoutWaiting) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize((qint64{256} << 20) + 1));
     }
-    const QString notRegular = "不是普通文件";
+    const FileProblem notRegular{.fault = FileFault::kNotRegularFile};
     struct Case {
         const char* name;
         QString path;
-        ReadFailure failure;
-        QString error;
+        FileProblem problem;
     };
     std::vector<Case> cases = {
-        {"folder", folder, ReadFailure::NotRegularFile, notRegular},
-        {"over 256 MiB", huge, ReadFailure::TooLarge, "文件过大，不是游戏存档"},
-        {"missing", folder + "/missing.sav", ReadFailure::System, "文件或文件夹不存在"},
+        {"folder", folder, notRegular},
+        {"over 256 MiB", huge, {.fault = FileFault::kTooLarge}},
+        {"missing",
+         folder + "/missing.sav",
+         {.error = std::make_error_code(std::errc::no_such_file_or_directory)}},
     };
 #ifndef _WIN32
     const QString fifo = folder + "/fifo.sav";
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    cases.push_back({"FIFO", fifo, ReadFailure::NotRegularFile, notRegular});
-    cases.push_back({"endless device", "/dev/zero", ReadFailure::NotRegularFile, notRegular});
+    cases.push_back({"FIFO", fifo, notRegular});
+    cases.push_back({"endless device", "/dev/zero", notRegular});
 #endif
 #ifdef __linux__
     // a regular file whose stated size (0) is not what it holds
-    cases.push_back({"size changes while read", "/proc/self/status", ReadFailure::System,
-                     "读取时文件大小发生了变化"});
+    cases.push_back(
+        {"size changes while read", "/proc/self/status", {.fault = FileFault::kSizeChanged}});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<FileReadResult> read = ReadWithin(c.path, std::chrono::seconds(10));
         ASSERT_TRUE(read) << "the read did not return";
         EXPECT_FALSE(read->ok);
-        EXPECT_EQ(read->failure, c.failure);
-        EXPECT_EQ(read->error, c.error);
+        EXPECT_EQ(read->problem, c.problem);
         EXPECT_TRUE(read->bytes.empty());
     }
-}
-
-TEST(ReadSaveFile, FailureMessages) {
-    FileReadResult read;
-    read.failure = ReadFailure::NotRegularFile;
-    read.error = "不是普通文件";
-    EXPECT_EQ(ReadFailureMessage("/a/fifo.sav", read), "无法读取文件：/a/fifo.sav（不是普通文件）");
-    read.failure = ReadFailure::TooLarge;
-    read.error = "文件过大，不是游戏存档";
-    EXPECT_EQ(ReadFailureMessage("/a/huge.sav", read), "文件过大，不是游戏存档");
 }
 
 TEST(SaveFileWriter, BacksUpTheFileBeforeTheRunsFirstWriteOnly) {
@@ -140,7 +130,7 @@ TEST(SaveFileWriter, BacksUpTheFileBeforeTheRunsFirstWriteOnly) {
     SaveFileWriter writer;
 
     const FileWriteResult first = writer.Write(path, kNew);
-    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    ASSERT_TRUE(first.ok) << testing::PrintToString(first.error);
     EXPECT_EQ(first.backupPath, path + ".bak");
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
@@ -173,8 +163,8 @@ TEST(SaveFileWriter, EveryRunKeepsItsBackupTheNewestTenStay) {
         const Bytes before = test::ReadBytes(path);
         SaveFileWriter writer;
         const FileWriteResult result = writer.Write(path, Bytes{0x04, 0x08, 0x69, run});
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
-        EXPECT_TRUE(result.warning.isEmpty()) << result.warning.toStdString();
+        ASSERT_TRUE(result.ok) << testing::PrintToString(result.error);
+        EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
         const QString name = QFileInfo(result.backupPath).fileName();
         if (run == 1) {
             EXPECT_EQ(name, "a.sav.bak");
@@ -225,7 +215,7 @@ TEST(SaveFileWriter, PrunesBackupsByWhenTheyWereWritten) {
             earlier << name;
         }
         const FileWriteResult result = SaveFileWriter().Write(path, kNew);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        ASSERT_TRUE(result.ok) << testing::PrintToString(result.error);
         EXPECT_EQ(result.backupsAheadOfClock, c.aheadOfClock);
         ASSERT_FALSE(result.backupPath.isEmpty());
         EXPECT_EQ(test::ReadBytes(result.backupPath), kOld);
@@ -347,47 +337,33 @@ TEST(SaveFileWriter, AFailedStepChangesNothing) {
         return WriteAllBytes(device, altered);
     };
     const Bytes kEarlier = {0x04, 0x08, 0x46};
+    const FileProblem diskFull{.error = std::make_error_code(std::errc::no_space_on_device)};
     const struct {
         const char* name;
         int failingFile;  // 1: the backup, 2: the save
         WriteSteps::WriteStep write;
         FileStep flush;
         FileStep sync;
-        QString error;
+        FileProblem error;
     } cases[] = {
-        {"backup written half-way", 1, writeHalf, {}, {}, "写入未完成"},
-        {"save written half-way", 2, writeHalf, {}, {}, "写入未完成"},
-        {"backup flush, disk full",
-         1,
-         {},
-         failsWith(std::errc::no_space_on_device),
-         {},
-         "磁盘空间不足"},
-        {"save flush, disk full",
-         2,
-         {},
-         failsWith(std::errc::no_space_on_device),
-         {},
-         "磁盘空间不足"},
-        {"backup sync, disk full",
-         1,
-         {},
-         {},
-         failsWith(std::errc::no_space_on_device),
-         "磁盘空间不足"},
+        {"backup written half-way", 1, writeHalf, {}, {}, {.fault = FileFault::kWriteIncomplete}},
+        {"save written half-way", 2, writeHalf, {}, {}, {.fault = FileFault::kWriteIncomplete}},
+        {"backup flush, disk full", 1, {}, failsWith(std::errc::no_space_on_device), {}, diskFull},
+        {"save flush, disk full", 2, {}, failsWith(std::errc::no_space_on_device), {}, diskFull},
+        {"backup sync, disk full", 1, {}, {}, failsWith(std::errc::no_space_on_device), diskFull},
         {"save sync, I/O error",
          2,
          {},
          {},
          failsWith(std::errc::io_error),
-         "读写磁盘时出错（I/O 错误）"},
+         {.error = std::make_error_code(std::errc::io_error)}},
         {"save short, claimed whole",
          2,
          writeFirstByteOnlyAndClaimAll,
          {},
          {},
-         "写入后的文件长度不符（应为 4 字节，实为 1 字节）"},
-        {"backup altered", 1, writeAlteredByte, {}, {}, "写入后读回的内容不符"},
+         {.fault = FileFault::kWrittenLengthDiffers, .expected = 4, .actual = 1}},
+        {"backup altered", 1, writeAlteredByte, {}, {}, {.fault = FileFault::kWrittenBytesDiffer}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,8 +415,9 @@ TEST(SaveFileWriter, AFolderThatCannotBeSyncedIsAWarning) {
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
-    const QString notSynced = "未能将文件夹同步到磁盘：读写磁盘时出错（I/O 错误）";
-    EXPECT_EQ(result.warning, notSynced + "；" + notSynced);  // after the backup, after the save
+    const SideProblem notSynced{SideStep::kSyncFolder, std::make_error_code(std::errc::io_error)};
+    // after the backup, after the save
+    EXPECT_EQ(result.warnings, std::vector<SideProblem>({notSynced, notSynced}));
 }
 
 TEST(SaveFileWriter, RefusesWhenTheFileCannotBeRead) {
@@ -448,99 +425,9 @@ TEST(SaveFileWriter, RefusesWhenTheFileCannotBeRead) {
     const QString missing = folder + "/missing.sav";
     const FileWriteResult result = SaveFileWriter().Write(missing, kNew);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "文件或文件夹不存在");
+    EXPECT_EQ(result.error,
+              FileProblem{.error = std::make_error_code(std::errc::no_such_file_or_directory)});
     EXPECT_EQ(FilesIn(folder), "");
-}
-
-// Every error a file step can give reads in Chinese; any other names its number.
-TEST(SaveFileWriter, ReasonsInChinese) {
-    const struct {
-        int error;
-        QString reason;
-    } cases[] = {
-        {ENOSPC, "磁盘空间不足"},
-        {EACCES, "没有权限"},
-        {EPERM, "没有权限"},
-        {EROFS, "文件系统是只读的"},
-        {ENOENT, "文件或文件夹不存在"},
-        {EBUSY, "文件正被其他程序使用"},
-        {ETXTBSY, "文件正被其他程序使用"},
-        {ENAMETOOLONG, "路径或文件名过长"},
-        {EIO, "读写磁盘时出错（I/O 错误）"},
-        {EEXIST, "同名的文件已经存在"},
-        {ENOTDIR, "路径中的某一部分不是文件夹"},
-        {EISDIR, "这是一个文件夹，不是文件"},
-        {ELOOP, "路径中的符号链接过多或形成了循环"},
-        {EMFILE, "本程序打开的文件过多"},
-        {ENFILE, "系统打开的文件过多"},
-        {EFBIG, "文件超出了文件系统允许的大小"},
-        {EXDEV, "不能在不同的磁盘或分区之间移动文件"},
-        {EINVAL, "参数无效（文件系统可能不支持这一操作）"},
-        {EINTR, "操作被中断"},
-        {EAGAIN, "资源暂时不可用，请稍后再试"},
-        {EWOULDBLOCK, "资源暂时不可用，请稍后再试"},
-        {ENOMEM, "内存不足"},
-        {EBADF, "文件已关闭或无法使用"},
-        {EFAULT, "内存地址无效"},
-        {ENXIO, "设备不存在或未就绪"},
-        {ENODEV, "设备不支持这一操作"},
-        {EMLINK, "文件的链接过多"},
-        {ENOTEMPTY, "文件夹不是空的"},
-        {ESPIPE, "文件不能定位读写"},
-        {EDEADLK, "文件被锁定，等待会造成死锁"},
-        {ENOLCK, "没有可用的文件锁"},
-        {ENOSYS, "系统不支持这一操作"},
-        {EOVERFLOW, "文件过大，无法处理"},
-        {EOPNOTSUPP, "文件系统不支持这一操作"},
-        {ENOTSUP, "文件系统不支持这一操作"},
-#ifdef __linux__
-        {EDQUOT, "超出了磁盘配额"},
-        {ESTALE, "网络文件已失效，请重新打开"},
-        {ETIMEDOUT, "操作超时（网络磁盘没有响应）"},
-        {ENOTCONN, "网络磁盘未连接"},
-        {EREMOTEIO, "远程磁盘读写出错"},
-        {ENOLINK, "与网络磁盘的连接已断开"},
-        {ECONNABORTED, "与网络磁盘的连接已断开"},
-#endif
-        {9999, "系统错误（错误号 9999）"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(ReasonFor({c.error, std::generic_category()}), c.reason);
-#ifndef _WIN32
-        // std::filesystem reports the same numbers in the system's category
-        EXPECT_EQ(ReasonFor({c.error, std::system_category()}), c.reason);
-#endif
-    }
-#ifdef _WIN32
-    // Windows' own calls, and std::filesystem there, report Windows' codes
-    const struct {
-        DWORD error;
-        QString reason;
-    } windowsCases[] = {
-        {ERROR_DISK_FULL, "磁盘空间不足"},
-        {ERROR_HANDLE_DISK_FULL, "磁盘空间不足"},
-        {ERROR_ACCESS_DENIED, "没有权限"},
-        {ERROR_SHARING_VIOLATION, "文件正被其他程序使用"},
-        {ERROR_LOCK_VIOLATION, "文件正被其他程序使用"},
-        {ERROR_FILE_NOT_FOUND, "文件或文件夹不存在"},
-        {ERROR_PATH_NOT_FOUND, "文件或文件夹不存在"},
-        {ERROR_FILENAME_EXCED_RANGE, "路径或文件名过长"},
-        {ERROR_WRITE_PROTECT, "文件系统是只读的"},
-        {ERROR_FILE_EXISTS, "同名的文件已经存在"},
-        {ERROR_NOT_SAME_DEVICE, "不能在不同的磁盘或分区之间移动文件"},
-        {9999, "系统错误（错误号 9999）"},
-    };
-    for (const auto& c : windowsCases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(ReasonFor({static_cast<int>(c.error), std::system_category()}), c.reason);
-    }
-#endif
-#ifndef _WIN32  // Windows calls a name too long an invalid name
-    // as a real failure gives it: a name longer than the system takes
-    const QString tooLong = test::TempDir() + "/" + QString(300, 'a') + ".sav";
-    EXPECT_EQ(ReadSaveFile(tooLong).error, "路径或文件名过长");
-#endif
 }
 
 #ifndef _WIN32
@@ -575,7 +462,7 @@ TEST(SaveFileWriter, WritesThroughALink) {
 
         SaveFileWriter writer;
         const FileWriteResult result = writer.Write(link, kNew);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        ASSERT_TRUE(result.ok) << testing::PrintToString(result.error);
         EXPECT_EQ(fs::read_symlink(NativePath(link)), NativePath(target));
         EXPECT_EQ(test::ReadBytes(real), kNew);
         EXPECT_EQ(result.backupPath, real + ".bak");
@@ -693,8 +580,8 @@ TEST(SaveFileWriter, RemovesTheTemporaryFilesACrashLeft) {
     ASSERT_FALSE(inUse.Create(folder + "/a.sav.tessaric-fedcba98.tmp"));
 
     const FileWriteResult result = SaveFileWriter().Write(path, kNew);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_TRUE(result.warning.isEmpty()) << result.warning.toStdString();
+    ASSERT_TRUE(result.ok) << testing::PrintToString(result.error);
+    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(FilesIn(folder),
               Listing(others + QStringList{"a.sav", "a.sav.bak", "a.sav.tessaric-fedcba98.tmp"}));
@@ -712,8 +599,8 @@ TEST(SaveFileWriter, KeepsTheOwner) {
     test::WriteBytes(path, kOld);
     ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65533), 0);
     const FileWriteResult result = SaveFileWriter().Write(path, kNew);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_TRUE(result.warning.isEmpty()) << result.warning.toStdString();
+    ASSERT_TRUE(result.ok) << testing::PrintToString(result.error);
+    EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
     for (const QString& file : {path, path + ".bak"}) {
         SCOPED_TRACE(file.toStdString());
         struct stat status {};
@@ -745,10 +632,12 @@ TEST(SaveFileWriter, AnOwnerThatCannotBeKeptIsAWarning) {
         ::close(pipe[0]);
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
         const FileWriteResult result = SaveFileWriter().Write(path, kNew);
-        const QByteArray warning = result.warning.toUtf8();
-        const bool told = ::write(pipe[1], warning.constData(),
-                                  static_cast<std::size_t>(warning.size())) == warning.size();
-        _exit(result.ok && told ? 0 : 1);
+        const std::string warnings = testing::PrintToString(result.warnings);
+        const bool told = ::write(pipe[1], warnings.data(), warnings.size()) ==
+                          static_cast<ssize_t>(warnings.size());
+        const std::vector<SideProblem> ownerNotKept = {
+            {SideStep::kKeepOwner, std::make_error_code(std::errc::operation_not_permitted)}};
+        _exit(result.ok && told && result.warnings == ownerNotKept ? 0 : 1);
     }
     ::close(pipe[1]);
     QByteArray warning;
@@ -758,8 +647,7 @@ TEST(SaveFileWriter, AnOwnerThatCannotBeKeptIsAWarning) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(QString::fromUtf8(warning), "未能保留存档的所有者（没有权限）");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "warnings: " << warning.toStdString();
     EXPECT_EQ(test::ReadBytes(path), kNew);
     EXPECT_EQ(test::ReadBytes(path + ".bak"), kOld);
 }
@@ -812,7 +700,8 @@ TEST(SaveFileWriter, AFullDiskChangesNothing) {
 
         const FileWriteResult result = SaveFileWriter().Write(path, Bytes(c.newSize, 0x54));
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, "磁盘空间不足");
+        EXPECT_EQ(result.error,
+                  FileProblem{.error = std::make_error_code(std::errc::no_space_on_device)});
         EXPECT_EQ(test::ReadBytes(path), old);
         QStringList expected = {"a.sav", "filler"};
         if (c.backupMade) {

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 
 #include "save/save_file.h"
+#include "support/file_problems.h"
 #include "support/ruby_process.h"
 #include "support/ruby_save.h"
 
@@ -87,7 +89,7 @@ QString NewFolder(const QString& relative) {
 
 LoadedFile Loaded(const QString& path, const Bytes& bytes) {
     const FileReadResult read = ReadSaveFile(path);
-    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_TRUE(read.ok) << testing::PrintToString(read.problem);
     return LoadedFile{bytes, read.modified};
 }
 
@@ -111,8 +113,8 @@ TEST(WindowsSaveFile, WritesUnderAnyNameAndLength) {
         const QString path = folder + "/" + c.file;
         PutOnDisk(path, kOld);
         const FileWriteResult result = SaveFileWriter().Write(path, kNew, Loaded(path, kOld));
-        EXPECT_TRUE(result.ok) << result.error.toStdString();
-        EXPECT_TRUE(result.warning.isEmpty()) << result.warning.toStdString();
+        EXPECT_TRUE(result.ok) << testing::PrintToString(result.error);
+        EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
         EXPECT_EQ(result.backupPath, path + ".bak");
         EXPECT_EQ(OnDisk(path), Text(kNew));
         EXPECT_EQ(OnDisk(path + ".bak"), Text(kOld));
@@ -147,11 +149,13 @@ TEST(WindowsSaveFile, RefusesASaveAnotherProgramHoldsOpen) {
         const char* name;
         DWORD sharing;
         WriteRefusal refusal;
-        const char* error;
+        std::optional<FileProblem> error;
         const char* names;
     } cases[] = {
-        {"shared for reading", FILE_SHARE_READ, WriteRefusal::InUse, "", "a.sav a.sav.bak"},
-        {"not shared", 0, WriteRefusal::None, "文件正被其他程序使用", "a.sav"},
+        {"shared for reading", FILE_SHARE_READ, WriteRefusal::InUse, std::nullopt,
+         "a.sav a.sav.bak"},
+        {"not shared", 0, WriteRefusal::None,
+         FileProblem{.error = {ERROR_SHARING_VIOLATION, std::system_category()}}, "a.sav"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,13 +169,13 @@ TEST(WindowsSaveFile, RefusesASaveAnotherProgramHoldsOpen) {
             const FileWriteResult refused = writer.Write(path, kNew);
             EXPECT_FALSE(refused.ok);
             EXPECT_EQ(refused.refusal, c.refusal);
-            EXPECT_EQ(refused.error, QString::fromUtf8(c.error));
-            EXPECT_TRUE(refused.warning.isEmpty()) << refused.warning.toStdString();
+            EXPECT_EQ(refused.error, c.error);
+            EXPECT_TRUE(refused.warnings.empty()) << testing::PrintToString(refused.warnings);
             EXPECT_EQ(NamesIn(folder), c.names);
         }
         EXPECT_EQ(OnDisk(path), Text(kOld));  // read once the other program let go
         const FileWriteResult written = writer.Write(path, kNew);
-        EXPECT_TRUE(written.ok) << written.error.toStdString();
+        EXPECT_TRUE(written.ok) << testing::PrintToString(written.error);
         EXPECT_EQ(OnDisk(path), Text(kNew));
         EXPECT_EQ(OnDisk(path + ".bak"), Text(kOld));
     }
@@ -193,7 +197,7 @@ TEST(WindowsSaveFile, WritesThroughALink) {
     ASSERT_EQ(ruby.StandardOutput(), "true\n");
 
     const FileWriteResult result = SaveFileWriter().Write(link, kNew, Loaded(link, kOld));
-    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(result.ok) << testing::PrintToString(result.error);
     EXPECT_EQ(OnDisk(target), Text(kNew));
     EXPECT_EQ(OnDisk(target + ".bak"), Text(kOld));
     EXPECT_EQ(NamesIn(real), "a.sav a.sav.bak");
