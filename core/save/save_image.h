@@ -25,6 +25,11 @@ inline ByteView AsBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// Views bytes as the text they hold, to compare or search them as text; nothing is copied.
+inline std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // The 0-based offset of the first occurrence of needle in haystack; SIZE_MAX when absent. An
 // empty needle never occurs. One scan, whatever bytes the needle repeats; nothing is copied.
 std::size_t OffsetOf(ByteView haystack, ByteView needle);
