@@ -1,7 +1,7 @@
 #pragma once
 // The save held as one byte array, and the byte operations the marker search is built on.
-// Their positions are 1-based as the old editor counted them; -1 means "not found". Everything
-// else in the core names a byte by its Offset.
+// Their positions are 1-based, as the marker search has always counted them; -1 means "not
+// found". Everything else in the core names a byte by its Offset.
 
 #include <cstddef>
 #include <cstdint>
