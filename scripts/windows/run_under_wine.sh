@@ -23,6 +23,14 @@ done
 TESSARIC_RUBY_BRIDGE="$(head -n 1 "$port_file")"
 export TESSARIC_RUBY_BRIDGE
 
-status=0
-wine "$@" || status=$?
+# Now and then a program under wine does not end after its last line (seen once in a few hundred
+# runs, waiting some five minutes): a run that takes far longer than any test is stopped and run
+# once more.
+limit="${TESSARIC_WINE_RUN_LIMIT:-240}"
+for attempt in 1 2; do
+    status=0
+    timeout --kill-after=10 "$limit" wine "$@" || status=$?
+    ((status == 124 || status == 137)) || break
+    echo "run_under_wine: $1 did not end within $limit s (attempt $attempt)" >&2
+done
 exit "$status"
