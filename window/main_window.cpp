@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include "attributes_page.h"
+#include "busy_work.h"
 #include "document_holder.h"
 #include "game_names_reader.h"
 #include "history_page.h"
@@ -225,6 +226,8 @@ void MainWindow::ShowPlace(const EditPlace& place) {
 }
 
 void MainWindow::CheckFileOnDisk() {
+    // a save under way is the document's only change; it settles the file itself
+    if (IsBusy()) return;
     if (loader_->CheckFileOnDisk() == SaveLoader::DiskCheck::kChangedUnderEdits) {
         saveFlow_->SettleChangedFile();
     }
