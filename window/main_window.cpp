@@ -64,7 +64,8 @@ void AddNotesPage(TabControl* tabs) {
 
 }  // namespace
 
-MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
+MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer,
+                       std::size_t historyBudget, QWidget* parent)
     : QWidget(parent),
       userInterface_(userInterface),
       holder_(new DocumentHolder(codec_, this)),
@@ -83,15 +84,17 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     loader_ = std::make_unique<SaveLoader>(*holder_, codec_, userInterface, pathBox_, *statusLine_,
                                            this, [this] { return MayDropEdits(); });
     loader_->ShowHowToBegin();
-    saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this,
-                                           [this](ChangedFileAnswer answer) {
-                                               if (answer == ChangedFileAnswer::kReload) {
-                                                   loader_->ReadAgain();
-                                               } else {
-                                                   tabs_->setCurrentWidget(historyPage_);
-                                                   historyPage_->ChooseFileOnDisk();
-                                               }
-                                           });
+    saveFlow_ = std::make_unique<SaveFlow>(
+        *holder_, userInterface, writer, *statusLine_, this,
+        [this](ChangedFileAnswer answer) {
+            if (answer == ChangedFileAnswer::kReload) {
+                loader_->ReadAgain();
+            } else {
+                tabs_->setCurrentWidget(historyPage_);
+                historyPage_->ChooseFileOnDisk();
+            }
+        },
+        historyBudget);
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface, *gameNames_);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface, *gameNames_);
     new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);

@@ -16,14 +16,15 @@ namespace tessaric {
 
 SaveFlow::SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
                    StatusLine& statusLine, QWidget* window,
-                   std::function<void(ChangedFileAnswer)> changedFile)
+                   std::function<void(ChangedFileAnswer)> changedFile, std::size_t historyBudget)
     : holder_(holder),
       document_(holder.document()),
       userInterface_(userInterface),
       writer_(writer),
       statusLine_(statusLine),
       window_(window),
-      changedFile_(std::move(changedFile)) {}
+      changedFile_(std::move(changedFile)),
+      history_(historyBudget) {}
 
 void SaveFlow::Tell(MessageKind kind, const QString& text) {
     userInterface_.ShowMessage(window_, kind, text);

@@ -33,9 +33,11 @@ class SaveFlow {
   public:
     // `changedFile` carries out the answers to a file changed on disk that the window gives
     // (showing the differences, reading the file again); writing over it is the save's own.
+    // `historyBudget`: what the saves as they stood before each write may take in memory.
     SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
              StatusLine& statusLine, QWidget* window,
-             std::function<void(ChangedFileAnswer)> changedFile);
+             std::function<void(ChangedFileAnswer)> changedFile,
+             std::size_t historyBudget = SaveHistory::kDefaultBudget);
 
     // Every edit of the document written to its file; nothing happens while no save is open or
     // nothing is edited. Returns whether the file was written.
