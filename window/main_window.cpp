@@ -202,6 +202,15 @@ void MainWindow::AddShortcuts() {
     // Ctrl+S: every edit of the document, from whichever page
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
             [this] { saveFlow_->Save(); });
+    // Ctrl+Tab and Ctrl+Shift+Tab as shortcuts: the tab control hears them only from controls
+    // that pass them on, and a choice box takes them as a letter to search its entries for.
+    const auto stepPage = [this](int step) {
+        tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count());
+    };
+    connect(new QShortcut(QKeySequence::NextChild, this), &QShortcut::activated, this,
+            [stepPage] { stepPage(1); });
+    connect(new QShortcut(QKeySequence::PreviousChild, this), &QShortcut::activated, this,
+            [stepPage] { stepPage(-1); });
     QAction* undo = holder_->undoStack()->createUndoAction(this, QStringLiteral("撤销"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redo = holder_->undoStack()->createRedoAction(this, QStringLiteral("重做"));

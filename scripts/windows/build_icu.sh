@@ -5,18 +5,10 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-stamp="$windows_icu/.complete"
-if [[ -f $stamp ]]; then
-    exit 0
-fi
-
-"$repo_root/scripts/windows/bootstrap.sh"
-version="$(dpkg-query -W -f='${Version}' libicu-dev)"
-upstream="${version%-*}"       # 72.1
-src="$windows_cache/src/icu-$upstream/source"
+begin_cached_build icu libicu-dev "$windows_icu"
+src="$windows_cache/src/icu-$upstream/source"  # upstream: 72.1
 build="$windows_cache/build-icu"
 host_tools="$windows_cache/build-icu-host"
-fetch_source icu "$version"
 
 # A cross build of ICU runs the host's ICU tools of the same version (genccode, icupkg,
 # pkgdata, ...). Debian ships them in icu-devtools: give ICU a host build tree made of those.
@@ -48,5 +40,5 @@ cd "$build"
     --disable-icuio
 make -j"$(nproc)"
 make install
-touch "$stamp"
+touch "$windows_icu/.complete"
 echo "ICU for Windows installed in $windows_icu"

@@ -6,19 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-stamp="$windows_qt/.complete"
-if [[ -f $stamp ]]; then
-    exit 0
-fi
-
-"$repo_root/scripts/windows/bootstrap.sh"
-
-version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
-upstream="${version%-*}"       # 6.4.2+dfsg
-src="$windows_cache/src/qt6-base-$upstream"
+begin_cached_build qt6-base qt6-base-dev "$windows_qt"
+src="$windows_cache/src/qt6-base-$upstream"  # upstream: 6.4.2+dfsg
 build="$windows_cache/build-qt6"
-
-fetch_source qt6-base "$version"
 
 # Debian's repack drops src/3rdparty/wintab, so tablet events are off. OpenGL stays, loaded at
 # run time (dynamic), as the Windows platform plugin of this version does not build without it.
@@ -48,5 +38,5 @@ cmake --install .
 # Qt's Chinese translations, which the program loads from Qt's own folder (Debian's, as on Linux)
 mkdir -p "$windows_qt/translations"
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$windows_qt/translations/"
-touch "$stamp"
+touch "$windows_qt/.complete"
 echo "Qt for Windows installed in $windows_qt"

@@ -19,6 +19,25 @@ fetch_source() {
     (cd "$windows_cache/src" && apt-get source -q "$package=$version")
 }
 
+# Whether Qt and ICU for Windows are in the cache (build_cache.sh makes them once).
+windows_cache_ready() {
+    [[ -f $windows_qt/.complete && -f $windows_icu/.complete ]]
+}
+
+# The opening of a one-time build of Debian's source package $1, at the version of the host's
+# package $2, installed into $3: the script ends at once when $3 holds a complete build;
+# otherwise the packages the build needs are installed, the source unpacked, and `upstream` set
+# to its version.
+begin_cached_build() {
+    local package="$1" host_package="$2" installed="$3"
+    [[ -f $installed/.complete ]] && exit 0
+    "$repo_root/scripts/windows/bootstrap.sh"
+    local version
+    version="$(dpkg-query -W -f='${Version}' "$host_package")"
+    upstream="${version%-*}"
+    fetch_source "$package" "$version"
+}
+
 # The folders of the DLLs the Windows programs load: Qt, ICU and the compiler's runtime.
 windows_dll_folders=(
     "$windows_qt/bin" "$windows_icu/bin" "$windows_icu/lib"

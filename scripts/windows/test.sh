@@ -17,7 +17,7 @@ fi
 make_wine_prefix
 # One wine server for all the test programs, instead of one started for each.
 wineserver --persistent=60 2>/dev/null || true  # when one runs already, that one serves
-trap 'wineserver --kill' EXIT
+trap 'wineserver --kill 2>/dev/null || true' EXIT  # the smoke test may have ended it
 
 cmake --preset windows-cross >/dev/null
 cmake --build --preset windows-cross

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -376,6 +377,36 @@ TEST(MainWindow, TabsBeforeAnySaveOnlyChangeThePage) {
     EXPECT_TRUE(c.pathBox->text().isEmpty());
     EXPECT_TRUE(c.partyCount->text().isEmpty());
     EXPECT_TRUE(harness.ui().messages.isEmpty());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go from page to page whichever control has the focus, a list or
+// a choice box (which would take the tab as a letter to search its entries for) included.
+TEST(MainWindow, CtrlTabChangesThePageFromAnyControl) {
+    test::WindowHarness harness;
+    const test::Controls& c = harness.controls();
+    harness.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.window()));
+    const int pages = c.tabs->count();
+    for (int page = 0; page < pages; ++page) {
+        c.tabs->setCurrentIndex(page);
+        for (QWidget* control : c.tabs->widget(page)->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !control->isEnabled() ||
+                control->focusPolicy() == Qt::NoFocus) {
+                continue;
+            }
+            control->setFocus();
+            if (QApplication::focusWidget() != control) continue;
+            const std::string name = control->metaObject()->className() + std::string(" ") +
+                                     control->objectName().toStdString();
+            QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(c.tabs->currentIndex(), (page + 1) % pages) << name;
+            c.tabs->setCurrentIndex(page);
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(c.tabs->currentIndex(), (page + pages - 1) % pages) << name;
+            c.tabs->setCurrentIndex(page);
+        }
+    }
 }
 
 TEST(MainWindow, WeaponButtonsCannotBeClicked) {
