@@ -99,6 +99,9 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
         found.asLoaded = found.onDisk.ok && found.onDisk.bytes == document_.fileBytes;
         found.asWritten = found.onDisk.ok && found.onDisk.bytes == bytes;
         found.own = bytes == document_.bytes;
+        // the document's copy of them stands for them until the write is done: one save's
+        // size less held while it is written
+        if (found.asLoaded) found.onDisk.bytes = SaveImage();
         return found;
     });
     if (look.breaksSave) {
@@ -124,9 +127,12 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     };
     Written written = RunWhileBusy(window_, saving, [&] {
         // the file as it is now is the one compared before the swap, and backed up
+        const ByteView replaced = look.asLoaded ? ByteView(document_.fileBytes) : onDisk.bytes;
         Written outcome{
-            writer_.Write(document_.path, bytes, LoadedFile{onDisk.bytes, onDisk.modified})};
-        if (outcome.result.ok && LastWriteTime(document_.path, outcome.time)) outcome.time = {};
+            writer_.Write(document_.path, bytes, LoadedFile{replaced, onDisk.modified})};
+        if (!outcome.result.ok) return outcome;
+        if (LastWriteTime(document_.path, outcome.time)) outcome.time = {};
+        if (look.asLoaded) look.onDisk.bytes = document_.fileBytes;  // what the history keeps
         return outcome;
     });
     const FileWriteResult& result = written.result;
