@@ -238,10 +238,6 @@ std::size_t SameLength(ByteView a, ByteView b) {
     return at;
 }
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The type byte with the forms of one kind of value made one: an integer small or large, a
 // symbol or its link, a hash with or without a default, true or false.
 std::uint8_t KindOf(std::uint8_t type) {

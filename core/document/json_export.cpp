@@ -22,10 +22,6 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // Text is handed to the sink in pieces of about this size.
 constexpr std::size_t kPiece = 1 << 20;
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // Whether a float's text as Marshal writes it is a JSON number.
 bool IsJsonNumber(std::string_view text) {
     std::size_t at = 0;

@@ -10,10 +10,6 @@ namespace {
 
 using namespace marshal;  // the type bytes
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The length of the UTF-8 sequence at `at`, or 0 when none begins there.
 std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
     const std::uint8_t lead = bytes[at];

@@ -20,10 +20,6 @@ using namespace marshal;  // the type bytes
 using Reason = StructureRefusal::Reason;
 const StructureRefusal kMismatch{Reason::kMismatch, {}};
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // Ruby keeps a float of moderate exponent, and +0.0, in the value itself (a flonum): equal
 // flonums are one object, so Marshal.dump writes every one after the first as a link to it.
 bool IsFlonum(double value) {
@@ -61,19 +57,12 @@ std::optional<double> TypedFloat(std::string_view typed) {
     return value;
 }
 
-// A type byte and an integer in the form Ruby writes it: an integer, an object or symbol link.
-Bytes TypedInteger(std::uint8_t type, std::int64_t value) {
-    Bytes bytes = MarshalIntegerBytes(static_cast<std::int32_t>(value));
-    bytes.insert(bytes.begin(), type);
-    return bytes;
-}
-
 // An integer as Ruby's Marshal.dump writes it: a Fixnum within kMarshalIntegerMin ..
 // kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
 // bytes from the lowest).
 Bytes IntegerBytes(std::int32_t value) {
     if (value >= kMarshalIntegerMin && value <= kMarshalIntegerMax) {
-        return TypedInteger(kFixnum, value);
+        return TypedIntegerBytes(kFixnum, value);
     }
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
@@ -522,7 +511,7 @@ class DumpRewriter {
     void RenumberLinks() {
         for (const LinkSlot& slot : linkSlots_) {
             work_.splices.push_back(
-                {slot.begin, slot.end, TypedInteger(kObjectLink, NumberOf(slot.target))});
+                {slot.begin, slot.end, TypedIntegerBytes(kObjectLink, NumberOf(slot.target))});
         }
         for (const std::uint32_t link : links_) {
             if (InsideRemoval(link, false) ||
@@ -535,7 +524,7 @@ class DumpRewriter {
                 NumberOf(Target{static_cast<std::uint32_t>(number), std::nullopt});
             if (renumbered != number) {
                 work_.splices.push_back(
-                    {link, LinkEnd(link), TypedInteger(kObjectLink, renumbered)});
+                    {link, LinkEnd(link), TypedIntegerBytes(kObjectLink, renumbered)});
             }
         }
         // the floats that stay written in full take their new text
@@ -581,7 +570,7 @@ class DumpRewriter {
             for (const Insertion& insertion : work_.insertions) {
                 const std::vector<Bytes> links(
                     static_cast<std::size_t>(StringsOf(*insertion.add)),
-                    encoding ? TypedInteger(kSymbolLink, *encoding) : Bytes{});
+                    encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : Bytes{});
                 Render(insertion, links);
             }
             return {};
@@ -637,14 +626,14 @@ class DumpRewriter {
                     work_.splices.push_back(
                         {use.offset,
                          static_cast<std::uint32_t>(name.data() - bytes_.data() + name.size()),
-                         TypedInteger(kSymbolLink, *number)});
+                         TypedIntegerBytes(kSymbolLink, *number)});
                 } else if (use.kind == 2) {
                     if (*number != use.symbol) {
-                        work_.splices.push_back(
-                            {use.offset, LinkEnd(use.offset), TypedInteger(kSymbolLink, *number)});
+                        work_.splices.push_back({use.offset, LinkEnd(use.offset),
+                                                 TypedIntegerBytes(kSymbolLink, *number)});
                     }
                 } else {
-                    encodingsOf[use.insertion].push_back(TypedInteger(kSymbolLink, *number));
+                    encodingsOf[use.insertion].push_back(TypedIntegerBytes(kSymbolLink, *number));
                 }
                 continue;
             }

@@ -16,10 +16,6 @@ using namespace marshal;  // the type bytes
 
 constexpr std::size_t kNowhere = SIZE_MAX;
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }

@@ -10,10 +10,6 @@
 namespace tessaric {
 namespace {
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 std::optional<std::int64_t> IntegerOf(const MarshalIndex& index, MarshalNode node) {
     if (KindOf(index, node) != ValueKind::kInteger || index.IntegerLength(node) == 0) {
         return std::nullopt;

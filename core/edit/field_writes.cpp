@@ -4,6 +4,7 @@
 
 #include "save/byte_text.h"
 #include "save/marshal_fixnum.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {
@@ -26,7 +27,7 @@ Bytes CountBytes(std::size_t count) {
 std::optional<Splice> MembersSplice(const MarshalIndex& index, MarshalNode array,
                                     std::span<const Member> members) {
     const std::optional<CollectionBody> body =
-        index.Type(array) == '[' ? BodyOf(index, array) : std::nullopt;
+        index.Type(array) == marshal::kArray ? BodyOf(index, array) : std::nullopt;
     if (!body) return std::nullopt;
     Splice splice{body->begin, body->end, CountBytes(members.size())};
     for (const Member& member : members) {
@@ -38,7 +39,7 @@ std::optional<Splice> MembersSplice(const MarshalIndex& index, MarshalNode array
 std::optional<Splice> BattleMembersSplice(const MarshalIndex& index, MarshalNode battleMembers,
                                           MarshalNode party, std::size_t memberCount) {
     const std::optional<CollectionBody> body =
-        index.Type(battleMembers) == '[' ? BodyOf(index, battleMembers) : std::nullopt;
+        index.Type(battleMembers) == marshal::kArray ? BodyOf(index, battleMembers) : std::nullopt;
     const std::optional<std::size_t> number = ObjectNumber(index, party);
     if (!body || !number || *number > static_cast<std::size_t>(kMarshalIntegerMax)) {
         return std::nullopt;
@@ -57,13 +58,14 @@ std::optional<Splice> WeaponsSplice(const MarshalIndex& index, MarshalNode weapo
                                     std::span<const WeaponRow> rows) {
     const std::uint8_t type = index.Type(weapons);
     const std::optional<CollectionBody> body =
-        type == '{' || type == '}' ? BodyOf(index, weapons) : std::nullopt;
+        type == marshal::kHash || type == marshal::kHashWithDefault ? BodyOf(index, weapons)
+                                                                    : std::nullopt;
     if (!body) return std::nullopt;
     Splice splice{body->begin, body->end, CountBytes(rows.size())};
     for (const WeaponRow& row : rows) {
-        const Bytes id = IntegerValueBytes(row.id);
-        const Bytes quantity =
-            IntegerValueBytes(static_cast<std::int32_t>(NumberFromText(row.quantity)));
+        const Bytes id = TypedIntegerBytes(marshal::kFixnum, row.id);
+        const Bytes quantity = TypedIntegerBytes(
+            marshal::kFixnum, static_cast<std::int32_t>(NumberFromText(row.quantity)));
         splice.bytes.insert(splice.bytes.end(), id.begin(), id.end());
         splice.bytes.insert(splice.bytes.end(), quantity.begin(), quantity.end());
     }
@@ -72,15 +74,15 @@ std::optional<Splice> WeaponsSplice(const MarshalIndex& index, MarshalNode weapo
 
 std::optional<Splice> IntegerSplice(const MarshalIndex& index, MarshalNode value,
                                     std::int32_t replacement) {
-    if (index.Type(value) != kIntegerType) return std::nullopt;
-    return Splice{value.offset, index.End(value), IntegerValueBytes(replacement)};
+    if (index.Type(value) != marshal::kFixnum) return std::nullopt;
+    return Splice{value.offset, index.End(value), TypedIntegerBytes(marshal::kFixnum, replacement)};
 }
 
 UnlockOutcome UnlockArray(const MarshalIndex& index, std::optional<MarshalNode> array,
                           std::vector<Splice>& splices) {
     if (!array) return UnlockOutcome::MissingMarker;
     const std::optional<CollectionBody> body =
-        index.Type(*array) == '[' ? BodyOf(index, *array) : std::nullopt;
+        index.Type(*array) == marshal::kArray ? BodyOf(index, *array) : std::nullopt;
     if (!body) return UnlockOutcome::UnsupportedElements;
     if (body->children.empty()) return UnlockOutcome::Empty;
     std::vector<Splice> unlocked;

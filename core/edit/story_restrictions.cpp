@@ -1,13 +1,13 @@
 #include "edit/story_restrictions.h"
 
 #include "save/marshal_fixnum.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {
 
 // The integer 1 as an array element.
 constexpr std::uint8_t kIdOne = 1 + 5;
-constexpr int kArrayType = '[';
 
 // One-byte integer forms: 0, and 1 to 122 as value + 5.
 bool IsOneByteInteger(int b) { return b == 0 || (b >= 0x05 && b <= 0x7F); }
@@ -18,7 +18,7 @@ UnlockOutcome Unlock(SaveImage& image, std::string_view marker) {
     const int arrayType = found + static_cast<int>(marker.size());
     const int countByte = arrayType + 1;
     const int first = countByte + 1;
-    if (ByteAt(image, arrayType) != kArrayType) return UnlockOutcome::UnsupportedElements;
+    if (ByteAt(image, arrayType) != marshal::kArray) return UnlockOutcome::UnsupportedElements;
     if (!IsOneByteInteger(ByteAt(image, countByte))) return UnlockOutcome::UnsupportedElements;
     const int count = CountAt(image, countByte);
     if (count == 0) return UnlockOutcome::Empty;
@@ -26,7 +26,7 @@ UnlockOutcome Unlock(SaveImage& image, std::string_view marker) {
     for (int i = 0; i < count; ++i) {
         const int element = first + 2 * i;
         if (static_cast<std::size_t>(element) + 1 > image.size() ||
-            ByteAt(image, element) != kIntegerType ||
+            ByteAt(image, element) != marshal::kFixnum ||
             !IsOneByteInteger(ByteAt(image, element + 1))) {
             return UnlockOutcome::UnsupportedElements;
         }

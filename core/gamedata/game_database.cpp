@@ -14,10 +14,6 @@ using namespace marshal;  // the type bytes
 // The engine's databases nest a few values deep; a walk of this many frames holds any of them.
 constexpr std::size_t kDeepestDatabase = 128;
 
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The value itself, or the object a link names: Marshal writes a string met twice as a link.
 MarshalNode Resolved(const MarshalIndex& index, MarshalNode node) {
     const std::optional<MarshalNode> target = index.LinkTarget(node);

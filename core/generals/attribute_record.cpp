@@ -7,6 +7,7 @@
 #include "save/byte_splice.h"
 #include "save/byte_text.h"
 #include "save/marshal_fixnum.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {
@@ -52,7 +53,7 @@ void AddAttributeSplices(ByteView image, const RecordEntry& entry, const Attribu
         const std::optional<StoredInteger> stored = IntegerValueAt(image, at);
         if (!row[k] || !stored || *row[k] == ShownValue(stored->value)) continue;
         const Offset end = at + 1 + static_cast<Offset>(stored->length);
-        splices.push_back({at, end, IntegerValueBytes(*row[k])});
+        splices.push_back({at, end, TypedIntegerBytes(marshal::kFixnum, *row[k])});
     }
 }
 
@@ -108,7 +109,7 @@ Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
             if (offset > entry.PreWindowLength()) break;
             const long long position = entry.ImagePositionInPreWindow(offset);
             if (position < 1 || position > static_cast<long long>(patched.size())) continue;
-            std::uint8_t byte = kIntegerType;
+            std::uint8_t byte = marshal::kFixnum;
             if (j % 2 == 0) {
                 const std::optional<int>& value = row[static_cast<std::size_t>(j / 2)];
                 if (!value) continue;

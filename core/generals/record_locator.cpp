@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include "save/marshal_format.h"
+
 namespace tessaric {
 namespace {
 
@@ -28,10 +30,6 @@ ByteView Slice(ByteView image, long long first, long long length) {
     const long long begin = std::clamp<long long>(first - 1, 0, size);
     const long long end = std::clamp<long long>(first - 1 + length, begin, size);
     return image.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // The names to look for, sorted by their bytes, each with its place in the caller's list.
@@ -61,14 +59,14 @@ class NameTable {
 
 // An array of exactly eight integers, in any of their forms.
 bool IsAttributeArray(const MarshalIndex& index, MarshalNode value) {
-    if (index.Type(value) != '[') return false;
+    if (index.Type(value) != marshal::kArray) return false;
     const ByteView bytes = index.Bytes();
     const std::size_t at = index.TypeOffset(value);
     if (bytes.size() - at < 2 + 2 * kAttributeElements || bytes[at + 1] != 0x0D) return false;
     MarshalIndex::ChildReader elements = index.Children(value);
     for (std::size_t k = 0; k < kAttributeElements; ++k) {
         const std::optional<MarshalChild> element = elements.Next();
-        if (!element || index.Type(element->value) != 'i') return false;
+        if (!element || index.Type(element->value) != marshal::kFixnum) return false;
     }
     return true;
 }
@@ -88,7 +86,7 @@ std::array<Offset, kAttributeCount> AttributeValues(const MarshalIndex& index,
 
 bool IsEmptyArray(const MarshalIndex& index, MarshalNode value) {
     const std::size_t at = index.TypeOffset(value);
-    return index.Type(value) == '[' && index.Bytes()[at + 1] == 0x00;
+    return index.Type(value) == marshal::kArray && index.Bytes()[at + 1] == 0x00;
 }
 
 // An object's record: its attribute array, the name after it and its level.
@@ -109,8 +107,8 @@ std::optional<Record> ReadRecord(const MarshalIndex& index, MarshalNode object,
         const MarshalNode value = variable->value;
         // As Marshal.load sets them, a later variable of the same name wins.
         if (variable->key && AsText(index.SymbolName(*variable->key)) == kLevelVariable) {
-            level =
-                index.Type(value) == 'i' ? std::optional(index.IntegerValue(value)) : std::nullopt;
+            level = index.Type(value) == marshal::kFixnum ? std::optional(index.IntegerValue(value))
+                                                          : std::nullopt;
         }
         if (name) continue;
         if (candidate && IsEmptyArray(index, value)) attributes = candidate;

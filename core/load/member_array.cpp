@@ -1,6 +1,7 @@
 #include "load/member_array.h"
 
 #include "save/marshal_fixnum.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 
@@ -12,14 +13,14 @@ int RosterKeyOf(std::int64_t id) {
 
 Member MemberOfRosterKey(int rosterKey) {
     const std::int32_t id = rosterKey >= 123 ? rosterKey : rosterKey - 5;
-    return {id, IntegerValueBytes(id)};
+    return {id, TypedIntegerBytes(marshal::kFixnum, id)};
 }
 
 MemberArray ReadMemberArray(ByteView image, int firstElement, int count) {
     MemberArray array;
     int position = firstElement;
     for (int i = 0; i < count; ++i) {
-        const auto integer = ByteAt(image, position) == kIntegerType
+        const auto integer = ByteAt(image, position) == marshal::kFixnum
                                  ? MarshalIntegerAt(image, position + 1)
                                  : std::nullopt;
         if (!integer) {

@@ -4,14 +4,11 @@
 #include <string_view>
 
 #include "save/marshal_fixnum.h"
+#include "save/marshal_format.h"
 #include "weapons/weapon_table.h"
 
 namespace tessaric {
 namespace {
-
-std::string_view AsText(ByteView bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 // A value as Marshal.load gives it: the object an '@' link names, any other value itself.
 MarshalNode Resolved(const MarshalIndex& index, MarshalNode value) {
@@ -19,7 +16,7 @@ MarshalNode Resolved(const MarshalIndex& index, MarshalNode value) {
 }
 
 bool IsInteger(const MarshalIndex& index, MarshalNode value) {
-    return index.Type(value) == kIntegerType;
+    return index.Type(value) == marshal::kFixnum;
 }
 
 }  // namespace
@@ -52,7 +49,7 @@ PartyFields FindPartyFields(const MarshalIndex& index) {
                     if (known.name == name) fields.*known.field = Resolved(index, variable->value);
                 }
             }
-            if (fields.party && index.Type(*fields.party) == '[') return fields;
+            if (fields.party && index.Type(*fields.party) == marshal::kArray) return fields;
         }
     }
     return {};
@@ -60,7 +57,8 @@ PartyFields FindPartyFields(const MarshalIndex& index) {
 
 std::optional<CollectionBody> BodyOf(const MarshalIndex& index, MarshalNode collection) {
     const std::uint8_t type = index.Type(collection);
-    if (type != '[' && type != '{' && type != '}') return std::nullopt;
+    if (type != marshal::kArray && type != marshal::kHash && type != marshal::kHashWithDefault)
+        return std::nullopt;
     CollectionBody body;
     body.begin = index.TypeOffset(collection) + 1;
     const auto count = MarshalIntegerAtOffset(index.Bytes(), body.begin);
@@ -79,7 +77,7 @@ std::optional<CollectionBody> BodyOf(const MarshalIndex& index, MarshalNode coll
 MemberArray ReadMembers(const MarshalIndex& index, MarshalNode array) {
     MemberArray members;
     const std::optional<CollectionBody> body =
-        index.Type(array) == '[' ? BodyOf(index, array) : std::nullopt;
+        index.Type(array) == marshal::kArray ? BodyOf(index, array) : std::nullopt;
     if (!body) {
         members.readable = false;
         return members;
@@ -107,8 +105,9 @@ std::optional<std::int64_t> ReadMoney(const MarshalIndex& index, MarshalNode mon
 WeaponStock ReadWeaponStock(const MarshalIndex& index, MarshalNode weapons) {
     WeaponStock stock;
     const std::optional<CollectionBody> body =
-        index.Type(weapons) == '{' || index.Type(weapons) == '}' ? BodyOf(index, weapons)
-                                                                 : std::nullopt;
+        index.Type(weapons) == marshal::kHash || index.Type(weapons) == marshal::kHashWithDefault
+            ? BodyOf(index, weapons)
+            : std::nullopt;
     if (!body) {
         stock.readable = false;
         return stock;
@@ -127,7 +126,7 @@ WeaponStock ReadWeaponStock(const MarshalIndex& index, MarshalNode weapons) {
 }
 
 int ElementCount(const MarshalIndex& index, MarshalNode array) {
-    if (index.Type(array) != '[') return 0;
+    if (index.Type(array) != marshal::kArray) return 0;
     const std::optional<CollectionBody> body = BodyOf(index, array);
     return body ? static_cast<int>(body->children.size()) : 0;
 }

@@ -1,6 +1,7 @@
 #include "load/save_counters.h"
 
 #include "save/marshal_fixnum.h"
+#include "save/marshal_format.h"
 #include "weapons/weapon_entries.h"
 
 namespace tessaric {
@@ -27,8 +28,8 @@ SaveCounters ReadCounters(ByteView image, const SectionAnchors& anchors) {
     if (anchors.battleMembers > 0 && anchors.items > 0) {
         const int countByte = ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount);
         // nil (type byte '0') has no count: the byte after it is the next symbol's header
-        if (countByte != 0 &&
-            ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount - 1) == '[') {
+        if (countByte != 0 && ByteAt(image, anchors.battleMembers + offset::kBattleMembersCount -
+                                                1) == marshal::kArray) {
             counters.battleMembersCount = countByte - 5;
             counters.battleMembersLength = anchors.items - anchors.battleMembers -
                                            offset::kBattleMembersElements -

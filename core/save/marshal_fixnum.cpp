@@ -64,8 +64,8 @@ Bytes MarshalIntegerBytes(std::int32_t value) {
     return bytes;
 }
 
-Bytes IntegerValueBytes(std::int32_t value) {
-    Bytes bytes{kIntegerType};
+Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
+    Bytes bytes{type};
     const Bytes form = MarshalIntegerBytes(value);
     bytes.insert(bytes.end(), form.begin(), form.end());
     return bytes;

@@ -12,9 +12,6 @@
 
 namespace tessaric {
 
-// Marshal's type byte of an integer value ("i").
-inline constexpr std::uint8_t kIntegerType = 0x69;
-
 // A one-byte count: the byte minus 5, or 0 for the byte 0. Multi-byte forms read as byte - 5.
 int CountAt(ByteView image, int position);
 
@@ -48,8 +45,9 @@ inline constexpr std::int32_t kMarshalIntegerMin = -(1 << 30);
 // shortest of the forms above.
 Bytes MarshalIntegerBytes(std::int32_t value);
 
-// An integer value as Ruby writes it: the type byte 'i', then MarshalIntegerBytes.
-Bytes IntegerValueBytes(std::int32_t value);
+// A type byte and an integer after it in the form MarshalIntegerBytes gives: an integer value
+// ('i'), an object link ('@') or a symbol link (';') as Ruby writes it.
+Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value);
 
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122

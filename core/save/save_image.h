@@ -1,7 +1,7 @@
 #pragma once
 // The save held as one byte array, and the byte operations the marker search is built on.
-// Their positions are 1-based as the old editor counted them; -1 means "not found". Everything
-// else in the core names a byte by its Offset.
+// Their positions are 1-based, as the marker search has always counted them; -1 means "not
+// found". Everything else in the core names a byte by its Offset.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,11 @@ using SaveImage = Bytes;
 // Views a plain ASCII marker such as "@actors[" as the bytes it is searched as.
 inline ByteView AsBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Views bytes as the text they hold, to compare or search them as text; nothing is copied.
+inline std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // The 0-based offset of the first occurrence of needle in haystack; SIZE_MAX when absent. An

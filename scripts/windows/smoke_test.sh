@@ -63,6 +63,12 @@ for page in 1 2 3 4 5 6 7 8 9; do
     xdotool key --window "$window" ctrl+Tab
     sleep 1
 done
+# Nine pages, nine different pictures: a page Ctrl+Tab did not leave shows twice.
+distinct="$(for page in 1 2 3 4 5 6 7 8 9; do md5sum <"$pictures/page-$page.png"; done | sort -u | wc -l)"
+if ((distinct != 9)); then
+    echo "smoke test: Ctrl+Tab did not reach every page (pictures in $pictures)" >&2
+    exit 1
+fi
 xdotool key --window "$window" ctrl+s
 sleep 3
 import -window root "$pictures/saved.png"

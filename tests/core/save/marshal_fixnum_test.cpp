@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "save/byte_text.h"
+#include "save/marshal_format.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
@@ -90,7 +91,7 @@ TEST(MarshalInteger, TheFormsOfRubysOwnDumps) {
     int position = 1;
     for (const std::int32_t value : values) {
         SCOPED_TRACE(value);
-        ASSERT_EQ(ByteAt(dumps, position + 2), kIntegerType);
+        ASSERT_EQ(ByteAt(dumps, position + 2), marshal::kFixnum);
         const auto read = MarshalIntegerAt(dumps, position + 3);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->value, value);
