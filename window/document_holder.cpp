@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "busy_work.h"
+
 namespace tessaric {
 namespace {
 
@@ -113,16 +115,20 @@ void DocumentHolder::Load(SaveDocument document) {
 
 void DocumentHolder::Saved(SaveImage bytes, std::filesystem::file_time_type fileTime) {
     const int edits = EditCount();
-    if (bytes == document_.bytes) {
-        document_.fileBytes = document_.bytes;
-        document_.fileTime = fileTime;
-        undoStack_->clear();
-    } else {
-        // an earlier version written over the save: the document is that version, read anew
-        SaveDocument written = BuildDocument(document_.path, std::move(bytes), codec_);
-        written.fileTime = fileTime;
-        Load(std::move(written));
-    }
+    document_.fileBytes = std::move(bytes);
+    document_.fileTime = fileTime;
+    undoStack_->clear();
+    emit SavedTo(document_.path, edits);
+}
+
+SaveDocument DocumentHolder::ReadVersion(SaveImage bytes) const {
+    return BuildDocument(document_.path, std::move(bytes), codec_);
+}
+
+void DocumentHolder::Restored(SaveDocument version, std::filesystem::file_time_type fileTime) {
+    const int edits = EditCount();
+    version.fileTime = fileTime;
+    Load(std::move(version));
     emit SavedTo(document_.path, edits);
 }
 
@@ -132,7 +138,8 @@ void DocumentHolder::FileUnchanged(std::filesystem::file_time_type fileTime) {
 
 Change DocumentHolder::Edit(const EditPlace& place, const QString& text, const Fields& fields,
                             const Command& command, std::optional<int> mergeKey) {
-    if (!document_.IsOpen()) return {};
+    // a save under way reads the document on another thread
+    if (!document_.IsOpen() || IsBusy()) return {};
     fields(document_);
     SaveImage edited = document_.bytes;
     Change change = command(document_, edited);

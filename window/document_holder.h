@@ -54,9 +54,16 @@ class DocumentHolder : public QObject {
 
     // The document of a newly read file (or the empty one): the history of edits starts anew.
     void Load(SaveDocument document);
-    // The save path wrote `bytes` to the file at `fileTime`: they become the document's (and the
-    // file's) bytes, and the history of edits starts anew, as undo past a save is not offered.
+    // The save path wrote the document's bytes (`bytes`, a copy of them) to the file at
+    // `fileTime`: they are the file's bytes, and the history of edits starts anew, as undo past a
+    // save is not offered.
     void Saved(SaveImage bytes, std::filesystem::file_time_type fileTime);
+    // An earlier version's `bytes` read into a document of the open save's path; only reads the
+    // holder, so it may run on another thread while nothing changes the document.
+    SaveDocument ReadVersion(SaveImage bytes) const;
+    // The save path wrote `version` (ReadVersion) over the file at `fileTime`: the document is
+    // that version, its history of edits started anew.
+    void Restored(SaveDocument version, std::filesystem::file_time_type fileTime);
     // The file holds the bytes it held, with a newer time: no change.
     void FileUnchanged(std::filesystem::file_time_type fileTime);
 

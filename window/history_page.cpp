@@ -1,5 +1,6 @@
 #include "history_page.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -162,11 +163,20 @@ void HistoryPage::Refresh() {
         versions.push_back({Source::kDisk, QStringLiteral("磁盘上的存档"), disk.absoluteFilePath(),
                             nullptr, disk.lastModified()});
         for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document().path)) {
-            versions.push_back({Source::kEarlierSave,
-                                QStringLiteral("第 %1 次保存前").arg(earlier.write),
-                                {},
-                                earlier.bytes,
-                                earlier.replaced});
+            Version& version =
+                versions.emplace_back(Version{Source::kEarlierSave,
+                                              QStringLiteral("第 %1 次保存前").arg(earlier.write),
+                                              {},
+                                              earlier.bytes,
+                                              earlier.replaced});
+            if (earlier.bytes) continue;
+            version.compared = true;
+            version.size = static_cast<qint64>(earlier.size);
+            version.unreadable = QStringLiteral(
+                                     "已不在内存中：保存前的存档在内存中最多共留 %1，"
+                                     "更早的只留下时间和大小，不能再比较或恢复；需要时请用备份")
+                                     .arg(QLocale::system().formattedDataSize(
+                                         static_cast<qint64>(saveFlow_.history().budget())));
         }
         for (const QString& backup : ListBackups(document().path)) {
             const QFileInfo file(backup);
@@ -186,12 +196,16 @@ void HistoryPage::Refresh() {
     // Read and compared on the page's thread: the current bytes and the versions go with it.
     const std::uint64_t generation = ++generation_;
     latestGeneration_ = generation;
+    differencesFor_.clear();
+    findingFor_.clear();
+    differences_ = {};
     auto current = std::make_shared<const Bytes>(document().bytes);
     TakeResults(generation, versions);  // listed at once, compared when the thread is done
     worker_.clear();                    // a listing not yet begun is already out of date
     worker_.start([this, generation, current, versions = std::move(versions)]() mutable {
         for (Version& version : versions) {
             if (latestGeneration_ != generation) return;
+            if (version.compared) continue;  // let go by the history
             std::shared_ptr<const Bytes> bytes = version.memory;
             if (!bytes) {
                 FileReadResult file = ReadSaveFile(version.path);
@@ -203,9 +217,13 @@ void HistoryPage::Refresh() {
                 bytes = std::make_shared<const Bytes>(std::move(file.bytes));
             }
             version.size = static_cast<qint64>(bytes->size());
-            version.read = bytes;
-            // the comparison keeps both saves' bytes for its texts, whatever becomes of the save
+            version.digest = QCryptographicHash::hash(
+                QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
+                QCryptographicHash::Sha256);
             version.comparison = CompareVersion(std::move(bytes), current);
+            version.differenceCount = version.comparison.differences.size();
+            // the differences hold both saves: kept for the chosen version alone
+            version.comparison.differences = {};
             version.compared = true;
         }
         JoinSameContents(versions);
@@ -225,8 +243,8 @@ void HistoryPage::JoinSameContents(std::vector<Version>& versions) {
     std::vector<Version> joined;
     for (Version& version : versions) {
         const auto same = std::find_if(joined.begin(), joined.end(), [&](const Version& kept) {
-            return version.read && kept.read && version.source != Source::kOtherSave &&
-                   kept.source != Source::kOtherSave && *kept.read == *version.read;
+            return !version.digest.isEmpty() && version.source != Source::kOtherSave &&
+                   kept.source != Source::kOtherSave && kept.digest == version.digest;
         });
         if (same == joined.end()) {
             joined.push_back(std::move(version));
@@ -234,8 +252,6 @@ void HistoryPage::JoinSameContents(std::vector<Version>& versions) {
             same->label += QStringLiteral("、") + version.label;
         }
     }
-    // held no longer than the joining needs them
-    for (Version& version : joined) version.read.reset();
     versions = std::move(joined);
 }
 
@@ -285,12 +301,12 @@ QString HistoryPage::StateText(const Version& version) const {
                                              : QStringLiteral("存档"));
     }
     if (version.comparison.same) return QStringLiteral("与当前存档相同");
-    return QStringLiteral("%1 处不同").arg(version.comparison.differences.size());
+    return QStringLiteral("%1 处不同").arg(version.differenceCount);
 }
 
 QString HistoryPage::Key(const Version& version) {
     return KeyOf(static_cast<int>(version.source), version.path, version.time,
-                 version.memory != nullptr);
+                 version.source == Source::kEarlierSave);
 }
 
 const HistoryPage::Version* HistoryPage::Chosen() const {
@@ -303,21 +319,59 @@ void HistoryPage::ShowChosen() {
     const Version* chosen = Chosen();
     const bool comparable = chosen != nullptr && chosen->compared && chosen->unreadable.isEmpty() &&
                             !chosen->comparison.failedCheck;
-    model_->SetDifferences(comparable ? chosen->comparison.differences : SaveDifferences{});
+    const bool shown = comparable && differencesFor_ == Key(*chosen);
+    const bool finding = comparable && !chosen->comparison.same && !shown;
+    if (finding) FindDifferences(*chosen);
+    model_->SetDifferences(shown ? differences_ : SaveDifferences{});
     if (chosen == nullptr) {
         countLabel_->setText(document().IsOpen()
                                  ? QStringLiteral("选择一个版本，查看它与当前存档的不同")
                                  : QString());
     } else {
-        countLabel_->setText(StateText(*chosen));
+        countLabel_->setText(StateText(*chosen) +
+                             (finding ? QStringLiteral("（正在列出…）") : QString()));
     }
     // the file on disk is the save itself; another save is only compared. A version that was
     // read is restored over a save that fails the structure check: that is when it is needed.
-    const bool read = chosen != nullptr && chosen->compared && chosen->size >= 0;
+    const bool read =
+        chosen != nullptr && chosen->compared && chosen->size >= 0 && chosen->unreadable.isEmpty();
     restoreButton_->setEnabled(
         read && !chosen->comparison.same &&
         (comparable || chosen->comparison.onlyCurrentBroken || !document().wellFormed) &&
         (chosen->source == Source::kEarlierSave || chosen->source == Source::kBackup));
+}
+
+void HistoryPage::FindDifferences(const Version& version) {
+    const QString key = Key(version);
+    if (findingFor_ == key) return;
+    findingFor_ = key;
+    const std::uint64_t generation = generation_;
+    auto current = std::make_shared<const Bytes>(document().bytes);
+    worker_.start([this, generation, key, memory = version.memory, path = version.path, current] {
+        std::shared_ptr<const Bytes> bytes = memory;
+        if (!bytes) {
+            FileReadResult file = ReadSaveFile(path);
+            // the file changed since it was listed: listed again, it says how it stands now
+            if (file.ok) bytes = std::make_shared<const Bytes>(std::move(file.bytes));
+        }
+        const bool found = bytes != nullptr;
+        SaveDifferences differences;
+        if (found) differences = CompareVersion(std::move(bytes), current).differences;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, key, found, differences = std::move(differences)]() mutable {
+                if (generation != generation_ || key != findingFor_) return;
+                findingFor_.clear();
+                if (!found) {
+                    ShowDocument();
+                    return;
+                }
+                differencesFor_ = key;
+                differences_ = std::move(differences);
+                ShowChosen();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // Why the bytes are no game save the editor knows: they fail the structure check, or hold no

@@ -6,7 +6,8 @@
 //
 // Versions are read and compared on a thread of the page's own, so that a large save or a
 // hundred thousand differences never hold up the window; the listing is made again when the
-// save or its folder changes on disk.
+// save or its folder changes on disk. A version read for the listing is let go once compared:
+// only the chosen one's differences are kept, found again when it is chosen.
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
@@ -64,9 +65,10 @@ class HistoryPage : public Page {
         // Set once compared.
         bool compared = false;
         qint64 size = -1;
-        std::shared_ptr<const Bytes> read =
-            {};  // the bytes compared, until rows of one content join
+        QByteArray digest = {};  // of the bytes compared: rows of one content join
+        // without its differences, which are found for the chosen version alone
         VersionComparison comparison = {};
+        std::size_t differenceCount = 0;
         QString unreadable = {};  // why the version's file could not be read
     };
 
@@ -76,6 +78,8 @@ class HistoryPage : public Page {
     void TakeResults(std::uint64_t generation, std::vector<Version> versions);
     static void JoinSameContents(std::vector<Version>& versions);
     void ShowChosen();
+    // The differences of the chosen version found on the page's thread, and shown.
+    void FindDifferences(const Version& version);
     void Restore();
     static QString NotAGameSave(const Bytes& bytes);
     void CompareOther();
@@ -98,6 +102,9 @@ class HistoryPage : public Page {
     QString chosenKey_;  // which version is chosen, across a new listing
     bool stale_ = true;  // listed before the last load
     std::uint64_t generation_ = 0;
+    QString differencesFor_;  // the version, by key, whose differences are shown
+    QString findingFor_;      // the version whose differences are being found
+    SaveDifferences differences_;
     // The newest listing, as the page's thread sees it: an older one stops.
     std::atomic<std::uint64_t> latestGeneration_ = 0;
     QThreadPool worker_;

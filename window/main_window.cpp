@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include "attributes_page.h"
+#include "busy_work.h"
 #include "document_holder.h"
 #include "game_names_reader.h"
 #include "history_page.h"
@@ -63,7 +64,8 @@ void AddNotesPage(TabControl* tabs) {
 
 }  // namespace
 
-MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent)
+MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer,
+                       std::size_t historyBudget, QWidget* parent)
     : QWidget(parent),
       userInterface_(userInterface),
       holder_(new DocumentHolder(codec_, this)),
@@ -82,15 +84,17 @@ MainWindow::MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWi
     loader_ = std::make_unique<SaveLoader>(*holder_, codec_, userInterface, pathBox_, *statusLine_,
                                            this, [this] { return MayDropEdits(); });
     loader_->ShowHowToBegin();
-    saveFlow_ = std::make_unique<SaveFlow>(*holder_, userInterface, writer, *statusLine_, this,
-                                           [this](ChangedFileAnswer answer) {
-                                               if (answer == ChangedFileAnswer::kReload) {
-                                                   loader_->ReadAgain();
-                                               } else {
-                                                   tabs_->setCurrentWidget(historyPage_);
-                                                   historyPage_->ChooseFileOnDisk();
-                                               }
-                                           });
+    saveFlow_ = std::make_unique<SaveFlow>(
+        *holder_, userInterface, writer, *statusLine_, this,
+        [this](ChangedFileAnswer answer) {
+            if (answer == ChangedFileAnswer::kReload) {
+                loader_->ReadAgain();
+            } else {
+                tabs_->setCurrentWidget(historyPage_);
+                historyPage_->ChooseFileOnDisk();
+            }
+        },
+        historyBudget);
     new MembersPage(tabs_, MembersPage::kParty, *holder_, *saveFlow_, userInterface, *gameNames_);
     new MembersPage(tabs_, MembersPage::kOffice, *holder_, *saveFlow_, userInterface, *gameNames_);
     new AttributesPage(tabs_, *holder_, *saveFlow_, userInterface);
@@ -234,6 +238,8 @@ void MainWindow::ShowPlace(const EditPlace& place) {
 }
 
 void MainWindow::CheckFileOnDisk() {
+    // a save under way is the document's only change; it settles the file itself
+    if (IsBusy()) return;
     if (loader_->CheckFileOnDisk() == SaveLoader::DiskCheck::kChangedUnderEdits) {
         saveFlow_->SettleChangedFile();
     }

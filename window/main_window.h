@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/save_document.h"
+#include "document/save_history.h"
 #include "recent_saves.h"
 #include "text/text_codec.h"
 
@@ -41,7 +42,9 @@ class MainWindow : public QWidget {
     static constexpr QSize kDesignSize{469, 446};
 
     // The interface and the writer stay the caller's; tests pass their own.
-    MainWindow(UserInterface& userInterface, SaveFileWriter& writer, QWidget* parent = nullptr);
+    // `historyBudget`: what the saves as they stood before each write may take in memory.
+    MainWindow(UserInterface& userInterface, SaveFileWriter& writer,
+               std::size_t historyBudget = SaveHistory::kDefaultBudget, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const SaveDocument& document() const;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include "busy_work.h"
 #include "document_holder.h"
 #include "file_texts.h"
 #include "save/file_system.h"
@@ -15,14 +16,15 @@ namespace tessaric {
 
 SaveFlow::SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
                    StatusLine& statusLine, QWidget* window,
-                   std::function<void(ChangedFileAnswer)> changedFile)
+                   std::function<void(ChangedFileAnswer)> changedFile, std::size_t historyBudget)
     : holder_(holder),
       document_(holder.document()),
       userInterface_(userInterface),
       writer_(writer),
       statusLine_(statusLine),
       window_(window),
-      changedFile_(std::move(changedFile)) {}
+      changedFile_(std::move(changedFile)),
+      history_(historyBudget) {}
 
 void SaveFlow::Tell(MessageKind kind, const QString& text) {
     userInterface_.ShowMessage(window_, kind, text);
@@ -39,7 +41,7 @@ bool SaveFlow::Restore(SaveImage bytes) {
 }
 
 void SaveFlow::SettleChangedFile() {
-    if (!document_.IsOpen() || !holder_.IsModified()) return;
+    if (!document_.IsOpen() || !holder_.IsModified() || IsBusy()) return;
     std::filesystem::file_time_type fileTime;
     if (LastWriteTime(document_.path, fileTime) || fileTime == askedAbout_) return;
     if (AskAboutChangedFile(fileTime) == ChangedFileAnswer::kOverwrite) {
@@ -68,8 +70,8 @@ ChangedFileAnswer SaveFlow::AskAboutChangedFile(std::filesystem::file_time_type 
     return answer;
 }
 
-bool SaveFlow::MayReplace(const FileReadResult& onDisk, bool overwriteChosen) {
-    if (onDisk.bytes == document_.fileBytes) {
+bool SaveFlow::MayReplace(const FileReadResult& onDisk, bool asLoaded, bool overwriteChosen) {
+    if (asLoaded) {
         if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
         return true;
     }
@@ -77,27 +79,63 @@ bool SaveFlow::MayReplace(const FileReadResult& onDisk, bool overwriteChosen) {
 }
 
 bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen) {
-    if (document_.wellFormed && !CheckMarshalStructure(bytes).ok) {
+    if (IsBusy()) return false;
+    const QString saving = QStringLiteral("正在保存…");
+    // What is read and compared on the work's thread: nothing changes the document meanwhile.
+    struct Look {
+        bool breaksSave = false;
+        FileReadResult onDisk;
+        bool asLoaded = false;   // the file holds the bytes the document was read from
+        bool asWritten = false;  // the file already holds the bytes to write
+        bool own = false;        // the bytes are the document's own, not an earlier version
+    };
+    Look look = RunWhileBusy(window_, saving, [&] {
+        Look found;
+        found.breaksSave = document_.wellFormed && !CheckMarshalStructure(bytes).ok;
+        if (found.breaksSave) return found;
+        // The game or another program may have written the file since it was read; writing our
+        // bytes now would throw that away unless the player says so.
+        found.onDisk = ReadSaveFile(document_.path);
+        found.asLoaded = found.onDisk.ok && found.onDisk.bytes == document_.fileBytes;
+        found.asWritten = found.onDisk.ok && found.onDisk.bytes == bytes;
+        found.own = bytes == document_.bytes;
+        // the document's copy of them stands for them until the write is done: one save's
+        // size less held while it is written
+        if (found.asLoaded) found.onDisk.bytes = SaveImage();
+        return found;
+    });
+    if (look.breaksSave) {
         Tell(MessageKind::kWarning, QStringLiteral("修改后的存档结构无效，未写入"));
         return false;
     }
-    // The game or another program may have written the file since it was read; writing our
-    // bytes now would throw that away unless the player says so.
-    const FileReadResult onDisk = ReadSaveFile(document_.path);
+    const FileReadResult& onDisk = look.onDisk;
     if (!onDisk.ok) {
         Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + FileProblemText(onDisk.problem));
         return false;
     }
-    if (!MayReplace(onDisk, overwriteChosen)) return false;
-    if (bytes == onDisk.bytes) {
-        holder_.Saved(std::move(bytes), onDisk.modified);
+    if (!MayReplace(onDisk, look.asLoaded, overwriteChosen)) return false;
+    if (look.asWritten) {
+        TakeWritten(std::move(bytes), onDisk.modified, look.own);
         statusLine_.SetBackupNote(QStringLiteral("存档未改变，无需写入"));
         return false;
     }
 
-    // the file as it is now is the one compared before the swap, and backed up
-    const FileWriteResult result =
-        writer_.Write(document_.path, bytes, LoadedFile{onDisk.bytes, onDisk.modified});
+    struct Written {
+        FileWriteResult result;
+        // an unknown time only costs a comparison of the bytes at the next save
+        std::filesystem::file_time_type time = {};
+    };
+    Written written = RunWhileBusy(window_, saving, [&] {
+        // the file as it is now is the one compared before the swap, and backed up
+        const ByteView replaced = look.asLoaded ? ByteView(document_.fileBytes) : onDisk.bytes;
+        Written outcome{
+            writer_.Write(document_.path, bytes, LoadedFile{replaced, onDisk.modified})};
+        if (!outcome.result.ok) return outcome;
+        if (LastWriteTime(document_.path, outcome.time)) outcome.time = {};
+        if (look.asLoaded) look.onDisk.bytes = document_.fileBytes;  // what the history keeps
+        return outcome;
+    });
+    const FileWriteResult& result = written.result;
     // the backup is kept even when the save itself fails afterwards
     QString note;
     if (!result.backupPath.isEmpty()) note = QStringLiteral("已备份原存档：") + result.backupPath;
@@ -129,15 +167,23 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
              QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
                  result.keptChangedPath);
     }
-    history_.Record(document_.path, onDisk.bytes);
-    std::filesystem::file_time_type written;
-    // an unknown time only costs a comparison of the bytes at the next save
-    if (LastWriteTime(document_.path, written)) written = {};
+    history_.Record(document_.path, std::move(look.onDisk.bytes));
     const QString saved = QStringLiteral("已保存 ") +
                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done;
-    holder_.Saved(std::move(bytes), written);
+    TakeWritten(std::move(bytes), written.time, look.own);
     statusLine_.SetBackupNote(note.isEmpty() ? saved : saved + QStringLiteral("；") + note);
     return true;
+}
+
+void SaveFlow::TakeWritten(SaveImage bytes, std::filesystem::file_time_type fileTime, bool own) {
+    if (own) {
+        holder_.Saved(std::move(bytes), fileTime);
+        return;
+    }
+    // an earlier version written over the save: the document is that version, read anew
+    SaveDocument version = RunWhileBusy(window_, QStringLiteral("正在读取存档…"),
+                                        [&] { return holder_.ReadVersion(std::move(bytes)); });
+    holder_.Restored(std::move(version), fileTime);
 }
 
 }  // namespace tessaric

@@ -5,6 +5,9 @@
 // on disk is no longer what the document was read from and the player does not choose to write
 // over it (checked again right before the new file replaces it), when the file is read-only, or
 // when the write fails; otherwise they write safely and say so in the status line.
+//
+// The reading, writing and indexing of the save run off the window's thread (busy_work.h): the
+// window repaints and takes no input meanwhile, and a save asked for then is not made.
 
 #include <filesystem>
 #include <functional>
@@ -30,9 +33,11 @@ class SaveFlow {
   public:
     // `changedFile` carries out the answers to a file changed on disk that the window gives
     // (showing the differences, reading the file again); writing over it is the save's own.
+    // `historyBudget`: what the saves as they stood before each write may take in memory.
     SaveFlow(DocumentHolder& holder, UserInterface& userInterface, SaveFileWriter& writer,
              StatusLine& statusLine, QWidget* window,
-             std::function<void(ChangedFileAnswer)> changedFile);
+             std::function<void(ChangedFileAnswer)> changedFile,
+             std::size_t historyBudget = SaveHistory::kDefaultBudget);
 
     // Every edit of the document written to its file; nothing happens while no save is open or
     // nothing is edited. Returns whether the file was written.
@@ -54,7 +59,11 @@ class SaveFlow {
     // True when the file on disk, as just read, may be replaced: it still holds the bytes the
     // document was read from (a newer time alone is no change), or another program changed it
     // and the player chose (or now chooses) to write over it.
-    bool MayReplace(const FileReadResult& onDisk, bool overwriteChosen);
+    // `asLoaded`: the file holds the bytes the document was read from.
+    bool MayReplace(const FileReadResult& onDisk, bool asLoaded, bool overwriteChosen);
+    // The file holds `bytes` at `fileTime`: the document's own bytes (`own`), or an earlier
+    // version, which the document becomes.
+    void TakeWritten(SaveImage bytes, std::filesystem::file_time_type fileTime, bool own);
     // The question about the file's version of `fileTime`, changed by another program; the
     // window carries out 查看差异 and 重新读取.
     ChangedFileAnswer AskAboutChangedFile(std::filesystem::file_time_type fileTime);

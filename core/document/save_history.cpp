@@ -7,12 +7,23 @@ namespace tessaric {
 
 void SaveHistory::Record(const QString& path, Bytes bytes) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    versions_.push_back({file, QDateTime::currentDateTime(), ++writes_[file],
+    const std::size_t size = bytes.size();
+    versions_.push_back({file, QDateTime::currentDateTime(), ++writes_[file], size,
                          std::make_shared<const Bytes>(std::move(bytes))});
+    held_ += size;
     const auto sameFile = [&file](const Version& version) { return version.path == file; };
     if (static_cast<std::size_t>(std::count_if(versions_.begin(), versions_.end(), sameFile)) >
         kKeptPerFile) {
-        versions_.erase(std::find_if(versions_.begin(), versions_.end(), sameFile));
+        const auto oldest = std::find_if(versions_.begin(), versions_.end(), sameFile);
+        if (oldest->bytes) held_ -= oldest->size;
+        versions_.erase(oldest);
+    }
+    // the oldest images go first, whichever file they belong to, the newest last of all
+    for (Version& version : versions_) {
+        if (held_ <= budget_) break;
+        if (!version.bytes) continue;
+        version.bytes.reset();
+        held_ -= version.size;
     }
 }
 

@@ -118,7 +118,10 @@ WindowHarness::WindowHarness(SaveFileWriter::WriteStep writeStep)
     : WindowHarness(WriteSteps{.write = std::move(writeStep)}) {}
 
 WindowHarness::WindowHarness(WriteSteps steps)
-    : writer_(std::move(steps)), window_(ui_, writer_), controls_(window_) {
+    : WindowHarness(std::move(steps), SaveHistory::kDefaultBudget) {}
+
+WindowHarness::WindowHarness(WriteSteps steps, std::size_t historyBudget)
+    : writer_(std::move(steps)), window_(ui_, writer_, historyBudget), controls_(window_) {
     window_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
 }

@@ -99,6 +99,8 @@ class WindowHarness {
     WindowHarness();
     explicit WindowHarness(SaveFileWriter::WriteStep writeStep);
     explicit WindowHarness(WriteSteps steps);
+    // `historyBudget`: what the saves before each write may take in memory.
+    WindowHarness(WriteSteps steps, std::size_t historyBudget);
 
     MainWindow& window() { return window_; }
     const Controls& controls() const { return controls_; }

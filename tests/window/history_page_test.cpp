@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListView>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -42,7 +44,14 @@ struct HistoryControls {
     QPushButton* compare;
 };
 
-// Shows the page and waits until every version listed is compared.
+// Waits until the chosen version's differences are listed.
+void WaitForRows(const HistoryControls& controls) {
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !controls.count->text().contains("正在列出"); }, 20000));
+}
+
+// Shows the page and waits until every version listed is compared, and the chosen one's
+// differences listed.
 HistoryControls ShowHistory(test::WindowHarness& harness) {
     test::ShowPage(harness, kHistoryTab);
     HistoryControls controls(harness);
@@ -57,6 +66,7 @@ HistoryControls ShowHistory(test::WindowHarness& harness) {
             return list->topLevelItemCount() > 0;
         },
         20000));
+    WaitForRows(controls);
     return controls;
 }
 
@@ -81,6 +91,7 @@ void Choose(const HistoryControls& controls, const QString& version) {
     QTest::mouseClick(controls.versions->viewport(), Qt::LeftButton, {},
                       QPoint(rect.left() + 8, rect.center().y()));
     ASSERT_EQ(controls.versions->currentItem(), found.front());
+    WaitForRows(controls);
 }
 
 // The difference rows shown, as "label|version's value|current value|path".
@@ -127,6 +138,40 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
     history = ShowHistory(harness);
     Choose(history, "第 2 次保存前");
     EXPECT_EQ(Rows(history), QStringList{"金钱|500|10|Game_Party › @gold"});
+}
+
+// Past the memory the history may take, the oldest versions before a save stay listed with their
+// sizes and a note that says why they can no longer be shown or restored; the newer ones can.
+TEST(HistoryPage, VersionsPastTheMemoryBudgetAreListedWithANote) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const auto size = static_cast<std::size_t>(QFileInfo(path).size());
+    // room for two images of about the save's size, not three
+    test::WindowHarness harness(WriteSteps{}, 2 * (size + 4));
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    for (const char* gold : {"500", "600", "700"}) {
+        test::TypeInto(harness.controls().moneyBox, gold);
+        harness.Click("按钮11");
+    }
+    test::ExpectFileReadsAs(path, SaveWithGold(700));
+
+    HistoryControls history = ShowHistory(harness);
+    const QStringList listed = Listed(history);
+    ASSERT_EQ(listed.size(), 5) << listed.join('\n').toStdString();
+    EXPECT_EQ(listed.mid(1, 2), (QStringList{"第 3 次保存前|1 处不同", "第 2 次保存前|1 处不同"}));
+    EXPECT_TRUE(listed[3].startsWith("第 1 次保存前|已不在内存中：保存前的存档在内存中最多共留 "))
+        << listed[3].toStdString();
+    EXPECT_TRUE(listed[3].endsWith("更早的只留下时间和大小，不能再比较或恢复；需要时请用备份"));
+    EXPECT_EQ(listed[4], "备份 Save01.sav.bak|1 处不同");
+
+    Choose(history, "第 1 次保存前");
+    EXPECT_FALSE(history.restore->isEnabled());
+    EXPECT_TRUE(Rows(history).isEmpty());
+    EXPECT_EQ(history.versions->currentItem()->text(HistoryPage::kSize),
+              QLocale::system().toString(static_cast<qint64>(size)) + " 字节");
+    Choose(history, "第 2 次保存前");
+    EXPECT_TRUE(history.restore->isEnabled());
+    EXPECT_EQ(Rows(history), QStringList{"金钱|500|700|Game_Party › @gold"});
 }
 
 // The edits not yet saved are listed in order; a click on one takes the document back to just

@@ -5,13 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -166,6 +177,116 @@ TEST(SaveFlow, AFileChangedAtTheLastMomentIsNotOverwritten) {
     EXPECT_EQ(test::ReadBytes(path + ".bak"), before);  // made before the last look
     EXPECT_EQ(QDir(test::TempDir()).entryList({"test.sav*"}, QDir::Files),
               (QStringList{"test.sav", "test.sav.bak"}));
+}
+
+// A write held back on its thread until the window has been tried by `whileWriting`, which runs
+// on the window's thread as soon as the write has begun.
+struct HeldWrite {
+    std::atomic<bool> writing = false;
+    std::atomic<bool> released = false;
+
+    WriteSteps Steps() {
+        WriteSteps steps;
+        steps.write = [this](QIODevice& device, ByteView bytes) {
+            writing = true;
+            for (int waited = 0; !released && waited < 20000; waited += 5) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return WriteAllBytes(device, bytes);
+        };
+        return steps;
+    }
+    // Saves with a click on `button` and calls `whileWriting` during the held write; returns
+    // whether it was called.
+    bool SaveTrying(test::WindowHarness& harness, const char* button,
+                    const std::function<void()>& whileWriting) {
+        writing = released = false;
+        bool tried = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!writing || tried) return;
+            tried = true;
+            whileWriting();
+            released = true;
+        });
+        poll.start();
+        harness.Click(button);
+        return tried;
+    }
+};
+
+// While a save is written (slowly here) the window goes on answering: its timers run, it shows
+// "正在保存…" after a moment; but no input reaches it: typing, Ctrl+Z, another Ctrl+S, a page
+// change, a file dropped on it and closing it are all dropped, and a check of the file on disk
+// waits. Afterwards the file holds just the edit, as Ruby writes it, and nothing is lost.
+TEST(SaveFlow, TheWindowAnswersDuringASlowSaveButTakesNoInput) {
+    const QString path = test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 500)"));
+    const Bytes before = test::ReadBytes(path);
+    const QString other =
+        test::BuildSaveFile(test::SaveOf("Game_Party.new(gold: 9)"), QStringLiteral("other.sav"));
+    HeldWrite held;
+    test::WindowHarness harness(held.Steps());
+    const test::Controls& c = harness.controls();
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(c.moneyBox, "600");
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+    bool boxShown = false;
+    const bool tried = held.SaveTrying(harness, "按钮11", [&] {
+        QTest::keyClick(c.moneyBox, Qt::Key_7);
+        QTest::keyClick(&harness.window(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
+        test::ShowPage(harness, test::kPartyTab);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter({100, 100}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&harness.window(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop({100, 100}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&harness.window(), &drop);
+        EXPECT_FALSE(harness.window().close());
+        const int ticksBefore = ticks;
+        // the box comes after a moment, and the window's timers go on meanwhile
+        for (int waited = 0; waited < 5000 && !boxShown; waited += 10) {
+            QTest::qWait(10);
+            const auto* box = harness.window().findChild<QDialog*>("正在进行");
+            boxShown = box != nullptr && box->isVisible() && box->windowTitle() == "正在保存…";
+        }
+        EXPECT_GT(ticks, ticksBefore);
+    });
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(harness.window().findChild<QDialog*>("正在进行"), nullptr);
+
+    test::ExpectFileReadsAs(path, test::SaveOf("Game_Party.new(gold: 600)"));
+    EXPECT_EQ(test::ReadBytes(path + ".bak"), before);
+    EXPECT_EQ(harness.window().document().path, path);
+    EXPECT_EQ(c.moneyBox->text(), "600");
+    EXPECT_EQ(c.tabs->currentIndex(), test::kOtherTab);
+    EXPECT_TRUE(harness.window().isVisible());
+    EXPECT_FALSE(harness.window().isWindowModified());
+    EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+
+    // The game writes the save during the next one: the page change does not ask about it (the
+    // document is being written); the save's own last look finds it and keeps both.
+    test::TypeInto(c.moneyBox, "700");
+    const Bytes byTheGame = test::BuildSave(test::SaveOf("Game_Party.new(gold: 777)"));
+    ASSERT_TRUE(held.SaveTrying(harness, "按钮11", [&] {
+        test::WriteBytes(path, byTheGame);
+        c.tabs->setCurrentIndex(test::kPartyTab);
+        EXPECT_TRUE(harness.ui().changedFileQuestions.isEmpty());
+    }));
+    EXPECT_EQ(harness.ui().messages,
+              QStringList{"存档已被其他程序修改，未写入；编辑器中的修改都还在"});
+    EXPECT_EQ(test::ReadBytes(path), byTheGame);
+    EXPECT_EQ(c.moneyBox->text(), "700");
+    EXPECT_TRUE(harness.window().isWindowModified());
 }
 
 // Backups stamped later than the clock are kept, and the status line says the clock disagrees.

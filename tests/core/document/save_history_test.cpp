@@ -26,5 +26,31 @@ TEST(SaveHistory, KeepsTheNewestTenOfEachFileNewestFirst) {
     EXPECT_TRUE(history.Of("/saves/c.sav").empty());
 }
 
+// Past the total of all files the oldest images are let go, whichever file they belong to; the
+// versions stay listed with their sizes. An image larger than the total is not held at all.
+TEST(SaveHistory, HoldsImagesWithinATotalForAllFiles) {
+    SaveHistory history(10);
+    history.Record("/saves/a.sav", Bytes(4, 1));
+    history.Record("/saves/b.sav", Bytes(4, 2));
+    history.Record("/saves/a.sav", Bytes(4, 3));
+    std::vector<SaveHistory::Version> a = history.Of("/saves/a.sav");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(*a[0].bytes, Bytes(4, 3));
+    EXPECT_EQ(a[1].bytes, nullptr);
+    EXPECT_EQ(a[1].size, 4u);
+    EXPECT_EQ(*history.Of("/saves/b.sav").front().bytes, Bytes(4, 2));
+
+    history.Record("/saves/b.sav", Bytes(11, 4));
+    a = history.Of("/saves/a.sav");
+    const std::vector<SaveHistory::Version> b = history.Of("/saves/b.sav");
+    ASSERT_EQ(b.size(), 2u);
+    for (const auto& version : {a[0], a[1], b[0], b[1]}) EXPECT_EQ(version.bytes, nullptr);
+    EXPECT_EQ(b[0].size, 11u);
+
+    // room again: the next image is held
+    history.Record("/saves/a.sav", Bytes(10, 5));
+    EXPECT_EQ(*history.Of("/saves/a.sav").front().bytes, Bytes(10, 5));
+}
+
 }  // namespace
 }  // namespace tessaric
