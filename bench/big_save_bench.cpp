@@ -7,7 +7,13 @@
 // edits, which reads the whole document again on the window's thread, is timed apart. Aims: peak
 // at most 3 times the save, no wait over 100 ms.
 
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,9 +70,15 @@ class QuietInterface : public UserInterface {
 };
 
 double PeakMiB() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+#endif
 }
 
 // Waits, the event loop running, until every version listed on 存档历史 is compared.
