@@ -19,11 +19,6 @@ fetch_source() {
     (cd "$windows_cache/src" && apt-get source -q "$package=$version")
 }
 
-# Whether Qt and ICU for Windows are in the cache (build_cache.sh makes them once).
-windows_cache_ready() {
-    [[ -f $windows_qt/.complete && -f $windows_icu/.complete ]]
-}
-
 # The opening of a one-time build of Debian's source package $1, at the version of the host's
 # package $2, installed into $3: the script ends at once when $3 holds a complete build;
 # otherwise the packages the build needs are installed, the source unpacked, and `upstream` set

@@ -23,6 +23,11 @@ done
 TESSARIC_RUBY_BRIDGE="$(head -n 1 "$port_file")"
 export TESSARIC_RUBY_BRIDGE
 
+# The first program a wine server runs starts wine's services, which inherit its output and live
+# as long as the server: CTest, waiting for the end of that output, would wait for them. A program
+# without output of ours starts them first.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
 # Now and then a program under wine does not end after its last line (seen once in a few hundred
 # runs, waiting some five minutes): a run that takes far longer than any test is stopped and run
 # once more.
