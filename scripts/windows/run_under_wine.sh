@@ -28,9 +28,9 @@ export TESSARIC_RUBY_BRIDGE
 # without output of ours starts them first.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
-# Now and then a program under wine does not end after its last line (seen once in a few hundred
-# runs, waiting some five minutes): a run that takes far longer than any test is stopped and run
-# once more.
+# A program that has not ended long after any test would (wine has kept one waiting for minutes
+# after its last line) is stopped and run once more. This does not help where the program has
+# ended and something else holds its output open; the services' start above is for that.
 limit="${TESSARIC_WINE_RUN_LIMIT:-240}"
 for attempt in 1 2; do
     status=0
