@@ -31,6 +31,14 @@ std::optional<std::int64_t> IntegerOf(const MarshalIndex& index, MarshalNode nod
     return index.IntegerValue(node);
 }
 
+// How many elements an array holds, as its header says (the walk has checked it against the bytes).
+std::size_t ArrayLength(const MarshalIndex& index, MarshalNode array) {
+    std::size_t at = index.TypeOffset(array) + 1;
+    std::int64_t length = 0;
+    marshal::ReadLong(index.Bytes(), at, length);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
 // The root of the bytes' first dump, when they are well-formed dumps.
 std::optional<MarshalIndex> IndexOf(ByteView bytes) {
     IndexedStructure indexed = IndexMarshalStructure(bytes, kDeepestDatabase);
@@ -72,6 +80,7 @@ std::vector<std::string> TextsOf(const MarshalIndex& index, MarshalNode node) {
     std::vector<std::string> texts;
     node = Resolved(index, node);
     if (index.Type(node) != kArray) return texts;
+    texts.reserve(ArrayLength(index, node));
     MarshalIndex::ChildReader reader = index.Children(node);
     MarshalChild child;
     while (reader.Next(child)) texts.push_back(TextOf(index, child.value).value_or(std::string()));
@@ -92,6 +101,7 @@ GameTableRead ReadGameTable(ByteView bytes) {
         read.problem = DatabaseProblem::kNotDatabase;
         return read;
     }
+    read.entries.reserve(ArrayLength(*index, root));
     MarshalIndex::ChildReader reader = index->Children(root);
     MarshalChild child;
     for (std::uint32_t position = 0; reader.Next(child); ++position) {

@@ -34,8 +34,11 @@ bool GameNames::Empty() const {
 }
 
 void GameNames::SetEntries(GameTable table, std::vector<GameEntry> entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const GameEntry& a, const GameEntry& b) { return a.id < b.id; });
+    const auto byId = [](const GameEntry& a, const GameEntry& b) { return a.id < b.id; };
+    // a database lists its entries by id: sorting them again would only cost time
+    if (!std::is_sorted(entries.begin(), entries.end(), byId)) {
+        std::stable_sort(entries.begin(), entries.end(), byId);
+    }
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [](const GameEntry& a, const GameEntry& b) { return a.id == b.id; }),
                   entries.end());

@@ -23,19 +23,22 @@ done
 TESSARIC_RUBY_BRIDGE="$(head -n 1 "$port_file")"
 export TESSARIC_RUBY_BRIDGE
 
-# The first program a wine server runs starts wine's services, which inherit its output and live
-# as long as the server: CTest, waiting for the end of that output, would wait for them. A program
-# without output of ours starts them first.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+# Whatever a wine program starts (wine's services live as long as the wine server) inherits its
+# output; CTest, waiting for the end of that output, would wait for them too. So the program
+# writes into files, and only this script writes to CTest.
+out="$(mktemp)"
+err="$(mktemp)"
+trap 'kill "$bridge" 2>/dev/null; rm -f "$port_file" "$out" "$err"' EXIT
 
 # A program that has not ended long after any test would (wine has kept one waiting for minutes
-# after its last line) is stopped and run once more. This does not help where the program has
-# ended and something else holds its output open; the services' start above is for that.
+# after its last line) is stopped and run once more.
 limit="${TESSARIC_WINE_RUN_LIMIT:-240}"
 for attempt in 1 2; do
     status=0
-    timeout --kill-after=10 "$limit" wine "$@" || status=$?
+    timeout --kill-after=10 "$limit" wine "$@" >"$out" 2>"$err" || status=$?
     ((status == 124 || status == 137)) || break
     echo "run_under_wine: $1 did not end within $limit s (attempt $attempt)" >&2
 done
+cat "$out"
+cat "$err" >&2
 exit "$status"
