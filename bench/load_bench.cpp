@@ -20,11 +20,11 @@
 
 #include "bench_files.h"
 #include "document/save_document.h"
+#include "fields/markers/section_anchors.h"
 #include "generals/record_locator.h"
 #include "load/roster.h"
 #include "save/marshal_index.h"
 #include "save/save_file.h"
-#include "save/section_anchors.h"
 #include "text/text_codec.h"
 
 // Heap accounting: every allocation through operator new, with its size kept in front of it.

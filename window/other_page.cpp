@@ -5,7 +5,7 @@
 #include "box_text.h"
 #include "document/save_commands.h"
 #include "document_holder.h"
-#include "edit/money_field.h"
+#include "fields/save_fields.h"
 #include "fonts.h"
 #include "layout.h"
 #include "outcome_texts.h"

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "edit/story_restrictions.h"
+#include "document/save_commands.h"
 #include "save/marshal_fixnum.h"
-#include "save/section_anchors.h"
 
 namespace tessaric {
 namespace {

@@ -109,7 +109,7 @@ void SaveLoader::Load(const QString& path) {
     loaded.fileTime = read.modified;
     holder_.Load(std::move(loaded));
     const SaveDocument& document = holder_.document();
-    const bool looksLikeSave = document.anchors.AnyFound();
+    const bool looksLikeSave = LooksLikeSave(document.bytes);
     statusLine_.SetSaveNote(looksLikeSave && !document.wellFormed
                                 ? QStringLiteral("存档结构不完整，游戏可能无法读取")
                                 : QString());

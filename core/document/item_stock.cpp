@@ -10,18 +10,6 @@
 namespace tessaric {
 namespace {
 
-std::optional<MarshalNode> PartyFields::*FieldOf(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::kItems:
-            return &PartyFields::items;
-        case ItemKind::kWeapons:
-            return &PartyFields::weapons;
-        case ItemKind::kArmors:
-            break;
-    }
-    return &PartyFields::armors;
-}
-
 std::optional<std::int32_t> IntegerOf(const MarshalIndex& index, MarshalNode node) {
     if (index.Type(node) != marshal::kFixnum) return std::nullopt;
     return static_cast<std::int32_t>(index.IntegerValue(node));
@@ -160,7 +148,7 @@ ItemStock ReadItemStock(const SaveDocument& document, ItemKind kind) {
     ItemStock stock{kind, StockLock::kBrokenStructure, std::nullopt, {}};
     if (!document.index) return stock;
     const MarshalIndex& index = *document.index;
-    const std::optional<MarshalNode>& hash = document.fields.*FieldOf(kind);
+    const std::optional<MarshalNode> hash = document.fields->StockHash(kind);
     if (!hash) {
         stock.lock = StockLock::kNoVariable;
         return stock;

@@ -16,7 +16,6 @@
 
 namespace tessaric {
 
-enum class ItemKind { kItems, kWeapons, kArmors };
 inline constexpr ItemKind kItemKinds[] = {ItemKind::kItems, ItemKind::kWeapons, ItemKind::kArmors};
 
 // The party's instance variable that holds the kind: "@items", "@weapons", "@armors".

@@ -3,7 +3,6 @@
 // the save's bytes, or refuses and says why. The window makes each edit of the user's through
 // them, and the document is then read again from the new bytes.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,38 +10,12 @@
 #include <vector>
 
 #include "document/save_document.h"
-#include "edit/story_restrictions.h"
-#include "weapons/weapon_entries.h"
+#include "fields/save_fields.h"
 
 namespace tessaric {
 
 // Why a command writes nothing, with what the user is told about it; the window makes the text.
-// The field the save does not have (its marker or instance variable's name).
-struct MissingField {
-    std::string_view marker;
-    bool operator==(const MissingField&) const = default;
-};
-// An array with an element that is not an actor id cannot be rebuilt from its members.
-struct UnreadableMembers {
-    std::string_view marker;
-    bool operator==(const UnreadableMembers&) const = default;
-};
-// The stored money has a form the editor cannot read (a negative value).
-struct UnreadableMoney {
-    bool operator==(const UnreadableMoney&) const = default;
-};
-// The weapons hash holds a pair that is not two integers.
-struct UnreadableWeapons {
-    bool operator==(const UnreadableWeapons&) const = default;
-};
-// The weapon rows do not fit the hash's forms: too many kinds, or the row whose id or quantity
-// does not fit.
-struct WeaponRowsRefused {
-    WeaponsRefusal reason = WeaponsRefusal::kNone;
-    std::size_t kinds = 0;
-    WeaponRow row;
-    bool operator==(const WeaponRowsRefused&) const = default;
-};
+// A field's own refusals are the fields' (fields/save_fields.h); these are the command's.
 // The save failed the structure check, so the structure page has nothing to write by.
 struct BrokenStructure {
     bool operator==(const BrokenStructure&) const = default;

@@ -5,22 +5,15 @@
 // builds a new one.
 
 #include <QString>
-#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "document/structure_edits.h"
-#include "generals/attribute_record.h"
-#include "generals/record_locator.h"
-#include "load/member_array.h"
-#include "load/party_fields.h"
-#include "load/save_counters.h"
+#include "fields/choose_fields.h"
+#include "fields/save_fields.h"
 #include "save/marshal_index.h"
 #include "save/save_image.h"
-#include "save/section_anchors.h"
-#include "weapons/weapon_entries.h"
 
 namespace tessaric {
 
@@ -30,25 +23,9 @@ class TextCodec;
 enum class EditPage { kParty, kOffice, kAttributes, kWeapons, kOther, kStructure, kItems };
 inline constexpr std::size_t kEditPageCount = 7;
 
-// The members of the party or the office.
-struct MemberList {
-    std::vector<Member> members;  // in save order
-    // False when the array holds an element that is not an integer: it cannot be written back.
-    bool readable = true;
-    // The count the page shows and a save writes: the array's count at load, the number of
-    // members once one is added.
-    int count = 0;
-    int windowLength = 0;  // the element bytes the array held at load
-};
-
-// One entry of the attributes page: a general's record and its values as edited.
-struct GeneralEntry {
-    std::string name;  // UTF-8
-    RecordEntry record;
-    AttributeRow values;
-};
-
-struct SaveDocument {
+// The document is the values of its fields (FieldValues: party, office, money, generals,
+// weapons) with the save they were read from.
+struct SaveDocument : FieldValues {
     SaveDocument() = default;
     // Moved, never copied: the index refers to the bytes' buffer.
     SaveDocument(SaveDocument&&) = default;
@@ -68,27 +45,16 @@ struct SaveDocument {
     // The index of the well-formed bytes' structure; none for a save that fails the check. It
     // refers to `bytes`, which a move of the document keeps in place.
     std::optional<MarshalIndex> index;
-    // Where the fields stand: by structure when the save has an index, else by the markers.
-    PartyFields fields;
-    SectionAnchors anchors;
-    SaveCounters counters;
-
-    MemberList party;
-    MemberList office;
-    // Empty when the stored money has a form the editor cannot read (a negative value); 0 with no
-    // save open, as in an empty save.
-    std::optional<std::int64_t> money = 0;
-    std::vector<GeneralEntry> generals;
-    WeaponsBlock weaponsBlock;
-    std::vector<WeaponRow> weapons;
-    // False when the weapons hash holds a pair the rows cannot show: it cannot be written back.
-    bool weaponsReadable = true;
-    int weaponKinds = 0;
+    // The way to the fields of these bytes, chosen by the structure check; it reads them into
+    // the document and writes them from it. An empty document's finds no field.
+    std::unique_ptr<const SaveFields> fields = ChooseFields({});
     // The structure page's edit on its way into the bytes: values, added and removed elements.
     // Empty whenever the fields are read.
     StructureEdits structureEdits;
 
     bool IsOpen() const { return !path.isEmpty(); }
+    // The bytes and their index, as the fields are given them.
+    FieldSource Source() const { return {bytes, index ? &*index : nullptr}; }
 };
 
 // Everything a load computes from the file's bytes, which are also the file's bytes. `codec`
@@ -100,8 +66,8 @@ SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec
 // well-formed save would no longer be well formed.
 bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const TextCodec& codec);
 
-// Reads every field of the document's bytes again, the edits dropped: by structure when the
-// document has an index, else by the marker search and the byte search of the records.
+// Reads every field of the document's bytes again, the edits dropped, through the way
+// ChooseFields picks: by structure when the document has an index, else by the markers.
 void ReadFields(SaveDocument& document, const TextCodec& codec);
 
 }  // namespace tessaric

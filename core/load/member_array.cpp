@@ -16,23 +16,4 @@ Member MemberOfRosterKey(int rosterKey) {
     return {id, TypedIntegerBytes(marshal::kFixnum, id)};
 }
 
-MemberArray ReadMemberArray(ByteView image, int firstElement, int count) {
-    MemberArray array;
-    int position = firstElement;
-    for (int i = 0; i < count; ++i) {
-        const auto integer = ByteAt(image, position) == marshal::kFixnum
-                                 ? MarshalIntegerAt(image, position + 1)
-                                 : std::nullopt;
-        if (!integer) {
-            array.readable = false;
-            break;
-        }
-        const int length = 1 + integer->length;
-        array.members.push_back({integer->value, MiddleBytes(image, position, length)});
-        position += length;
-    }
-    array.length = position - firstElement;
-    return array;
-}
-
 }  // namespace tessaric

@@ -1,7 +1,7 @@
 #pragma once
-// The party and office arrays read element by element: each member is an actor id in whatever
-// integer form Ruby wrote it, kept with the bytes it stands as, so that a member the user did not
-// change is written back exactly as he was.
+// The members of the party and office arrays: each member is an actor id in whatever integer form
+// Ruby wrote it, kept with the bytes it stands as, so that a member the user did not change is
+// written back exactly as he was.
 
 #include <cstdint>
 #include <vector>
@@ -31,9 +31,5 @@ struct MemberArray {
     // before it are listed, and the array cannot be written back.
     bool readable = true;
 };
-
-// The `count` elements of the array whose first element byte is at `firstElement` (1-based).
-// A count of 0 or less gives no members.
-MemberArray ReadMemberArray(ByteView image, int firstElement, int count);
 
 }  // namespace tessaric

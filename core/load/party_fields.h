@@ -2,7 +2,7 @@
 // The party object's fields found by their place in the save's structure, for a save that passed
 // the structure check: the party is the first plain object with an @actors array, and each field
 // is one of its instance variables, found by its name wherever it stands among the others. A
-// save that fails the check is read by the marker search of section_anchors.h instead.
+// save that fails the check is read by the marker search (fields/markers/) instead.
 
 #include <cstddef>
 #include <cstdint>

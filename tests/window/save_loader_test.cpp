@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "fields/markers/section_anchors.h"
 #include "recent_saves.h"
 #include "support/ruby_save.h"
 #include "support/window_harness.h"

@@ -216,7 +216,7 @@ TEST_F(UndoTest, ASaveStartsTheStepsAnew) {
     Undo();
     Press(Qt::CTRL | Qt::Key_Y);
     QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(window().document().counters.money, 4321);
+    EXPECT_EQ(window().document().money, 4321);
     EXPECT_FALSE(window().holder().undoStack()->canUndo());
     Undo();
     EXPECT_EQ(c().moneyBox->text(), "4321");

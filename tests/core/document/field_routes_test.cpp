@@ -95,7 +95,7 @@ void ExpectSameReading(const SaveDocument& a, const SaveDocument& b) {
     EXPECT_EQ(a.money, b.money);
     EXPECT_EQ(a.weapons, b.weapons);
     EXPECT_EQ(a.weaponKinds, b.weaponKinds);
-    EXPECT_EQ(a.counters.battleMembersCount, b.counters.battleMembersCount);
+    EXPECT_EQ(a.battleMembersCount, b.battleMembersCount);
     EXPECT_EQ(Generals(a), Generals(b));
 }
 

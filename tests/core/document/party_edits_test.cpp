@@ -12,7 +12,7 @@
 #include "document/item_stock.h"
 #include "document/member_edits.h"
 #include "document/save_commands.h"
-#include "edit/money_field.h"
+#include "fields/save_fields.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
 #include "text/text_codec.h"

@@ -29,7 +29,7 @@ TEST(BuildDocument, HoldsEveryFieldAsTypedValuesAndNoEdits) {
     EXPECT_EQ(document.party.windowLength, 9);
     EXPECT_EQ(document.office.members.size(), 3u);
     EXPECT_EQ(document.office.count, 3);
-    EXPECT_EQ(document.counters.battleMembersCount, 2);
+    EXPECT_EQ(document.battleMembersCount, 2);
     EXPECT_EQ(document.money, 10000);
     EXPECT_EQ(document.weaponKinds, 2);
     ASSERT_EQ(document.weapons.size(), 2u);
@@ -72,7 +72,7 @@ TEST(BuildDocument, AFileThatIsNoSaveGivesAnEmptyDocument) {
     const Bytes noSave = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
     const SaveDocument document = BuildDocument("x.sav", noSave, codec);
     EXPECT_FALSE(document.wellFormed);
-    EXPECT_FALSE(document.anchors.AnyFound());
+    EXPECT_FALSE(LooksLikeSave(document.bytes));
     EXPECT_TRUE(document.party.members.empty());
     EXPECT_TRUE(document.office.members.empty());
     EXPECT_TRUE(document.generals.empty());

@@ -1,8 +1,8 @@
-#include "edit/money_field.h"
+#include "fields/markers/money_field.h"
 
 #include <gtest/gtest.h>
 
-#include "save/section_anchors.h"
+#include "fields/markers/section_anchors.h"
 #include "support/edit_saves.h"
 
 namespace tessaric {

@@ -1,4 +1,4 @@
-#include "edit/story_restrictions.h"
+#include "fields/markers/unlock_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,6 @@
 
 namespace tessaric {
 
-inline constexpr std::int64_t kMaxMoney = 999999;
-
 enum class MoneyWrite { Written, MissingMarker, UnreadableForm };
 
 // Replaces the stored integer, whatever non-negative form it has, by the three-byte form of

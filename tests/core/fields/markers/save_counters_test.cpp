@@ -1,4 +1,4 @@
-#include "load/save_counters.h"
+#include "fields/markers/save_counters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,31 +1,13 @@
 #pragma once
-// The seven instance-variable names of the saved party object that the fields outside the
-// generals' records are found from in a save that fails the structure check, and the fixed
-// offsets from each. (A well-formed save's fields are found by structure: load/party_fields.h.)
+// Where the seven instance-variable names of the saved party object (marker::, searched exactly
+// as written, trailing type byte included) stand in a save that fails the structure check, and
+// the fixed offsets of its fields from each. (A well-formed save's fields are found by structure:
+// load/party_fields.h.)
 
-#include <string_view>
-
+#include "fields/save_fields.h"
 #include "save/save_image.h"
 
 namespace tessaric {
-
-// Markers, searched exactly as written, trailing type byte included.
-namespace marker {
-// The party's @actors array; "[" is its array type byte.
-inline constexpr std::string_view kParty = "@actors[";
-// The battle-member array; its type byte follows the name.
-inline constexpr std::string_view kBattleMembers = "@initialize_battle_members";
-// The item stock hash, which directly follows the battle-member array; "{" is its type byte.
-inline constexpr std::string_view kItems = "@items{";
-// The office's @actors2 array; its type byte follows the name.
-inline constexpr std::string_view kOffice = "@actors2";
-// The weapons hash; its type byte follows the name.
-inline constexpr std::string_view kWeapons = "@weapons";
-// The armor hash, which directly follows the weapons hash.
-inline constexpr std::string_view kArmors = "@armors";
-// The money; "i" is the integer type byte of @gold.
-inline constexpr std::string_view kMoney = "@goldi";
-}  // namespace marker
 
 // Offsets from a marker's first byte.
 namespace offset {

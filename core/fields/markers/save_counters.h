@@ -1,13 +1,12 @@
 #pragma once
-// The counters a load shows and the bookkeeping the save commands need: read at fixed offsets
-// from the section anchors for a save that fails the structure check, and taken from the
-// party's fields for one read by structure.
+// The counters a load shows and the bookkeeping the marker writes need, read at fixed offsets
+// from the section anchors of a save that fails the structure check.
 
 #include <cstdint>
 #include <optional>
 
+#include "fields/markers/section_anchors.h"
 #include "save/save_image.h"
-#include "save/section_anchors.h"
 
 namespace tessaric {
 

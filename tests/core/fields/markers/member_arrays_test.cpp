@@ -1,11 +1,11 @@
-#include "edit/member_arrays.h"
+#include "fields/markers/member_arrays.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "load/save_counters.h"
-#include "save/section_anchors.h"
+#include "fields/markers/save_counters.h"
+#include "fields/markers/section_anchors.h"
 #include "support/edit_saves.h"
 
 namespace tessaric {

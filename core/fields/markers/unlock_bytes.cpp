@@ -1,6 +1,6 @@
-#include "edit/story_restrictions.h"
+#include "fields/markers/unlock_bytes.h"
 
-#include "save/marshal_fixnum.h"
+#include "fields/markers/marker_integers.h"
 #include "save/marshal_format.h"
 
 namespace tessaric {

@@ -1,8 +1,9 @@
-#include "edit/member_arrays.h"
+#include "fields/markers/member_arrays.h"
 
+#include "fields/markers/marker_integers.h"
+#include "fields/markers/section_anchors.h"
 #include "save/byte_text.h"
-#include "save/marshal_fixnum.h"
-#include "save/section_anchors.h"
+#include "save/marshal_format.h"
 
 namespace tessaric {
 namespace {
@@ -21,6 +22,25 @@ Bytes CountAndMembers(int count, std::span<const Member> members) {
 }
 
 }  // namespace
+
+MemberArray ReadMemberArray(ByteView image, int firstElement, int count) {
+    MemberArray array;
+    int position = firstElement;
+    for (int i = 0; i < count; ++i) {
+        const auto integer = ByteAt(image, position) == marshal::kFixnum
+                                 ? MarshalIntegerAt(image, position + 1)
+                                 : std::nullopt;
+        if (!integer) {
+            array.readable = false;
+            break;
+        }
+        const int length = 1 + integer->length;
+        array.members.push_back({integer->value, MiddleBytes(image, position, length)});
+        position += length;
+    }
+    array.length = position - firstElement;
+    return array;
+}
 
 std::string_view SavePartyBytes(SaveImage& image, std::span<const Member> members, int count,
                                 const PartyLayout& layout) {

@@ -1,8 +1,8 @@
-#include "edit/money_field.h"
+#include "fields/markers/money_field.h"
 
+#include "fields/markers/marker_integers.h"
+#include "fields/markers/section_anchors.h"
 #include "save/byte_text.h"
-#include "save/marshal_fixnum.h"
-#include "save/section_anchors.h"
 
 namespace tessaric {
 

@@ -1,8 +1,8 @@
-#include "load/save_counters.h"
+#include "fields/markers/save_counters.h"
 
-#include "save/marshal_fixnum.h"
+#include "fields/markers/marker_integers.h"
+#include "fields/markers/weapons_block.h"
 #include "save/marshal_format.h"
-#include "weapons/weapon_entries.h"
 
 namespace tessaric {
 namespace {

@@ -1,4 +1,4 @@
-#include "save/section_anchors.h"
+#include "fields/markers/section_anchors.h"
 
 #include <array>
 #include <cstring>

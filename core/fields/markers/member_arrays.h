@@ -1,7 +1,7 @@
 #pragma once
-// Rewriting the party and office arrays (and the battle-member array that follows the party) in
-// a save's bytes by their markers, for a save that fails the structure check (a well-formed
-// one is written by structure: edit/field_writes.h).
+// Reading the party and office arrays, and rewriting them (and the battle-member array that
+// follows the party) in a save's bytes by their markers, for a save that fails the structure
+// check (a well-formed one is read and written by structure: fields/structure_fields.h).
 
 #include <span>
 #include <string_view>
@@ -10,6 +10,10 @@
 #include "save/save_image.h"
 
 namespace tessaric {
+
+// The `count` elements of the array whose first element byte is at `firstElement` (1-based).
+// A count of 0 or less gives no members.
+MemberArray ReadMemberArray(ByteView image, int firstElement, int count);
 
 // The party as the save holds it at load time.
 struct PartyLayout {

@@ -1,0 +1,101 @@
+#include "fields/markers/marker_fields.h"
+
+#include <utility>
+
+#include "fields/markers/member_arrays.h"
+#include "fields/markers/money_field.h"
+#include "fields/markers/save_counters.h"
+#include "fields/markers/section_anchors.h"
+#include "fields/markers/unlock_bytes.h"
+#include "fields/markers/weapons_block.h"
+
+namespace tessaric {
+namespace {
+
+MemberList MembersAt(ByteView image, int anchor, int elementOffset, int count) {
+    MemberArray array =
+        anchor > 0 ? ReadMemberArray(image, anchor + elementOffset, count) : MemberArray{};
+    return {std::move(array.members), array.readable, count, array.length};
+}
+
+FieldWrite RefuseIfMissing(std::string_view missing) {
+    if (missing.empty()) return {};
+    return MissingField{missing};
+}
+
+class MarkerFields final : public SaveFields {
+  public:
+    explicit MarkerFields(ByteView bytes)
+        : anchors_(FindAnchors(bytes)),
+          counters_(ReadCounters(bytes, anchors_)),
+          weaponsBlock_(LocateWeaponsBlock(anchors_)) {}
+
+    FieldValues Read(const FieldSource& save, const TextCodec& codec) const override {
+        FieldValues values;
+        values.party =
+            MembersAt(save.bytes, anchors_.party, offset::kPartyElements, counters_.partySize);
+        values.office =
+            MembersAt(save.bytes, anchors_.office, offset::kOfficeElements, counters_.officeSize);
+        values.battleMembersCount = counters_.battleMembersCount;
+        values.money = counters_.money;
+        values.generals = ReadGenerals(save, codec);
+        values.weapons = ReadWeaponRows(save.bytes, weaponsBlock_, counters_.weaponKinds);
+        values.weaponKinds = counters_.weaponKinds;
+        return values;
+    }
+
+    FieldWrite WriteParty(const FieldSource&, const MemberList& party,
+                          SaveImage& image) const override {
+        const PartyLayout layout{party.windowLength, counters_.battleMembersCount != 0,
+                                 counters_.battleMembersLength};
+        return RefuseIfMissing(SavePartyBytes(image, party.members, party.count, layout));
+    }
+
+    FieldWrite WriteOffice(const FieldSource&, const MemberList& office,
+                           SaveImage& image) const override {
+        return RefuseIfMissing(
+            SaveOfficeBytes(image, office.members, office.count, office.windowLength));
+    }
+
+    FieldWrite WriteMoney(const FieldSource&, std::int64_t money, SaveImage& image) const override {
+        switch (SaveMoneyBytes(image, money)) {
+            case MoneyWrite::Written:
+                return {};
+            case MoneyWrite::MissingMarker:
+                return MissingField{marker::kMoney};
+            case MoneyWrite::UnreadableForm:
+                break;
+        }
+        return UnreadableMoney{};
+    }
+
+    FieldWrite WriteWeapons(const FieldSource&, const std::vector<WeaponRow>& rows,
+                            SaveImage& image) const override {
+        const WeaponsReplacement replacement = BuildWeaponsReplacement(weaponsBlock_, rows);
+        if (replacement.refusal == WeaponsRefusal::kMissingMarker) {
+            return MissingField{weaponsBlock_.missingMarker};
+        }
+        if (replacement.Refused()) return RowsRefusal(replacement, rows);
+        image = ReplaceBytes(image, replacement.position, replacement.length, replacement.bytes);
+        return {};
+    }
+
+    UnlockResult UnlockStory(const FieldSource&, SaveImage& image) const override {
+        return UnlockStoryGeneralsBytes(image);
+    }
+
+    std::optional<MarshalNode> StockHash(ItemKind) const override { return std::nullopt; }
+
+  private:
+    SectionAnchors anchors_;
+    SaveCounters counters_;
+    WeaponsBlock weaponsBlock_;
+};
+
+}  // namespace
+
+std::unique_ptr<const SaveFields> FieldsByMarkers(ByteView bytes) {
+    return std::make_unique<MarkerFields>(bytes);
+}
+
+}  // namespace tessaric
