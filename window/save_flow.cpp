@@ -1,5 +1,6 @@
 #include "save_flow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTime>
@@ -139,7 +140,8 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     const FileWriteResult& result = written.result;
     // the backup is kept even when the save itself fails afterwards
     QStringList notes;
-    if (!result.backupPath.isEmpty()) notes << QStringLiteral("已备份原存档：") + result.backupPath;
+    if (!result.backupPath.isEmpty())
+        notes << QStringLiteral("已备份原存档：") + QDir::toNativeSeparators(result.backupPath);
     if (const QString warnings = SideProblemsText(result.warnings); !warnings.isEmpty()) {
         notes << warnings;
     }
@@ -165,7 +167,7 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     if (!result.keptChangedPath.isEmpty()) {
         Tell(MessageKind::kWarning,
              QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
-                 result.keptChangedPath);
+                 QDir::toNativeSeparators(result.keptChangedPath));
     }
     history_.Record(document_.path, std::move(look.onDisk.bytes));
     notes.prepend(QStringLiteral("已保存 ") +
