@@ -35,12 +35,6 @@ bool NameTaken(const QString& path) {
     return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
-// Whether what was read is what was loaded.
-bool Holds(const FileReadResult& read, const LoadedFile& loaded) {
-    return read.modified == loaded.modified && std::equal(read.bytes.begin(), read.bytes.end(),
-                                                          loaded.bytes.begin(), loaded.bytes.end());
-}
-
 // Why a read of an open file failed: the system's reason, where it left one.
 FileProblem ReadFailure() {
     return errno != 0 ? FileProblem{.error = {errno, std::generic_category()}}
@@ -291,17 +285,30 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
     }
     result.warnings = RemoveLeftovers(path);
     if (!backedUp_.contains(path)) {
-        const FileReadResult current = ReadSaveFile(path);
-        if (!current.ok) {
+        // The backup holds the file as it is now: the loaded bytes, once the file is found to
+        // hold them, without a second copy of the save.
+        FileReadResult current;
+        if (loaded) {
+            const FileComparison compared = CompareFile(path, loaded->bytes);
+            if (compared.problem) {
+                result.error = compared.problem;
+                return finish();
+            }
+            if (const std::error_code error = LastWriteTime(path, current.modified)) {
+                result.error = FileProblem{.error = error};
+                return finish();
+            }
+            if (!compared.same || current.modified != loaded->modified) {
+                result.refusal = WriteRefusal::ChangedOnDisk;
+                return finish();
+            }
+        } else if (current = ReadSaveFile(path); !current.ok) {
             result.error = current.problem;
             return finish();
         }
-        if (loaded && !Holds(current, *loaded)) {
-            result.refusal = WriteRefusal::ChangedOnDisk;
-            return finish();
-        }
+        const ByteView now = loaded ? loaded->bytes : ByteView(current.bytes);
         const QString backupPath = NewBackupPath(path);
-        const Outcome backup = WriteSafely(backupPath, current.bytes, original, std::nullopt);
+        const Outcome backup = WriteSafely(backupPath, now, original, std::nullopt);
         Append(result.warnings, backup.warnings);
         ownerNote = backup.ownerNote;
         if (backup.error) {
