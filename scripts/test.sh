@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds under both presets (warnings are errors)
-# and runs every test through CTest, runs the lint, then runs each fuzz target for a minute.
-# The Windows build and its tests under wine run apart (scripts/windows/test.sh): under CTest a
-# test program under wine now and then does not end (see the README's Windows section).
+# and runs every test through CTest, runs the lint, runs each fuzz target for a minute, then
+# cross-builds for Windows and runs every test under wine, once Qt and ICU for Windows are built
+# (scripts/windows/build_cache.sh, some 40 minutes the first time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -14,3 +14,10 @@ for preset in default asan; do
 done
 ./scripts/lint.sh
 ./scripts/fuzz.sh 60
+source scripts/windows/common.sh
+if [[ -f $windows_qt/.complete && -f $windows_icu/.complete ]]; then
+    ./scripts/windows/test.sh
+else
+    echo "The Windows build is skipped: Qt and ICU for Windows are not built yet;" \
+        "./scripts/windows/build_cache.sh builds them once (some 40 minutes)."
+fi

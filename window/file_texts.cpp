@@ -1,5 +1,6 @@
 #include "file_texts.h"
 
+#include <QDir>
 #include <QStringList>
 #include <cerrno>
 
@@ -113,24 +114,26 @@ QString FileProblemText(const FileProblem& problem) {
 
 QString ReadFailureText(const QString& path, const FileProblem& problem) {
     if (problem.fault == FileFault::kTooLarge) return FileProblemText(problem);
-    return QStringLiteral("无法读取文件：%1（%2）").arg(path, FileProblemText(problem));
+    return QStringLiteral("无法读取文件：%1（%2）")
+        .arg(QDir::toNativeSeparators(path), FileProblemText(problem));
 }
 
 namespace {
 
 QString SideProblemText(const SideProblem& problem) {
     QString reason = SystemReasonText(problem.error);  // not const: returned by move
+    const QString path = QDir::toNativeSeparators(problem.path);
     switch (problem.step) {
         case SideStep::kRemoveTemporary:
-            return QStringLiteral("未能删除临时文件 %1（%2）").arg(problem.path, reason);
+            return QStringLiteral("未能删除临时文件 %1（%2）").arg(path, reason);
         case SideStep::kListLeftovers:
             return QStringLiteral("未能列出遗留的临时文件（%1）").arg(reason);
         case SideStep::kRemoveLeftover:
-            return QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(problem.path, reason);
+            return QStringLiteral("未能删除遗留的临时文件 %1（%2）").arg(path, reason);
         case SideStep::kListBackups:
             return QStringLiteral("未能列出旧备份（%1）").arg(reason);
         case SideStep::kRemoveOldBackup:
-            return QStringLiteral("未能删除旧备份 %1（%2）").arg(problem.path, reason);
+            return QStringLiteral("未能删除旧备份 %1（%2）").arg(path, reason);
         case SideStep::kSyncFolder:
             return QStringLiteral("未能将文件夹同步到磁盘：") + reason;
         case SideStep::kKeepOwner:

@@ -1,6 +1,8 @@
 #include "save_flow.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTime>
 
 #include "busy_work.h"
@@ -137,14 +139,14 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     });
     const FileWriteResult& result = written.result;
     // the backup is kept even when the save itself fails afterwards
-    QString note;
-    if (!result.backupPath.isEmpty()) note = QStringLiteral("已备份原存档：") + result.backupPath;
+    QStringList notes;
+    if (!result.backupPath.isEmpty())
+        notes << QStringLiteral("已备份原存档：") + QDir::toNativeSeparators(result.backupPath);
     if (const QString warnings = SideProblemsText(result.warnings); !warnings.isEmpty()) {
-        note += (note.isEmpty() ? "" : "；") + warnings;
+        notes << warnings;
     }
     if (result.backupsAheadOfClock) {
-        note += (note.isEmpty() ? "" : "；") +
-                QStringLiteral("有备份的时间晚于电脑的时钟，电脑的时钟可能不准；这些备份都已保留");
+        notes << QStringLiteral("有备份的时间晚于电脑的时钟，电脑的时钟可能不准；这些备份都已保留");
     }
     if (result.refusal == WriteRefusal::ReadOnly) {
         Tell(MessageKind::kWarning, QStringLiteral("存档是只读文件，未写入"));
@@ -159,19 +161,19 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
         Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + FileProblemText(*result.error));
     }
     if (!result.ok) {
-        if (!note.isEmpty()) statusLine_.SetBackupNote(note);
+        if (!notes.isEmpty()) statusLine_.SetBackupNote(notes.join(QStringLiteral("；")));
         return false;
     }
     if (!result.keptChangedPath.isEmpty()) {
         Tell(MessageKind::kWarning,
              QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
-                 result.keptChangedPath);
+                 QDir::toNativeSeparators(result.keptChangedPath));
     }
     history_.Record(document_.path, std::move(look.onDisk.bytes));
-    const QString saved = QStringLiteral("已保存 ") +
-                          QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done;
+    notes.prepend(QStringLiteral("已保存 ") +
+                  QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done);
     TakeWritten(std::move(bytes), written.time, look.own);
-    statusLine_.SetBackupNote(note.isEmpty() ? saved : saved + QStringLiteral("；") + note);
+    statusLine_.SetBackupNote(notes.join(QStringLiteral("；")));
     return true;
 }
 

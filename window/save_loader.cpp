@@ -1,5 +1,6 @@
 #include "save_loader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -51,7 +52,7 @@ void SaveLoader::OpenSave() {
 void SaveLoader::OpenFile(const QString& path) {
     // refused before anything is asked or dropped: the open save stays open
     if (BeginsAsNoSave(path)) {
-        Warn(QStringLiteral("这不是游戏存档：") + path);
+        Warn(QStringLiteral("这不是游戏存档：") + QDir::toNativeSeparators(path));
         return;
     }
     if (!mayDropEdits_()) return;
@@ -104,7 +105,7 @@ void SaveLoader::Load(const QString& path) {
         Warn(ReadFailureText(path, read.problem));
         return;
     }
-    pathBox_->setText(path);
+    pathBox_->setText(QDir::toNativeSeparators(path));  // as Windows writes paths there
     SaveDocument loaded = BuildDocument(path, std::move(read.bytes), codec_);
     loaded.fileTime = read.modified;
     holder_.Load(std::move(loaded));

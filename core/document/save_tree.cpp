@@ -241,8 +241,11 @@ std::string TypeText(const MarshalIndex& index, MarshalNode node) {
         case kModule:
         case kOldModule:
             return "Module";
-        case kObjectLink:
-            return "链接";
+        case kObjectLink: {
+            // a link is the object it names
+            const std::optional<MarshalNode> target = index.LinkTarget(node);
+            return target ? TypeText(index, *target) : "Object";
+        }
         case kArray:
             return "Array";
         case kHash:

@@ -1,12 +1,14 @@
 #include "document/structure_edits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "document/save_tree.h"
 #include "save/marshal_fixnum.h"
@@ -196,13 +198,77 @@ KeyKind KeyKindOf(const StructureValue& key) {
     return KeyKind::kOther;
 }
 
-bool SameKey(const MarshalIndex& index, MarshalNode key, const StructureValue& added) {
-    if (const auto* integer = std::get_if<std::int32_t>(&added)) {
-        return index.Type(key) == kFixnum && index.IntegerValue(key) == *integer;
-    }
-    const auto* text = std::get_if<std::string>(&added);
-    return text != nullptr && index.Type(key) == kString && AsText(index.Payload(key)) == *text;
+// A hash key as one text, for the key types an add may have: "i" and the decimal integer, or
+// "s" and the string's bytes. None for keys of other types.
+std::optional<std::string> KeyText(const StructureValue& key) {
+    if (const auto* integer = std::get_if<std::int32_t>(&key))
+        return "i" + std::to_string(*integer);
+    if (const auto* text = std::get_if<std::string>(&key)) return "s" + *text;
+    return std::nullopt;
 }
+std::optional<std::string> KeyText(const MarshalIndex& index, MarshalNode key) {
+    switch (index.Type(key)) {
+        case kFixnum:
+            return "i" + std::to_string(index.IntegerValue(key));
+        case kString:
+            return "s" + std::string(AsText(index.Payload(key)));
+        default:
+            return std::nullopt;
+    }
+}
+
+// What a hash's new entries are checked against, read once however many are added: the kinds of
+// its keys, the keys of its entries not removed, and the keys of the adds waiting for it.
+class HashKeys {
+  public:
+    HashKeys(const MarshalIndex& index, MarshalNode hash, const StructureEdits& edits) {
+        std::unordered_set<std::uint32_t> removed;
+        for (const ElementRemove& remove : edits.removes) {
+            if (remove.collection == hash) removed.insert(remove.element.offset);
+        }
+        MarshalIndex::ChildReader reader = index.Children(hash);
+        std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(hash));
+        anyKind_ = count <= 0;
+        for (; count > 0; --count) {
+            const std::optional<MarshalChild> child = reader.Next();
+            if (!child || !child->key) break;
+            kinds_[static_cast<std::size_t>(KeyKindOf(index, *child->key))] = true;
+            if (removed.contains(child->key->offset)) continue;
+            if (std::optional<std::string> key = KeyText(index, *child->key)) {
+                kept_.insert(std::move(*key));
+            }
+        }
+        for (const ElementAdd& add : edits.adds) {
+            if (add.collection != hash || !add.key) continue;
+            if (std::optional<std::string> key = KeyText(*add.key)) {
+                Waiting& waiting = waiting_[std::move(*key)];
+                if (waiting.count++ == 0) waiting.firstId = add.id;
+            }
+        }
+    }
+
+    bool Holds(KeyKind kind) const { return anyKind_ || kinds_[static_cast<std::size_t>(kind)]; }
+
+    // Whether an entry kept or another waiting add has the add's key.
+    bool Taken(const ElementAdd& add) const {
+        const std::optional<std::string> key = KeyText(*add.key);
+        if (!key) return false;
+        if (kept_.contains(*key)) return true;
+        const auto waiting = waiting_.find(*key);
+        return waiting != waiting_.end() &&
+               (waiting->second.count > 1 || waiting->second.firstId != add.id);
+    }
+
+  private:
+    struct Waiting {
+        std::size_t count = 0;
+        std::uint32_t firstId = 0;
+    };
+    bool anyKind_ = false;  // an empty hash takes keys of any kind
+    std::array<bool, 3> kinds_{};
+    std::unordered_set<std::string> kept_;
+    std::unordered_map<std::string, Waiting> waiting_;
+};
 
 // Where the value at `node` stands, as the tree names it ("Game_Party/@items/3").
 std::string PlaceText(const MarshalIndex& index, MarshalNode node) {
@@ -821,42 +887,41 @@ std::uint32_t NextAddId(const StructureEdits& edits) {
     return next;
 }
 
-StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
-                            const ElementAdd& add) {
+namespace {
+
+// The checks of an add that need no other entry: where it goes, and its value's and key's types.
+StructureRefusal ShapeRefusal(const MarshalIndex& index, const ElementAdd& add) {
     if (!IsResizable(index, add.collection) ||
         (add.before && !IsElementOf(index, add.collection, *add.before))) {
         return {Reason::kCannotAddHere, {}};
     }
     if (std::holds_alternative<double>(add.value)) return {Reason::kFloatAdded, {}};
-    const bool hash = index.Type(add.collection) != kArray;
-    if (!hash) return add.key ? StructureRefusal{Reason::kArrayKey, {}} : StructureRefusal{};
-    if (!add.key) return {Reason::kHashNeedsKey, {}};
-    const KeyKind kind = KeyKindOf(*add.key);
-    if (kind == KeyKind::kOther) return {Reason::kKeyOfOtherType, {}};
-    MarshalIndex::ChildReader reader = index.Children(add.collection);
-    const ByteView bytes = index.Bytes();
-    std::int64_t count = LongAfter(bytes, index.TypeOffset(add.collection));
-    bool kindPresent = count <= 0;
-    for (; count > 0; --count) {
-        const std::optional<MarshalChild> child = reader.Next();
-        if (!child || !child->key) break;
-        kindPresent = kindPresent || KeyKindOf(index, *child->key) == kind;
-        const bool removed =
-            std::find(edits.removes.begin(), edits.removes.end(),
-                      ElementRemove{add.collection, *child->key}) != edits.removes.end();
-        if (!removed && SameKey(index, *child->key, *add.key)) {
-            return {Reason::kKeyExists, StructureValueText(*add.key)};
-        }
+    if (index.Type(add.collection) == kArray) {
+        return add.key ? StructureRefusal{Reason::kArrayKey, {}} : StructureRefusal{};
     }
-    if (!kindPresent) {
+    if (!add.key) return {Reason::kHashNeedsKey, {}};
+    if (KeyKindOf(*add.key) == KeyKind::kOther) return {Reason::kKeyOfOtherType, {}};
+    return {};
+}
+
+// The checks of a hash entry's key against the hash's other keys.
+StructureRefusal KeyRefusal(const ElementAdd& add, const HashKeys& keys) {
+    const KeyKind kind = KeyKindOf(*add.key);
+    if (!keys.Holds(kind)) {
         return {kind == KeyKind::kInteger ? Reason::kKeysNotIntegers : Reason::kKeysNotStrings, {}};
     }
-    for (const ElementAdd& other : edits.adds) {
-        if (other.id != add.id && other.collection == add.collection && other.key == add.key) {
-            return {Reason::kKeyExists, StructureValueText(*add.key)};
-        }
-    }
+    if (keys.Taken(add)) return {Reason::kKeyExists, StructureValueText(*add.key)};
     return {};
+}
+
+}  // namespace
+
+StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
+                            const ElementAdd& add) {
+    if (StructureRefusal refusal = ShapeRefusal(index, add); refusal.Refused()) return refusal;
+    // an array's add costs no walk of it
+    if (index.Type(add.collection) == kArray) return {};
+    return KeyRefusal(add, HashKeys(index, add.collection, edits));
 }
 
 StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
@@ -917,13 +982,18 @@ StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureE
                 {at, at + 1, {std::get<bool>(edit.value) ? kTrue : kFalse}});
         }
     }
+    std::unordered_map<std::uint32_t, HashKeys> hashKeys;
     for (std::size_t i = 0; i < edits.adds.size(); ++i) {
         const ElementAdd& add = edits.adds[i];
         DumpWork* dumpWork = workAt(add.collection);
         if (dumpWork == nullptr) return kMismatch;
-        // the hash's keys are read only for hashes: an array's adds cost no walk of it
-        if (StructureRefusal refusal = AddRefusal(index, edits, add); refusal.Refused()) {
-            return refusal;
+        if (StructureRefusal refusal = ShapeRefusal(index, add); refusal.Refused()) return refusal;
+        if (index.Type(add.collection) != kArray) {
+            // a hash's keys are read once for all its adds
+            const HashKeys& keys =
+                hashKeys.try_emplace(add.collection.offset, index, add.collection, edits)
+                    .first->second;
+            if (StructureRefusal refusal = KeyRefusal(add, keys); refusal.Refused()) return refusal;
         }
         if (const auto* text = std::get_if<std::string>(&add.value);
             text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {

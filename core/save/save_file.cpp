@@ -35,16 +35,39 @@ bool NameTaken(const QString& path) {
     return fs::exists(fs::symlink_status(NativePath(path), error));
 }
 
-// Whether what was read is what was loaded.
-bool Holds(const FileReadResult& read, const LoadedFile& loaded) {
-    return read.modified == loaded.modified && std::equal(read.bytes.begin(), read.bytes.end(),
-                                                          loaded.bytes.begin(), loaded.bytes.end());
+// Why a read of an open file failed: the system's reason, where it left one.
+FileProblem ReadFailure() {
+    return errno != 0 ? FileProblem{.error = {errno, std::generic_category()}}
+                      : FileProblem{.fault = FileFault::kReadFailed};
 }
 
-// Whether the file read holds the loaded bytes, whatever its time.
-bool SameBytes(const FileReadResult& read, const LoadedFile& loaded) {
-    return read.ok && std::equal(read.bytes.begin(), read.bytes.end(), loaded.bytes.begin(),
-                                 loaded.bytes.end());
+// A file compared with bytes a piece at a time, so that a check never holds a second copy of a
+// save: its size, and whether it holds the bytes; a problem when it cannot be read.
+struct FileComparison {
+    std::optional<FileProblem> problem;
+    std::size_t size = 0;
+    bool same = false;
+};
+
+FileComparison CompareFile(const QString& path, ByteView bytes) {
+    QFile file;
+    if (std::optional<FileProblem> failure = OpenRegularFile(file, path)) return {failure};
+    FileComparison result{.problem = std::nullopt, .size = static_cast<std::size_t>(file.size())};
+    if (result.size != bytes.size()) return result;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::vector<char> piece(std::min(kPiece, bytes.size()));
+    for (std::size_t at = 0; at < bytes.size();) {
+        errno = 0;  // QFile tells no number; the system's read leaves it here
+        const qint64 read =
+            file.read(piece.data(), static_cast<qint64>(std::min(kPiece, bytes.size() - at)));
+        if (read < 0) return {ReadFailure()};
+        const auto* const begin = reinterpret_cast<const std::uint8_t*>(piece.data());
+        if (read == 0 || !std::equal(begin, begin + read, bytes.begin() + at)) return result;
+        at += static_cast<std::size_t>(read);
+    }
+    char beyond = 0;
+    result.same = file.read(&beyond, 1) == 0;  // a file that grew meanwhile is not the same
+    return result;
 }
 
 void Append(std::vector<SideProblem>& to, const std::vector<SideProblem>& more) {
@@ -204,10 +227,7 @@ FileReadResult ReadSaveFile(const QString& path) {
     result.bytes.resize(static_cast<std::size_t>(size));
     errno = 0;  // QFile tells no number; the system's read leaves it here
     const qint64 read = file.read(reinterpret_cast<char*>(result.bytes.data()), size);
-    if (read < 0) {
-        return Refused(errno != 0 ? FileProblem{.error = {errno, std::generic_category()}}
-                                  : FileProblem{.fault = FileFault::kReadFailed});
-    }
+    if (read < 0) return Refused(ReadFailure());
     char beyond = 0;
     if (read != size || file.read(&beyond, 1) != 0) {
         return Refused({.fault = FileFault::kSizeChanged});
@@ -225,9 +245,7 @@ bool FileUnchanged(const QString& path, const LoadedFile& loaded) {
     };
     // The size and the time tell most changes without reading the file; looked at again after
     // the bytes were compared, they tell a write made meanwhile.
-    if (!sameSizeAndTime()) return false;
-    const FileReadResult read = ReadSaveFile(path);
-    return read.ok && Holds(read, loaded) && sameSizeAndTime();
+    return sameSizeAndTime() && CompareFile(path, loaded.bytes).same && sameSizeAndTime();
 }
 
 bool WriteAllBytes(QIODevice& device, ByteView bytes) {
@@ -267,17 +285,30 @@ FileWriteResult SaveFileWriter::Write(const QString& chosen, ByteView bytes,
     }
     result.warnings = RemoveLeftovers(path);
     if (!backedUp_.contains(path)) {
-        const FileReadResult current = ReadSaveFile(path);
-        if (!current.ok) {
+        // The backup holds the file as it is now: the loaded bytes, once the file is found to
+        // hold them, without a second copy of the save.
+        FileReadResult current;
+        if (loaded) {
+            const FileComparison compared = CompareFile(path, loaded->bytes);
+            if (compared.problem) {
+                result.error = compared.problem;
+                return finish();
+            }
+            if (const std::error_code error = LastWriteTime(path, current.modified)) {
+                result.error = FileProblem{.error = error};
+                return finish();
+            }
+            if (!compared.same || current.modified != loaded->modified) {
+                result.refusal = WriteRefusal::ChangedOnDisk;
+                return finish();
+            }
+        } else if (current = ReadSaveFile(path); !current.ok) {
             result.error = current.problem;
             return finish();
         }
-        if (loaded && !Holds(current, *loaded)) {
-            result.refusal = WriteRefusal::ChangedOnDisk;
-            return finish();
-        }
+        const ByteView now = loaded ? loaded->bytes : ByteView(current.bytes);
         const QString backupPath = NewBackupPath(path);
-        const Outcome backup = WriteSafely(backupPath, current.bytes, original, std::nullopt);
+        const Outcome backup = WriteSafely(backupPath, now, original, std::nullopt);
         Append(result.warnings, backup.warnings);
         ownerNote = backup.ownerNote;
         if (backup.error) {
@@ -348,7 +379,7 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceLoaded(NewFile& file, const QStri
     }
     if (error) return {.error = FileProblem{.error = error}, .warnings = Discard(file, newPath)};
     // `newPath` now names what the save held a moment ago
-    if (SameBytes(ReadSaveFile(newPath), loaded)) return {.warnings = Discard(file, newPath)};
+    if (CompareFile(newPath, loaded.bytes).same) return {.warnings = Discard(file, newPath)};
     if (!steps_.exchange(newPath, path)) {
         return {.warnings = Discard(file, newPath), .refusal = WriteRefusal::ChangedOnDisk};
     }
@@ -372,7 +403,7 @@ SaveFileWriter::Outcome SaveFileWriter::ReplaceKeepingALink(NewFile& file, const
     }
     file.Unlock();  // the new file is the save now: another rename may replace it
     if (!linked) return {};
-    if (SameBytes(ReadSaveFile(kept), loaded)) return {.warnings = RemoveTemporary(kept)};
+    if (CompareFile(kept, loaded.bytes).same) return {.warnings = RemoveTemporary(kept)};
     if (!RenameOver(kept, path)) return {.refusal = WriteRefusal::ChangedOnDisk};
     return {.keptChangedPath = KeepAsBackup(kept, path)};
 }
@@ -406,16 +437,14 @@ std::optional<FileProblem> SaveFileWriter::FillNewFile(NewFile& file, const QStr
         return FileProblem{.error = error};
     }
 
-    const FileReadResult written = ReadSaveFile(path);
-    if (!written.ok) return written.problem;
-    if (written.bytes.size() != bytes.size()) {
+    const FileComparison written = CompareFile(path, bytes);
+    if (written.problem) return written.problem;
+    if (written.size != bytes.size()) {
         return FileProblem{.fault = FileFault::kWrittenLengthDiffers,
                            .expected = bytes.size(),
-                           .actual = written.bytes.size()};
+                           .actual = written.size};
     }
-    if (!std::equal(bytes.begin(), bytes.end(), written.bytes.begin())) {
-        return FileProblem{.fault = FileFault::kWrittenBytesDiffer};
-    }
+    if (!written.same) return FileProblem{.fault = FileFault::kWrittenBytesDiffer};
     return std::nullopt;
 }
 

@@ -41,6 +41,7 @@ export DISPLAY="$display"
 sleep 2
 
 wine "$program" "Z:${save//\//\\}" >"$pictures/editor.log" 2>&1 &
+disown  # the end of the wine server ends it; the shell need not say so
 window="$(timeout 120 xdotool search --sync --onlyvisible --name 'Tessaric' | head -n 1)"
 [[ -n $window ]] || { echo "smoke test: the editor's window did not show" >&2; exit 1; }
 sleep 3

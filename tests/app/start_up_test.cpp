@@ -39,7 +39,7 @@ TEST(CommandLine, ASaveNamedOnTheCommandLineIsOpened) {
 
     test::WindowHarness harness;
     ShowEditor(harness.window(), save);
-    EXPECT_EQ(harness.controls().pathBox->text(), path);
+    EXPECT_EQ(harness.controls().pathBox->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(test::ItemsOf(harness.controls().partyList),
               (QStringList{"未知:6", "刘备:7", "邓艾:214"}));
     EXPECT_EQ(harness.controls().moneyBox->text(), "10");
@@ -91,7 +91,7 @@ TEST(CommandLine, ExportJsonPrintsTheSaveWithoutADisplay) {
     const auto [code, json, errors] = run({"--export-json", missing});
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(json.isEmpty());
-    EXPECT_TRUE(errors.contains(missing)) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QDir::toNativeSeparators(missing))) << errors.toStdString();
 }
 
 // With --names, the ids the editor names carry their names (the fixed tables first, then the

@@ -127,11 +127,13 @@ TEST(FileTexts, EveryFaultAndSideStepReadsAsItAlwaysHas) {
         EXPECT_EQ(FileProblemText(c.problem), QString::fromUtf8(c.text));
     }
 
+    // paths as the system writes them: with backslashes on Windows
+    const auto native = [](const char* path) { return QDir::toNativeSeparators(path); };
     EXPECT_EQ(ReadFailureText("/a/fifo.sav", {.fault = FileFault::kNotRegularFile}),
-              "无法读取文件：/a/fifo.sav（不是普通文件）");
+              "无法读取文件：" + native("/a/fifo.sav") + "（不是普通文件）");
     // a path that looks like a placeholder stays as it is
     EXPECT_EQ(ReadFailureText("/a/%1.sav", {.error = noRoom}),
-              "无法读取文件：/a/%1.sav（磁盘空间不足）");
+              "无法读取文件：" + native("/a/%1.sav") + "（磁盘空间不足）");
     EXPECT_EQ(ReadFailureText("/a/huge.sav", {.fault = FileFault::kTooLarge}),
               "文件过大，不是游戏存档");
 
@@ -145,13 +147,18 @@ TEST(FileTexts, EveryFaultAndSideStepReadsAsItAlwaysHas) {
                                 {SideStep::kSyncFolder, io},
                                 {SideStep::kKeepOwner,
                                  std::make_error_code(std::errc::operation_not_permitted)}}),
-              "未能删除临时文件 /a/a.sav.tessaric-1.tmp（读写磁盘时出错（I/O 错误））；"
-              "未能列出遗留的临时文件（读写磁盘时出错（I/O 错误））；"
-              "未能删除遗留的临时文件 /a/b.tmp（读写磁盘时出错（I/O 错误））；"
-              "未能列出旧备份（读写磁盘时出错（I/O 错误））；"
-              "未能删除旧备份 /a/a.sav.1.bak（读写磁盘时出错（I/O 错误））；"
-              "未能将文件夹同步到磁盘：读写磁盘时出错（I/O 错误）；"
-              "未能保留存档的所有者（没有权限）");
+              "未能删除临时文件 " + native("/a/a.sav.tessaric-1.tmp") +
+                  "（读写磁盘时出错（I/O 错误））；"
+                  "未能列出遗留的临时文件（读写磁盘时出错（I/O 错误））；"
+                  "未能删除遗留的临时文件 " +
+                  native("/a/b.tmp") +
+                  "（读写磁盘时出错（I/O 错误））；"
+                  "未能列出旧备份（读写磁盘时出错（I/O 错误））；"
+                  "未能删除旧备份 " +
+                  native("/a/a.sav.1.bak") +
+                  "（读写磁盘时出错（I/O 错误））；"
+                  "未能将文件夹同步到磁盘：读写磁盘时出错（I/O 错误）；"
+                  "未能保留存档的所有者（没有权限）");
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ TEST(SaveFlow, ASaveBehindALinkIsWrittenThroughIt) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
     EXPECT_EQ(QDir(links).entryList(QDir::Files | QDir::System), QStringList{"game.sav"});
-    EXPECT_EQ(harness.controls().pathBox->text(), link);
+    EXPECT_EQ(harness.controls().pathBox->text(), QDir::toNativeSeparators(link));
     EXPECT_TRUE(harness.controls().statusLine->text().contains(real + ".bak"))
         << harness.controls().statusLine->text().toStdString();
 }

@@ -34,7 +34,7 @@ TEST(LoadSave, CountersAndMemberLists) {
     const QString path = test::BuildSaveFile(kSave);
     harness.Open(path);
     const test::Controls& c = harness.controls();
-    EXPECT_EQ(c.pathBox->text(), path);
+    EXPECT_EQ(c.pathBox->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(c.partyCount->text(), "4");
     EXPECT_EQ(c.officeCount->text(), "3");
     EXPECT_EQ(c.moneyBox->text(), "10000");
@@ -84,7 +84,7 @@ TEST(OpenSave, CancellingKeepsTheOpenSave) {
     harness.Open(path);
     harness.ui().choices.push_back(std::nullopt);
     harness.Click("按钮1");
-    EXPECT_EQ(harness.controls().pathBox->text(), path);
+    EXPECT_EQ(harness.controls().pathBox->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(harness.controls().partyList->count(), 4);
 }
 
@@ -95,7 +95,7 @@ TEST(OpenSave, AnotherSaveReplacesEverything) {
         "[Game_Party.new(actors: [6], actors2: [6, 7], gold: 100)]", "second.sav");
     harness.Open(second);
     const test::Controls& c = harness.controls();
-    EXPECT_EQ(c.pathBox->text(), second);
+    EXPECT_EQ(c.pathBox->text(), QDir::toNativeSeparators(second));
     EXPECT_EQ(test::ItemsOf(c.partyList), (QStringList{"马超:11"}));
     EXPECT_EQ(c.officeCount->text(), "2");
     EXPECT_EQ(c.moneyBox->text(), "100");  // the one-byte form is read too
@@ -110,7 +110,8 @@ TEST(OpenSave, AnUnreadableFileLeavesTheEmptyStateWithNoCurrentFile) {
     harness.Open(missing);
     const test::Controls& c = harness.controls();
     ASSERT_EQ(harness.ui().messages.size(), 1);
-    EXPECT_TRUE(harness.ui().messages[0].startsWith("无法读取文件：" + missing + "（"))
+    EXPECT_TRUE(harness.ui().messages[0].startsWith("无法读取文件：" +
+                                                    QDir::toNativeSeparators(missing) + "（"))
         << harness.ui().messages[0].toStdString();
     EXPECT_EQ(harness.ui().messageKinds, std::vector<MessageKind>{MessageKind::kWarning});
     EXPECT_FALSE(harness.window().document().IsOpen());
@@ -161,7 +162,8 @@ TEST(OpenSave, AFileThatIsNoSaveIsRefusedAndTheOpenSaveStays) {
         test::WriteBytes(other, Bytes(bytes.begin(), bytes.end()));
         harness.ui().messages.clear();
         harness.Open(other);
-        EXPECT_EQ(harness.ui().messages, QStringList{"这不是游戏存档：" + other});
+        EXPECT_EQ(harness.ui().messages,
+                  QStringList{"这不是游戏存档：" + QDir::toNativeSeparators(other)});
         EXPECT_TRUE(harness.ui().editsQuestions.isEmpty());
         EXPECT_EQ(harness.window().document().path, path);
         EXPECT_EQ(harness.window().document().money, 777);
@@ -243,7 +245,7 @@ TEST(OpenSave, ADroppedFileOpensLikeAChosenOne) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&harness.window(), &drop);
-    EXPECT_EQ(harness.controls().pathBox->text(), path);
+    EXPECT_EQ(harness.controls().pathBox->text(), QDir::toNativeSeparators(path));
     EXPECT_EQ(harness.controls().partyList->count(), 4);
     // the dialog opens at the dropped file next time
     EXPECT_EQ(harness.window().document().path, path);
