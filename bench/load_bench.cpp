@@ -20,6 +20,7 @@
 
 #include "bench_files.h"
 #include "document/save_document.h"
+#include "fields/markers/record_search.h"
 #include "fields/markers/section_anchors.h"
 #include "generals/record_locator.h"
 #include "load/roster.h"
@@ -107,12 +108,12 @@ const std::vector<Part>& Parts() {
         {"anchors", [](const Bytes& image,
                        const MarshalIndex&) { return std::size_t(FindAnchors(image).money); }},
         {"records_by_structure",
-         [](const Bytes& image, const MarshalIndex& index) {
-             return LocateAllRecords(image, &index, RosterNames()).size();
+         [](const Bytes&, const MarshalIndex& index) {
+             return LocateRecordsByStructure(index, RosterNames()).size();
          }},
         {"records_by_bytes",
          [](const Bytes& image, const MarshalIndex&) {
-             return LocateAllRecords(image, nullptr, RosterNames()).size();
+             return LocateRecordsByBytes(image, RosterNames()).size();
          }},
     };
     return parts;

@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<tessaric::RecordEntry> entries;
     std::vector<tessaric::AttributeRow> rows;
-    for (const auto& found : tessaric::LocateAllRecords(bytes, &index, names)) {
+    for (const auto& found : tessaric::LocateRecordsByStructure(index, names)) {
         for (const tessaric::RecordEntry& entry : found) {
             const int marker = entry.ImagePositionInPreWindow(entry.q);
             Require(marker >= 1 && marker + 17 < entry.position);

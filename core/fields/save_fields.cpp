@@ -11,7 +11,8 @@ WeaponRowsRefused RowsRefusal(const WeaponsReplacement& refused, std::span<const
     return why;
 }
 
-std::vector<GeneralEntry> ReadGenerals(const FieldSource& save, const TextCodec& codec) {
+std::vector<GeneralEntry> ReadGenerals(ByteView bytes, const TextCodec& codec,
+                                       const RecordsOfNames& locate) {
     std::vector<std::string> names;
     for (const std::string_view rosterName : AttributeRoster()) {
         // The name's UTF-8 bytes back from GBK, without the zero the codec ends them with.
@@ -24,11 +25,10 @@ std::vector<GeneralEntry> ReadGenerals(const FieldSource& save, const TextCodec&
     for (const std::string& name : names) searched.push_back(AsBytes(name));
 
     std::vector<GeneralEntry> generals;
-    const std::vector<std::vector<RecordEntry>> found =
-        LocateAllRecords(save.bytes, save.index, searched);
+    const std::vector<std::vector<RecordEntry>> found = locate(searched);
     for (std::size_t n = 0; n < found.size(); ++n) {
         for (const RecordEntry& record : found[n]) {
-            generals.push_back({names[n], record, ReadAttributes(save.bytes, record)});
+            generals.push_back({names[n], record, ReadAttributes(bytes, record)});
         }
     }
     return generals;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -159,8 +160,13 @@ class SaveFields {
     virtual std::optional<MarshalNode> StockHash(ItemKind kind) const = 0;
 };
 
-// Every roster general's records, in roster order, then save order: by structure with an index,
-// else by the byte search (record_locator.h).
-std::vector<GeneralEntry> ReadGenerals(const FieldSource& save, const TextCodec& codec);
+// The records of each of the names (their UTF-8 bytes), at most kMaxRecordsPerName each.
+using RecordsOfNames =
+    std::function<std::vector<std::vector<RecordEntry>>(std::span<const ByteView> names)>;
+
+// Every roster general's records as `locate` finds them, in roster order, then save order, with
+// the values they hold in `bytes`.
+std::vector<GeneralEntry> ReadGenerals(ByteView bytes, const TextCodec& codec,
+                                       const RecordsOfNames& locate);
 
 }  // namespace tessaric

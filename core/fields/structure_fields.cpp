@@ -37,7 +37,10 @@ class StructureFields final : public SaveFields {
         values.office = MembersOf(index, fields_.office);
         values.battleMembersCount = BattleMembersAtLoad(index);
         values.money = fields_.money ? ReadMoney(index, *fields_.money) : 0;
-        values.generals = ReadGenerals(save, codec);
+        values.generals =
+            ReadGenerals(save.bytes, codec, [&index](std::span<const ByteView> names) {
+                return LocateRecordsByStructure(index, names);
+            });
         WeaponStock stock =
             fields_.weapons ? ReadWeaponStock(index, *fields_.weapons) : WeaponStock{};
         values.weapons = std::move(stock.rows);

@@ -8,16 +8,9 @@
 // one holding an empty array (@states), before the name. The attributes are elements 3 to 8 of
 // that array; the level is the value of the object's instance variable @level, found by its name.
 //
-// By bytes, for a save that did not pass the check (a cut or damaged file): the name's UTF-8
-// bytes are searched for, and the bytes around each occurrence are taken as the record:
-//
-//   pre-window   up to 100 bytes in front of the name. It holds the attribute array, 0x5B 0x0D
-//                (an array of eight) followed by eight integers 0x69 v, then two bytes (the link
-//                to @states) and the empty array 0x5B 0x00.
-//   post-window  up to 100 bytes from the name's first byte on. The 11th byte 0x3B in it is the
-//                symbol link to @level; the level's byte stands three bytes after it.
-//
-// The byte search's positions are 1-based, as its windows' contract states; -1 means "not found".
+// By bytes, for a save that did not pass the check (a cut or damaged file): the marker search's
+// record search (fields/markers/record_search.h) gives entries of the same kind, described by
+// windows of bytes around the name.
 
 #include <array>
 #include <cstddef>
@@ -31,12 +24,9 @@
 
 namespace tessaric {
 
-inline constexpr int kRecordWindowLength = 100;  // bytes looked at on either side of a name
-inline constexpr int kMaxRecordsPerName = 3;     // records per name; the byte search examines
-                                                 // as many occurrences
-inline constexpr int kMaxAttributeSpan = 16;     // eight integers of two bytes each
-inline constexpr int kLevelLinkOrdinal = 11;     // the 11th symbol link after the name is @level
-inline constexpr int kAttributeCount = 6;        // elements 3 to 8 of the attribute array
+inline constexpr int kMaxRecordsPerName = 3;  // records per name; the byte search examines
+                                              // as many occurrences
+inline constexpr int kAttributeCount = 6;     // elements 3 to 8 of the attribute array
 
 // One record. The windows are described by their place in the SaveImage the entry was found
 // in; nothing is copied, so an entry stays valid as long as that image is unchanged (or changed
@@ -64,27 +54,12 @@ struct RecordEntry {
     ByteView PostWindow(ByteView image) const;
 };
 
-// The check of a pre-window: q, the position of the attribute marker 0x5B 0x0D nearest to the
-// name (its last one), when the window passes; -1 when it fails. It fails when the marker is
-// missing, when no empty array 0x5B 0x00 follows the marker, or when more than 16 bytes stand
-// between the marker's count byte and the two bytes in front of that empty array (an element in
-// a longer integer form, or further bytes).
-int CheckPreWindow(ByteView preWindow);
+// Positions are ints: an image this large has no records.
+bool TooLargeForRecords(ByteView image);
 
-// The entries of one name by the byte search, in file order. `name` is the name's search bytes (its
-// UTF-8 bytes without a trailing zero). At most three occurrences are examined, each the first one
-// that starts after the first byte of the previous one. The pre-window of an occurrence is the up
-// to 100 bytes in front of it, from position 1 on and, for the second and third, from the byte
-// after the previous occurrence's first byte on; so it may be shorter than 100 bytes. An occurrence
-// whose check fails gives no entry but does not stop the search. No entries for an empty name.
-// Cost: one forward scan of the image; nothing is copied.
-std::vector<RecordEntry> LocateRecords(ByteView image, ByteView name);
-
-// The entries of every name at once: result[i] holds those of names[i], in file order, at most
-// three. With `index` (the index of `image`, for a save that passed the structure check) the
-// records are found by structure, in one pass over the index's objects; without, by the byte
-// search of LocateRecords, in one pass over the image for all names.
-std::vector<std::vector<RecordEntry>> LocateAllRecords(ByteView image, const MarshalIndex* index,
-                                                       std::span<const ByteView> names);
+// The entries of every name by structure: result[i] holds those of names[i] (their UTF-8 bytes),
+// in file order, at most three, found in one pass over the index's objects.
+std::vector<std::vector<RecordEntry>> LocateRecordsByStructure(const MarshalIndex& index,
+                                                               std::span<const ByteView> names);
 
 }  // namespace tessaric

@@ -4,6 +4,7 @@
 
 #include "fields/markers/member_arrays.h"
 #include "fields/markers/money_field.h"
+#include "fields/markers/record_search.h"
 #include "fields/markers/save_counters.h"
 #include "fields/markers/section_anchors.h"
 #include "fields/markers/unlock_bytes.h"
@@ -38,7 +39,9 @@ class MarkerFields final : public SaveFields {
             MembersAt(save.bytes, anchors_.office, offset::kOfficeElements, counters_.officeSize);
         values.battleMembersCount = counters_.battleMembersCount;
         values.money = counters_.money;
-        values.generals = ReadGenerals(save, codec);
+        values.generals = ReadGenerals(save.bytes, codec, [&save](std::span<const ByteView> names) {
+            return LocateRecordsByBytes(save.bytes, names);
+        });
         values.weapons = ReadWeaponRows(save.bytes, weaponsBlock_, counters_.weaponKinds);
         values.weaponKinds = counters_.weaponKinds;
         return values;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/markers/record_search.h"
 #include "support/generals_saves.h"
 
 namespace tessaric {

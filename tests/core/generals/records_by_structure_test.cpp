@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "fields/markers/record_search.h"
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
 #include "load/roster.h"
@@ -67,9 +68,9 @@ Found FindBoth(const std::vector<std::string>& dumps) {
     const IndexedStructure indexed = IndexMarshalStructure(found.image);
     EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     const std::vector<ByteView> names = RosterNames();
-    found.byStructure =
-        LocateAllRecords(found.image, indexed.index ? &*indexed.index : nullptr, names);
-    found.byBytes = LocateAllRecords(found.image, nullptr, names);
+    found.byStructure = indexed.index ? LocateRecordsByStructure(*indexed.index, names)
+                                      : LocateRecordsByBytes(found.image, names);
+    found.byBytes = LocateRecordsByBytes(found.image, names);
     return found;
 }
 
@@ -304,7 +305,7 @@ Bytes WithLongerForms(const Bytes& image) {
     EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     if (!indexed.index) return image;
     const std::vector<RecordEntry> own =
-        LocateAllRecords(image, &*indexed.index, RosterNames())[RosterIndex("刘备")];
+        LocateRecordsByStructure(*indexed.index, RosterNames())[RosterIndex("刘备")];
     EXPECT_EQ(own.size(), 1u);
     if (own.size() != 1) return image;
     const auto& at = *own[0].attributeValues;
@@ -329,7 +330,7 @@ TEST(PatchAttributes, ValuesLeftAsShownKeepTheirStoredBytes) {
     const Bytes image = save(false);
     const IndexedStructure indexed = IndexMarshalStructure(image);
     ASSERT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
-    const auto found = LocateAllRecords(image, &*indexed.index, RosterNames());
+    const auto found = LocateRecordsByStructure(*indexed.index, RosterNames());
     std::vector<RecordEntry> entries;
     std::vector<AttributeRow> rows;
     for (const std::string_view name : {"刘备", "关羽"}) {
@@ -356,9 +357,8 @@ TEST(LocateAllRecords, ACutSaveGetsTheByteSearchsAnswer) {
     ASSERT_FALSE(indexed.check.ok);
     ASSERT_FALSE(indexed.index.has_value());
     const std::vector<ByteView> names = RosterNames();
-    const std::vector<std::vector<RecordEntry>> found = LocateAllRecords(cut, nullptr, names);
-    const std::vector<std::vector<RecordEntry>> wholeFound =
-        LocateAllRecords(whole, nullptr, names);
+    const std::vector<std::vector<RecordEntry>> found = LocateRecordsByBytes(cut, names);
+    const std::vector<std::vector<RecordEntry>> wholeFound = LocateRecordsByBytes(whole, names);
     int entries = 0;
     for (std::size_t n = 0; n < names.size(); ++n) {
         ASSERT_EQ(found[n].size(), wholeFound[n].size()) << AttributeRoster()[n];

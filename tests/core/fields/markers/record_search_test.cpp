@@ -1,4 +1,4 @@
-#include "generals/record_locator.h"
+#include "fields/markers/record_search.h"
 
 #include <gtest/gtest.h>
 
