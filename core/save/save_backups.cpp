@@ -1,7 +1,6 @@
 #include "save/save_backups.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <filesystem>
 #include <tuple>
@@ -10,11 +9,40 @@
 #include "save/file_system.h"
 
 namespace tessaric {
+namespace {
+
+bool IsDigits(QStringView text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+// Names are read by hand: a regular expression run on the save's worker thread left Qt's
+// per-thread matching stack to be freed at that thread's end, which crashed on Windows.
+std::optional<StampedSuffix> ParseStampedSuffix(QStringView suffix) {
+    constexpr qsizetype kStamp = 15;  // yyyyMMdd-HHmmss
+    const QStringView bak = u".bak";
+    if (suffix.size() < 1 + kStamp + bak.size() || suffix[0] != u'.' || !suffix.endsWith(bak)) {
+        return std::nullopt;
+    }
+    const QStringView middle = suffix.sliced(1, suffix.size() - 1 - bak.size());
+    StampedSuffix parsed{middle.first(kStamp)};
+    if (!IsDigits(parsed.stamp.first(8)) || parsed.stamp[8] != u'-' ||
+        !IsDigits(parsed.stamp.sliced(9))) {
+        return std::nullopt;
+    }
+    const QStringView n = middle.sliced(kStamp);
+    if (!n.isEmpty()) {
+        if (n[0] != u'-' || !IsDigits(n.sliced(1))) return std::nullopt;
+        parsed.n = n.sliced(1).toInt();
+    }
+    return parsed;
+}
 
 std::vector<StampedBackup> ListStampedBackups(const QString& savePath, std::error_code& error) {
     const QFileInfo save(savePath);
-    const QRegularExpression stamped(QStringLiteral("^%1\\.(\\d{8}-\\d{6})(?:-(\\d+))?\\.bak$")
-                                         .arg(QRegularExpression::escape(save.fileName())));
+    const QString saveName = save.fileName();
     struct Backup {
         QString stamp;
         int n;
@@ -25,11 +53,11 @@ std::vector<StampedBackup> ListStampedBackups(const QString& savePath, std::erro
     for (std::filesystem::directory_iterator entry(NativePath(save.absolutePath()), error), end;
          !error && entry != end; entry.increment(error)) {
         const QString name = QString::fromStdU16String(entry->path().filename().u16string());
-        const QRegularExpressionMatch match = stamped.match(name);
-        if (!match.hasMatch()) continue;
-        const QString n = match.captured(2);
-        backups.push_back(
-            {match.captured(1), n.isEmpty() ? 1 : n.toInt(), FromNativePath(entry->path())});
+        if (!name.startsWith(saveName)) continue;
+        const std::optional<StampedSuffix> suffix =
+            ParseStampedSuffix(QStringView(name).sliced(saveName.size()));
+        if (!suffix) continue;
+        backups.push_back({suffix->stamp.toString(), suffix->n, FromNativePath(entry->path())});
     }
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         return std::tie(a.stamp, a.n) > std::tie(b.stamp, b.n);

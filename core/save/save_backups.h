@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +20,14 @@ struct StampedBackup {
     QString path;
     QDateTime stamp;
 };
+
+// What follows the save's name in a time-stamped backup's name, ".<stamp>[-n].bak": the stamp
+// and n (1 without "-n"). Nothing for any other text.
+struct StampedSuffix {
+    QStringView stamp;
+    int n = 1;
+};
+std::optional<StampedSuffix> ParseStampedSuffix(QStringView suffix);
 
 // The time-stamped backups next to the save, newest first by their stamp (and "-n" after it).
 // The error is set when the folder cannot be listed.

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -74,30 +73,42 @@ void Append(std::vector<SideProblem>& to, const std::vector<SideProblem>& more) 
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// A name for a new file next to `path` that nothing has yet, which LeftoverNames() knows.
+// A name for a new file next to `path` that nothing has yet, which IsLeftoverName() knows.
 QString TemporaryName(const QString& path) {
     return QStringLiteral("%1.tessaric-%2.tmp")
         .arg(path)
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
-// The names of the new files of the save `fileName` and of its backups.
-QRegularExpression LeftoverNames(const QString& fileName) {
-    return QRegularExpression(
-        QStringLiteral(
-            "^%1(?:\\.bak|\\.\\d{8}-\\d{6}(?:-\\d+)?\\.bak)?\\.tessaric-[0-9a-f]{8}\\.tmp$")
-            .arg(QRegularExpression::escape(fileName)));
+// Whether `name` is one of TemporaryName()'s names for the save `fileName` or one of its backups.
+bool IsLeftoverName(QStringView name, QStringView fileName) {
+    const QStringView tag = u".tessaric-";
+    const QStringView tmp = u".tmp";
+    constexpr qsizetype kRandom = 8;
+    const qsizetype tail = tag.size() + kRandom + tmp.size();
+    if (!name.startsWith(fileName) || name.size() < fileName.size() + tail) return false;
+    const QStringView end = name.last(tail);
+    const QStringView random = end.sliced(tag.size(), kRandom);
+    if (!end.startsWith(tag) || !end.endsWith(tmp) ||
+        !std::all_of(random.begin(), random.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        })) {
+        return false;
+    }
+    const QStringView between = name.sliced(fileName.size(), name.size() - fileName.size() - tail);
+    return between.isEmpty() || between == u".bak" || ParseStampedSuffix(between).has_value();
 }
 
-// The files of the folder whose names match, with the match.
-std::error_code FilesMatching(const QString& folder, const QRegularExpression& names,
-                              std::vector<std::pair<fs::path, QRegularExpressionMatch>>& files) {
+// The files of the folder that IsLeftoverName() knows for the save `fileName`.
+std::error_code LeftoversIn(const QString& folder, const QString& fileName,
+                            std::vector<fs::path>& files) {
     std::error_code error;
     for (fs::directory_iterator entry(NativePath(folder), error), end; !error && entry != end;
          entry.increment(error)) {
-        QRegularExpressionMatch match =
-            names.match(QString::fromStdU16String(entry->path().filename().u16string()));
-        if (match.hasMatch()) files.emplace_back(entry->path(), std::move(match));
+        if (IsLeftoverName(QString::fromStdU16String(entry->path().filename().u16string()),
+                           fileName)) {
+            files.push_back(entry->path());
+        }
     }
     return error;
 }
@@ -132,12 +143,11 @@ std::vector<SideProblem> Discard(NewFile& file, const QString& path) {
 // them. Says which it could not.
 std::vector<SideProblem> RemoveLeftovers(const QString& path) {
     const QFileInfo save(path);
-    std::vector<std::pair<fs::path, QRegularExpressionMatch>> leftovers;
-    std::error_code error =
-        FilesMatching(save.absolutePath(), LeftoverNames(save.fileName()), leftovers);
+    std::vector<fs::path> leftovers;
+    std::error_code error = LeftoversIn(save.absolutePath(), save.fileName(), leftovers);
     if (error) return {{SideStep::kListLeftovers, error}};
     std::vector<SideProblem> warnings;
-    for (const auto& [leftover, match] : leftovers) {
+    for (const fs::path& leftover : leftovers) {
         const QString name = FromNativePath(leftover);
         if ((error = RemoveAbandonedFile(name))) {
             warnings.push_back({SideStep::kRemoveLeftover, error, name});

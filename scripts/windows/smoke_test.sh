@@ -2,7 +2,7 @@
 # The smoke test of the Windows program as a player gets it: unpacks the portable zip into a
 # folder of its own, starts the real editor under wine on a virtual display (Xvfb) with a save
 # Ruby built in a folder with a Chinese name, pictures every page, changes the money on the 其他
-# page, saves with Ctrl+S, and has Ruby read the saved file back.
+# page, saves with Ctrl+S, has Ruby read the saved file back and checks the editor still runs.
 # The pictures: build/windows-cross/smoke/page-<n>.png.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -84,4 +84,9 @@ if [[ $gold != "$money" ]]; then
     exit 1
 fi
 [[ -f $save.bak ]] || { echo "smoke test: no backup beside the save" >&2; exit 1; }
+# The save ran on a worker thread: the editor must outlive that thread's end.
+if grep -q "Unhandled" "$pictures/editor.log" || ! xdotool getwindowname "$window" >/dev/null 2>&1; then
+    echo "smoke test: the editor ended after the save (log: $pictures/editor.log)" >&2
+    exit 1
+fi
 echo "smoke test: saved and read back by Ruby; pictures in $pictures"

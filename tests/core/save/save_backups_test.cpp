@@ -26,7 +26,9 @@ TEST(ListBackups, TheSavesOwnBackupsNewestFirst) {
           "s.sav.20260101-000000-10.bak", "s.sav.20251231-235959.bak", "s.sav.20260102-000000.bak",
           // not this save's backups
           "other.sav.bak", "s.sav.2026.bak", "s.sav.20260101-000000.bak.1a2b3c4d.tmp",
-          "xs.sav.20260101-000000.bak", "s.sav.bak.bak"}) {
+          "xs.sav.20260101-000000.bak", "s.sav.bak.bak", "s.sav.20260101-000000-.bak",
+          "s.sav.20260101_000000.bak", "s.sav.20260101-000000-2x.bak",
+          "s.sav.\uff12\uff10\uff12\uff16\uff10\uff11\uff10\uff11-000000.bak"}) {
         test::WriteBytes(folder + "/" + name, bytes);
     }
     EXPECT_EQ(FileNames(ListBackups(folder + "/s.sav")),
