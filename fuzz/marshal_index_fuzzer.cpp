@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to the walk that checks and indexes a save, then reads every value of
-// the index and finds the generals' records by it. Beyond the sanitizers' own findings it stops
-// on any answer that breaks the index's contract.
+// the index, finds the generals' records by it and edits it in place. Beyond the sanitizers' own
+// findings it stops on any answer that breaks the index's contract.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -134,5 +135,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Require(tessaric::PatchAttributes(bytes, entries, rows).size() == size);
+
+    // A byte changed, doubled or taken out somewhere: when the index takes the edit in place,
+    // the edited bytes pass the check and give that same index.
+    std::size_t at = 0;
+    for (const std::uint8_t byte : bytes) at = at * 131 + byte;
+    at %= size;
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<std::uint8_t> edited(bytes.begin(), bytes.end());
+        const auto where = edited.begin() + static_cast<std::ptrdiff_t>(at);
+        if (kind == 0) {
+            ++*where;
+        } else if (kind == 1) {
+            edited.insert(where, *where);
+        } else {
+            edited.erase(where);
+        }
+        const std::optional<MarshalIndex> moved =
+            index.Edited(edited, tessaric::FindChangedRange(bytes, edited));
+        if (!moved) continue;
+        const tessaric::IndexedStructure whole = tessaric::IndexMarshalStructure(edited);
+        Require(whole.index.has_value() && *moved == *whole.index);
+    }
     return 0;
 }

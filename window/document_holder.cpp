@@ -2,10 +2,10 @@
 
 #include <QUndoStack>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "busy_work.h"
+#include "save/byte_splice.h"
 
 namespace tessaric {
 namespace {
@@ -18,39 +18,12 @@ struct ByteStretch {
     SaveImage after;
 };
 
-// How many bytes `a` and `b` have the same from their starts, and from their ends, within their
-// first `size`: compared a page at a time while the pages are equal, since an edit of a big save
-// changes a few bytes among millions.
-constexpr std::size_t kPage = 4096;
-std::size_t SameHead(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
-    std::size_t same = 0;
-    while (same + kPage <= size && std::memcmp(a + same, b + same, kPage) == 0) same += kPage;
-    while (same < size && a[same] == b[same]) ++same;
-    return same;
-}
-std::size_t SameTail(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::size_t size) {
-    std::size_t same = 0;
-    while (same + kPage <= size &&
-           std::memcmp(aEnd - same - kPage, bEnd - same - kPage, kPage) == 0) {
-        same += kPage;
-    }
-    while (same < size && aEnd[-1 - static_cast<std::ptrdiff_t>(same)] ==
-                              bEnd[-1 - static_cast<std::ptrdiff_t>(same)]) {
-        ++same;
-    }
-    return same;
-}
-
-ByteStretch StretchOf(const SaveImage& before, const SaveImage& after) {
-    const std::size_t shorter = std::min(before.size(), after.size());
-    const std::size_t head = SameHead(before.data(), after.data(), shorter);
-    const std::size_t tail =
-        SameTail(before.data() + before.size(), after.data() + after.size(), shorter - head);
-    const auto stretch = [head, tail](const SaveImage& bytes) {
-        return SaveImage(bytes.begin() + static_cast<std::ptrdiff_t>(head),
-                         bytes.end() - static_cast<std::ptrdiff_t>(tail));
+ByteStretch StretchOf(const SaveImage& before, const SaveImage& after, const ChangedRange& change) {
+    const auto stretch = [at = change.at](const SaveImage& bytes, std::size_t size) {
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+        return SaveImage(from, from + static_cast<std::ptrdiff_t>(size));
     };
-    return {head, stretch(before), stretch(after)};
+    return {change.at, stretch(before, change.removed), stretch(after, change.added)};
 }
 
 // `bytes` with `replaced` at `at` put back as `by`.
@@ -160,9 +133,10 @@ Change DocumentHolder::Edit(const EditPlace& place, const QString& text, const F
     fields(document_);
     SaveImage edited = document_.bytes;
     Change change = command(document_, edited);
-    if (!change.Refused() && edited != document_.bytes) {
-        ByteStretch stretch = StretchOf(document_.bytes, edited);
-        if (ReplaceBytes(document_, std::move(edited), codec_)) {
+    const ChangedRange changed = FindChangedRange(document_.bytes, edited);
+    if (!change.Refused() && !changed.Empty()) {
+        ByteStretch stretch = StretchOf(document_.bytes, edited, changed);
+        if (ReplaceBytes(document_, std::move(edited), changed, codec_)) {
             undoStack_->push(new EditStep(*this, place, text, std::move(stretch), mergeKey));
             emit Changed();
             return change;
@@ -176,7 +150,8 @@ Change DocumentHolder::Edit(const EditPlace& place, const QString& text, const F
 }
 
 void DocumentHolder::PutBack(SaveImage bytes, const EditPlace& place) {
-    ReplaceBytes(document_, std::move(bytes), codec_);
+    const ChangedRange changed = FindChangedRange(document_.bytes, bytes);
+    ReplaceBytes(document_, std::move(bytes), changed, codec_);
     emit Changed();
     emit Revisited(place);
 }

@@ -14,13 +14,19 @@ SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec
     return document;
 }
 
-bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const TextCodec& codec) {
+bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const ChangedRange& changed,
+                  const TextCodec& codec) {
     // the index refers to the bytes' buffer, which the move into the document keeps in place
-    IndexedStructure structure = IndexMarshalStructure(bytes);
-    if (document.wellFormed && !structure.check.ok) return false;
+    std::optional<MarshalIndex> index =
+        document.index ? document.index->Edited(bytes, changed) : std::nullopt;
+    if (!index) {
+        IndexedStructure structure = IndexMarshalStructure(bytes);
+        if (document.wellFormed && !structure.check.ok) return false;
+        index = std::move(structure.index);
+    }
     document.index.reset();
     document.bytes = std::move(bytes);
-    document.index = std::move(structure.index);
+    document.index = std::move(index);
     ReadFields(document, codec);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "document/structure_edits.h"
 #include "fields/choose_fields.h"
 #include "fields/save_fields.h"
+#include "save/byte_splice.h"
 #include "save/marshal_index.h"
 #include "save/save_image.h"
 
@@ -62,9 +63,12 @@ struct SaveDocument : FieldValues {
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec);
 
 // The document's bytes replaced by edited ones, indexed and every field read again; the file's
-// path, bytes and time stay. Refused (false, the document as it was) when the bytes of a
+// path, bytes and time stay. `changed` is where the edited bytes differ from the document's
+// (FindChangedRange): an edit inside one number or string updates the index instead of
+// indexing the save again. Refused (false, the document as it was) when the bytes of a
 // well-formed save would no longer be well formed.
-bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const TextCodec& codec);
+bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const ChangedRange& changed,
+                  const TextCodec& codec);
 
 // Reads every field of the document's bytes again, the edits dropped, through the way
 // ChooseFields picks: by structure when the document has an index, else by the markers.

@@ -351,13 +351,6 @@ StructureRefusal Referenced(const MarshalIndex& index, std::uint32_t link) {
     return {Reason::kReferenced, PlaceText(index, MarshalNode{link})};
 }
 
-// One change of the loaded bytes: [begin, end) is replaced by `bytes`.
-struct Splice {
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
-    Bytes bytes;
-};
-
 // Elements and entries added at one place, in the order they were added.
 struct Insertion {
     std::uint32_t at = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <tuple>
 
 #include "save/marshal_walk.h"
 
@@ -10,6 +11,20 @@ namespace tessaric {
 namespace {
 
 using namespace marshal;  // the type bytes, and the ends of values read at once
+
+// One past an integer, string, float or bignum whose type byte stands at `at`, read strictly:
+// kNoEnd when its length is negative or its bytes run past the end, or for other types.
+std::size_t ScalarEnd(ByteView bytes, std::size_t at) {
+    if (at >= bytes.size()) return kNoEnd;
+    const std::uint8_t type = bytes[at++];
+    if (type == kBignum && at++ == bytes.size()) return kNoEnd;  // past its sign
+    std::int64_t length = 0;
+    if (!ReadLong(bytes, at, length)) return kNoEnd;
+    if (type == kFixnum) return at;
+    if ((type != kString && type != kFloat && type != kBignum) || length < 0) return kNoEnd;
+    const std::uint64_t size = static_cast<std::uint64_t>(length) * (type == kBignum ? 2 : 1);
+    return size <= bytes.size() - at ? at + size : kNoEnd;
+}
 
 }  // namespace
 
@@ -83,6 +98,105 @@ IndexedStructure IndexMarshalStructure(ByteView bytes, std::size_t deepest) {
     result.check = marshal::DumpWalker(bytes, builder, deepest).Run();
     if (result.check.ok) result.index = std::move(index);
     return result;
+}
+
+std::optional<MarshalIndex> MarshalIndex::Edited(ByteView edited,
+                                                 const ChangedRange& changed) const {
+    const std::size_t changedEnd = changed.at + changed.removed;
+    const auto delta =
+        static_cast<std::int64_t>(changed.added) - static_cast<std::int64_t>(changed.removed);
+    if (edited.size() != bytes_.size() + delta || edited.size() > UINT32_MAX) return std::nullopt;
+    const auto dump = std::find_if(dumps_.begin(), dumps_.end(), [&](const Dump& candidate) {
+        return candidate.begin + 2 <= changed.at && changedEnd <= candidate.end;
+    });
+    if (dump == dumps_.end()) return std::nullopt;
+
+    // Down from the dump's value to the values the change lies in: one number or string, or
+    // integers side by side (members swapped). A value crossing kShortValue bytes would gain or
+    // lose its recorded end: that edit is indexed whole.
+    const auto crossesShort = [&](std::size_t begin, std::size_t end) {
+        const std::uint64_t before = end - begin;
+        return (before > kShortValue) != (before + delta > kShortValue);
+    };
+    std::vector<std::size_t> run;  // the type bytes of those values
+    MarshalNode node = dump->Root();
+    std::size_t nodeEnd = dump->end;
+    while (run.empty()) {
+        const std::size_t type = TypeOffset(node);
+        if (crossesShort(node.offset, nodeEnd) || crossesShort(type, nodeEnd) ||
+            type >= changed.at) {
+            return std::nullopt;
+        }
+        if (ScalarEnd(bytes_, type) != kNoEnd) {
+            run.push_back(type);
+            break;
+        }
+        // the child (a pair's key or its value) that holds the change, or those it overlaps
+        ChildReader reader = Children(node);
+        reader.SkipBefore(changed.at);
+        std::optional<std::pair<MarshalNode, std::size_t>> inner;
+        MarshalChild child;
+        const auto consider = [&](MarshalNode value, std::size_t end) {
+            if (run.empty() && value.offset <= changed.at && changedEnd <= end) {
+                inner = {value, end};
+            } else if (end > changed.at && value.offset < changedEnd) {
+                run.push_back(value.offset);
+            }
+        };
+        while (!inner && reader.Next(child)) {
+            if (child.key) consider(*child.key, child.value.offset);
+            if (!inner) consider(child.value, reader.End());
+            if (reader.End() >= changedEnd) break;
+        }
+        if (inner) {
+            std::tie(node, nodeEnd) = *inner;
+            continue;
+        }
+        if (run.empty()) return std::nullopt;
+        for (std::size_t n = 0; n < run.size(); ++n) {
+            if (bytes_[run[n]] != kFixnum || (n > 0 && run[n] != ScalarEnd(bytes_, run[n - 1]))) {
+                return std::nullopt;  // not integers side by side
+            }
+        }
+    }
+
+    // The edited bytes hold values of the same types there, ending where the unchanged bytes
+    // resume.
+    std::vector<std::uint32_t> starts;  // where each begins in `edited`
+    std::size_t at = run.front();
+    for (const std::size_t old : run) {
+        if (at >= edited.size() || edited[at] != bytes_[old]) return std::nullopt;
+        starts.push_back(static_cast<std::uint32_t>(at));
+        if ((at = ScalarEnd(edited, at)) == kNoEnd) return std::nullopt;
+    }
+    const std::size_t end = ScalarEnd(bytes_, run.back());
+    if (changedEnd > end || at != end + delta) return std::nullopt;
+
+    MarshalIndex index = *this;
+    index.bytes_ = edited;
+    const auto move = [&](std::uint32_t& offset) {
+        if (offset >= end) {
+            offset = static_cast<std::uint32_t>(offset + delta);
+        } else if (offset > run.front()) {  // an element's mark among the integers
+            offset = starts[std::find(run.begin(), run.end(), offset) - run.begin()];
+        }
+    };
+    for (Dump& each : index.dumps_) {
+        move(each.begin);
+        move(each.end);
+    }
+    for (std::uint32_t& symbol : index.symbols_) move(symbol);
+    for (MarshalNode& object : index.objects_) move(object.offset);
+    for (std::uint32_t& link : index.links_) move(link);
+    for (Span& span : index.spans_) {
+        move(span.begin);
+        move(span.end);
+    }
+    for (Mark& mark : index.marks_) {
+        move(mark.list);
+        move(mark.at);
+    }
+    return index;
 }
 
 std::span<const MarshalNode> MarshalIndex::Objects(const Dump& dump) const {

@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "save/byte_splice.h"
 #include "save/marshal_format.h"
 #include "save/marshal_structure.h"
 #include "save/save_image.h"
@@ -57,6 +58,7 @@ class MarshalIndex {
         std::uint32_t linkCount = 0;
 
         MarshalNode Root() const { return {begin + 2}; }
+        bool operator==(const Dump&) const = default;
     };
 
     // The children of one value, read one at a time.
@@ -173,6 +175,19 @@ class MarshalIndex {
     // The value's children. A symbol has none: its encoding is not listed.
     ChildReader Children(MarshalNode node) const { return ChildReader(*this, node, 0); }
 
+    // The index of `edited`, which differs from the indexed bytes only where `changed` says,
+    // when the change lies inside one integer, string, float or bignum (after its type byte) and
+    // leaves a whole value of the same type there: the offsets behind it move and nothing else
+    // changes, so `edited` is as well formed as the indexed bytes. None for any other change;
+    // `edited` must then be indexed, and checked, whole.
+    std::optional<MarshalIndex> Edited(ByteView edited, const ChangedRange& changed) const;
+
+    // Whether both describe the same values at the same offsets; the bytes are not compared.
+    bool operator==(const MarshalIndex& other) const {
+        return dumps_ == other.dumps_ && symbols_ == other.symbols_ && objects_ == other.objects_ &&
+               links_ == other.links_ && spans_ == other.spans_ && marks_ == other.marks_;
+    }
+
     // Heap bytes the index holds, the bytes it describes not counted.
     std::size_t MemoryBytes() const;
 
@@ -190,10 +205,12 @@ class MarshalIndex {
         std::uint32_t list;  // the array's or hash's type byte
         std::uint32_t at;
         std::uint32_t valuesLeft;
+        bool operator==(const Mark&) const = default;
     };
     struct Span {
         std::uint32_t begin;
         std::uint32_t end;
+        bool operator==(const Span&) const = default;
     };
     // What stands in front of a value's type byte.
     struct Wrappers {

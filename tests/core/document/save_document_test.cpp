@@ -50,7 +50,7 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     const Bytes edited =
         test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2, 3], gold: 70000)"});
 
-    ASSERT_TRUE(ReplaceBytes(document, edited, codec));
+    ASSERT_TRUE(ReplaceBytes(document, edited, FindChangedRange(document.bytes, edited), codec));
     EXPECT_EQ(document.bytes, edited);
     EXPECT_EQ(document.money, 70000);
     EXPECT_EQ(document.party.count, 3);
@@ -62,7 +62,7 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     // a well-formed save never becomes a broken one: the document stays as it was
     Bytes cut = edited;
     cut.pop_back();
-    EXPECT_FALSE(ReplaceBytes(document, cut, codec));
+    EXPECT_FALSE(ReplaceBytes(document, cut, FindChangedRange(document.bytes, cut), codec));
     EXPECT_EQ(document.bytes, edited);
     EXPECT_EQ(document.money, 70000);
 }

@@ -505,6 +505,71 @@ TEST(MarshalIndex, SkipBeforeLandsWhereReadingChildByChildDoes) {
     EXPECT_GT(compared, 500);
 }
 
+// An edit inside one number or string moves the offsets behind it and leaves the index otherwise
+// as it was: the index of the edited bytes, compared whole. Any other edit is left to indexing
+// the bytes whole. Each edit is Ruby's own, the same object dumped with one thing changed.
+TEST(MarshalIndex, AnEditInsideOneNumberOrStringMovesTheOffsetsBehindIt) {
+    struct Case {
+        std::string changed;  // merged into the hash below
+        bool inPlace;
+    };
+    const std::vector<Case> cases = {
+        {"gold: 501", true},       // the same length
+        {"gold: 70000", true},     // longer
+        {"gold: 0", true},         // shorter
+        {"gold: -2**30", true},    // the longest form
+        {"name: '关云长'", true},  // a longer string
+        {"name: ''", true},        // an empty one
+        {"rate: 2.25", true},      // a float
+        {"big: 2**90", true},      // a bignum of more words
+        {"items: {1 => 4, 2 => 99}", true},
+        {"items: {1 => 99, 2 => 3}", true},  // integers side by side
+        {"list: [2, 1] + (3..600).to_a", true},
+        {"list: (1..80).to_a + (81..100).to_a.reverse.map { _1 * 1000 } + (101..600).to_a",
+         true},  // over an element's mark
+        {"pair: [70, 'x']", true},
+        {"pair: ['x', 70000]", false},  // a string among them
+        {"gold: '500'", false},         // another type
+        {"name: '关羽'.b", false},      // the string's encoding
+        {"label: :villain", false},     // a symbol
+        {"items: {1 => 3}", false},     // an entry fewer
+        {"list: (1..601).to_a", false},
+        {"note: 'n' * 90", true},          // a long string longer
+        {"note: 'n' * 10", false},         // no longer over 64 bytes: its recorded end goes
+        {"rate: 2.25, gold: 501", false},  // two values
+    };
+    // the strings shared by the last two entries are links behind every change
+    const std::string party =
+        "(s = 'shared'; {name: '关羽', gold: 500, rate: 1.5, big: 2**70, label: :hero, "
+        "items: {1 => 3, 2 => 99}, list: (1..600).to_a, pair: [70000, 'x'], note: 'n' * 70, s: s, "
+        "again: [s, s]})";
+    std::string changes;
+    for (const Case& c : cases) changes += "{" + c.changed + "}, ";
+    const Bytes before = BuildSamples("*[" + changes + "].map { " + party + " }");
+    const Bytes after = BuildSamples("*[" + changes + "].map { |c| " + party + ".merge(c) }");
+    const MarshalIndex beforeIndex = IndexOf(before);
+    const MarshalIndex afterIndex = IndexOf(after);
+    ASSERT_EQ(beforeIndex.Dumps().size(), cases.size());
+    ASSERT_EQ(afterIndex.Dumps().size(), cases.size());
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(cases[n].changed);
+        // the save with the n-th dump edited
+        const MarshalIndex::Dump& old = beforeIndex.Dumps()[n];
+        const MarshalIndex::Dump& edit = afterIndex.Dumps()[n];
+        Bytes edited(before.begin(), before.begin() + old.begin);
+        edited.insert(edited.end(), after.begin() + edit.begin, after.begin() + edit.end);
+        edited.insert(edited.end(), before.begin() + old.end, before.end());
+
+        const std::optional<MarshalIndex> moved =
+            beforeIndex.Edited(edited, FindChangedRange(before, edited));
+        EXPECT_EQ(moved.has_value(), cases[n].inPlace);
+        if (moved) {
+            EXPECT_TRUE(*moved == IndexOf(edited));
+            EXPECT_EQ(moved->Bytes().data(), edited.data());
+        }
+    }
+}
+
 // Four bytes per object and eight per long value that holds others: far under the bytes of a
 // save whose bulk is one dumped payload, and under the bytes of one of many small values.
 TEST(MarshalIndex, SmallNextToTheBytes) {
