@@ -123,13 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view name : tessaric::AttributeRoster()) {
         names.push_back(tessaric::AsBytes(name));
     }
-    std::vector<tessaric::RecordEntry> entries;
+    std::vector<tessaric::GeneralRecord> entries;
     std::vector<tessaric::AttributeRow> rows;
     for (const auto& found : tessaric::LocateRecordsByStructure(index, names)) {
-        for (const tessaric::RecordEntry& entry : found) {
-            const int marker = entry.ImagePositionInPreWindow(entry.q);
-            Require(marker >= 1 && marker + 17 < entry.position);
-            Require(data[marker - 1] == '[' && data[marker] == 0x0D);
+        for (const tessaric::GeneralRecord& entry : found) {
+            const std::size_t marker = entry.attributes;
+            Require(marker + 18 < static_cast<std::size_t>(entry.position));
+            Require(data[marker] == '[' && data[marker + 1] == 0x0D);
             entries.push_back(entry);
             rows.push_back(tessaric::ReadAttributes(bytes, entry));
         }

@@ -106,7 +106,7 @@ void AttributesPage::ShowGenerals(int row) {
     ShowMaxButtons();
     for (const GeneralEntry& general : document().generals) {
         auto* item = new QListWidgetItem(QString::fromStdString(general.name));
-        item->setData(Qt::UserRole, general.record.position);
+        item->setData(Qt::UserRole, general.position);
         generalList_->addItem(item);
     }
     // A save without any general found leaves the boxes and the count as they were.

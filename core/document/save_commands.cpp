@@ -38,13 +38,7 @@ Change SaveOffice(const SaveDocument& document, SaveImage& image) {
 }
 
 Change SaveAttributes(const SaveDocument& document, SaveImage& image) {
-    std::vector<RecordEntry> records;
-    std::vector<AttributeRow> rows;
-    for (const GeneralEntry& general : document.generals) {
-        records.push_back(general.record);
-        rows.push_back(general.values);
-    }
-    image = PatchAttributes(image, records, rows);
+    document.fields->WriteGenerals(document.Source(), document.generals, image);
     return {};
 }
 

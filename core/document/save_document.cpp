@@ -1,5 +1,8 @@
 #include "document/save_document.h"
 
+#include <memory>
+#include <utility>
+
 namespace tessaric {
 
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec) {
@@ -33,8 +36,9 @@ bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const ChangedRange& c
 
 void ReadFields(SaveDocument& document, const TextCodec& codec) {
     const FieldSource source = document.Source();
-    document.fields = ChooseFields(source);
-    static_cast<FieldValues&>(document) = document.fields->Read(source, codec);
+    std::unique_ptr<SaveFields> fields = ChooseFields(source);
+    static_cast<FieldValues&>(document) = fields->Read(source, codec);
+    document.fields = std::move(fields);
     document.structureEdits = {};
 }
 

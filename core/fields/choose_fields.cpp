@@ -6,7 +6,7 @@
 
 namespace tessaric {
 
-std::unique_ptr<const SaveFields> ChooseFields(const FieldSource& save) {
+std::unique_ptr<SaveFields> ChooseFields(const FieldSource& save) {
     if (save.index != nullptr) return FieldsByStructure(*save.index);
     return FieldsByMarkers(save.bytes);
 }

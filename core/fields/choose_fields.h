@@ -9,7 +9,7 @@
 namespace tessaric {
 
 // The way to the fields of `save`: by structure when it has an index, else by the markers.
-std::unique_ptr<const SaveFields> ChooseFields(const FieldSource& save);
+std::unique_ptr<SaveFields> ChooseFields(const FieldSource& save);
 
 // Whether the bytes look like a save at all: one of the party's markers stands in them. A file
 // without any is no save of the game, whether or not it is well-formed Marshal.

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +16,6 @@
 
 #include "edit/story_restrictions.h"
 #include "generals/attribute_record.h"
-#include "generals/record_locator.h"
 #include "load/member_array.h"
 #include "save/marshal_index.h"
 #include "save/save_image.h"
@@ -61,8 +59,11 @@ struct MemberList {
 
 // One entry of the attributes page: a general's record and its values as edited.
 struct GeneralEntry {
-    std::string name;  // UTF-8
-    RecordEntry record;
+    std::string name;   // UTF-8
+    int position = -1;  // the name's first byte in the save, 1-based
+    // The record among those the fields found when they read the save; they write the values
+    // there.
+    std::size_t record = 0;
     AttributeRow values;
 };
 
@@ -129,7 +130,7 @@ struct FieldSource {
 
 // One way to a save's fields, made for one save's bytes (choose_fields.h). Each call is given
 // that save's source; a write goes into `image`, a copy of its bytes, and changes nothing when it
-// refuses.
+// refuses. Reading keeps the generals' records, which the generals' write goes through.
 class SaveFields {
   public:
     SaveFields() = default;
@@ -138,8 +139,8 @@ class SaveFields {
     virtual ~SaveFields() = default;
 
     // Every field. `codec` carries the roster's names through GBK, the route every name of the
-    // attributes page takes.
-    virtual FieldValues Read(const FieldSource& save, const TextCodec& codec) const = 0;
+    // attributes page takes. The generals' records found are kept for WriteGenerals.
+    virtual FieldValues Read(const FieldSource& save, const TextCodec& codec) = 0;
     // The party's members, and the battle members after them when they held any at load: one
     // link to the party's array per member.
     virtual FieldWrite WriteParty(const FieldSource& save, const MemberList& party,
@@ -150,6 +151,10 @@ class SaveFields {
     // The money, which the caller brought into 0..kMaxMoney.
     virtual FieldWrite WriteMoney(const FieldSource& save, std::int64_t money,
                                   SaveImage& image) const = 0;
+    // The generals' values (columns 1 to 6; the level is never written) into the records Read
+    // found, each general's into his own.
+    virtual void WriteGenerals(const FieldSource& save, std::span<const GeneralEntry> generals,
+                               SaveImage& image) const = 0;
     // The weapon rows as the save's weapons hash.
     virtual FieldWrite WriteWeapons(const FieldSource& save, const std::vector<WeaponRow>& rows,
                                     SaveImage& image) const = 0;
@@ -159,14 +164,5 @@ class SaveFields {
     // by the markers, which do not edit these hashes.
     virtual std::optional<MarshalNode> StockHash(ItemKind kind) const = 0;
 };
-
-// The records of each of the names (their UTF-8 bytes), at most kMaxRecordsPerName each.
-using RecordsOfNames =
-    std::function<std::vector<std::vector<RecordEntry>>(std::span<const ByteView> names)>;
-
-// Every roster general's records as `locate` finds them, in roster order, then save order, with
-// the values they hold in `bytes`.
-std::vector<GeneralEntry> ReadGenerals(ByteView bytes, const TextCodec& codec,
-                                       const RecordsOfNames& locate);
 
 }  // namespace tessaric

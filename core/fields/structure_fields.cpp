@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "edit/field_writes.h"
+#include "fields/general_records.h"
+#include "generals/record_locator.h"
 #include "load/party_fields.h"
 
 namespace tessaric {
@@ -30,17 +32,19 @@ class StructureFields final : public SaveFields {
   public:
     explicit StructureFields(const MarshalIndex& index) : fields_(FindPartyFields(index)) {}
 
-    FieldValues Read(const FieldSource& save, const TextCodec& codec) const override {
+    FieldValues Read(const FieldSource& save, const TextCodec& codec) override {
         const MarshalIndex& index = *save.index;
         FieldValues values;
         values.party = MembersOf(index, fields_.party);
         values.office = MembersOf(index, fields_.office);
         values.battleMembersCount = BattleMembersAtLoad(index);
         values.money = fields_.money ? ReadMoney(index, *fields_.money) : 0;
-        values.generals =
-            ReadGenerals(save.bytes, codec, [&index](std::span<const ByteView> names) {
+        values.generals = ReadGenerals(
+            save.bytes, codec,
+            [&index](std::span<const ByteView> names) {
                 return LocateRecordsByStructure(index, names);
-            });
+            },
+            records_);
         WeaponStock stock =
             fields_.weapons ? ReadWeaponStock(index, *fields_.weapons) : WeaponStock{};
         values.weapons = std::move(stock.rows);
@@ -88,6 +92,11 @@ class StructureFields final : public SaveFields {
         return {};
     }
 
+    void WriteGenerals(const FieldSource&, std::span<const GeneralEntry> generals,
+                       SaveImage& image) const override {
+        WriteGeneralValues(generals, records_, image);
+    }
+
     FieldWrite WriteWeapons(const FieldSource& save, const std::vector<WeaponRow>& rows,
                             SaveImage& image) const override {
         const MarshalIndex& index = *save.index;
@@ -128,11 +137,12 @@ class StructureFields final : public SaveFields {
     }
 
     PartyFields fields_;
+    std::vector<GeneralRecord> records_;  // the generals' records, as Read found them
 };
 
 }  // namespace
 
-std::unique_ptr<const SaveFields> FieldsByStructure(const MarshalIndex& index) {
+std::unique_ptr<SaveFields> FieldsByStructure(const MarshalIndex& index) {
     return std::make_unique<StructureFields>(index);
 }
 

@@ -11,6 +11,6 @@
 namespace tessaric {
 
 // The fields of the save `index` indexes; each call is given that save.
-std::unique_ptr<const SaveFields> FieldsByStructure(const MarshalIndex& index);
+std::unique_ptr<SaveFields> FieldsByStructure(const MarshalIndex& index);
 
 }  // namespace tessaric

@@ -14,14 +14,6 @@ namespace {
 constexpr std::string_view kLevelVariable = "@level";
 constexpr std::size_t kAttributeElements = 8;
 
-// The bytes first .. first + length - 1 of the image, cut to the image.
-ByteView Slice(ByteView image, long long first, long long length) {
-    const long long size = static_cast<long long>(image.size());
-    const long long begin = std::clamp<long long>(first - 1, 0, size);
-    const long long end = std::clamp<long long>(first - 1 + length, begin, size);
-    return image.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
 // The names to look for, sorted by their bytes, each with its place in the caller's list.
 class NameTable {
   public:
@@ -111,9 +103,9 @@ std::optional<Record> ReadRecord(const MarshalIndex& index, MarshalNode object,
     return Record{*attributes, *name, level};
 }
 
-std::vector<std::vector<RecordEntry>> LocateByStructure(const MarshalIndex& index,
-                                                        std::span<const ByteView> names) {
-    std::vector<std::vector<RecordEntry>> found(names.size());
+std::vector<std::vector<GeneralRecord>> LocateByStructure(const MarshalIndex& index,
+                                                          std::span<const ByteView> names) {
+    std::vector<std::vector<GeneralRecord>> found(names.size());
     const NameTable table(names);
     const ByteView bytes = index.Bytes();
     for (const MarshalIndex::Dump& dump : index.Dumps()) {
@@ -123,14 +115,11 @@ std::vector<std::vector<RecordEntry>> LocateByStructure(const MarshalIndex& inde
             const std::optional<Record> record = ReadRecord(index, object, table);
             if (!record) continue;
             const ByteView name = index.Payload(record->name);
-            RecordEntry entry;
-            entry.position = static_cast<int>(name.data() - bytes.data()) + 1;
-            entry.preWindowStart = static_cast<int>(index.TypeOffset(record->attributes)) + 1;
-            entry.q = 1;
-            entry.level = record->level;
-            entry.attributeValues = AttributeValues(index, record->attributes);
+            const GeneralRecord entry{static_cast<int>(name.data() - bytes.data()) + 1,
+                                      index.TypeOffset(record->attributes),
+                                      AttributeValues(index, record->attributes), record->level};
             for (const auto& named : table.Find(name)) {
-                std::vector<RecordEntry>& entries = found[named.second];
+                std::vector<GeneralRecord>& entries = found[named.second];
                 if (entries.size() < kMaxRecordsPerName) entries.push_back(entry);
             }
         }
@@ -144,18 +133,10 @@ bool TooLargeForRecords(ByteView image) {
     return image.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max());
 }
 
-ByteView RecordEntry::PreWindow(ByteView image) const {
-    return Slice(image, preWindowStart, PreWindowLength());
-}
-
-ByteView RecordEntry::PostWindow(ByteView image) const {
-    return Slice(image, position, postWindowLength);
-}
-
-std::vector<std::vector<RecordEntry>> LocateRecordsByStructure(const MarshalIndex& index,
-                                                               std::span<const ByteView> names) {
+std::vector<std::vector<GeneralRecord>> LocateRecordsByStructure(const MarshalIndex& index,
+                                                                 std::span<const ByteView> names) {
     if (TooLargeForRecords(index.Bytes()))
-        return std::vector<std::vector<RecordEntry>>(names.size());
+        return std::vector<std::vector<GeneralRecord>>(names.size());
     return LocateByStructure(index, names);
 }
 

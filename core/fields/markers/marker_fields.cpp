@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "fields/general_records.h"
 #include "fields/markers/member_arrays.h"
 #include "fields/markers/money_field.h"
 #include "fields/markers/record_search.h"
+#include "fields/markers/record_values.h"
 #include "fields/markers/save_counters.h"
 #include "fields/markers/section_anchors.h"
 #include "fields/markers/unlock_bytes.h"
@@ -31,7 +33,7 @@ class MarkerFields final : public SaveFields {
           counters_(ReadCounters(bytes, anchors_)),
           weaponsBlock_(LocateWeaponsBlock(anchors_)) {}
 
-    FieldValues Read(const FieldSource& save, const TextCodec& codec) const override {
+    FieldValues Read(const FieldSource& save, const TextCodec& codec) override {
         FieldValues values;
         values.party =
             MembersAt(save.bytes, anchors_.party, offset::kPartyElements, counters_.partySize);
@@ -39,9 +41,12 @@ class MarkerFields final : public SaveFields {
             MembersAt(save.bytes, anchors_.office, offset::kOfficeElements, counters_.officeSize);
         values.battleMembersCount = counters_.battleMembersCount;
         values.money = counters_.money;
-        values.generals = ReadGenerals(save.bytes, codec, [&save](std::span<const ByteView> names) {
-            return LocateRecordsByBytes(save.bytes, names);
-        });
+        values.generals = ReadGenerals(
+            save.bytes, codec,
+            [&save](std::span<const ByteView> names) {
+                return LocateRecordsByBytes(save.bytes, names);
+            },
+            records_);
         values.weapons = ReadWeaponRows(save.bytes, weaponsBlock_, counters_.weaponKinds);
         values.weaponKinds = counters_.weaponKinds;
         return values;
@@ -72,6 +77,11 @@ class MarkerFields final : public SaveFields {
         return UnreadableMoney{};
     }
 
+    void WriteGenerals(const FieldSource&, std::span<const GeneralEntry> generals,
+                       SaveImage& image) const override {
+        WriteGeneralValues(generals, records_, image);
+    }
+
     FieldWrite WriteWeapons(const FieldSource&, const std::vector<WeaponRow>& rows,
                             SaveImage& image) const override {
         const WeaponsReplacement replacement = BuildWeaponsReplacement(weaponsBlock_, rows);
@@ -93,11 +103,12 @@ class MarkerFields final : public SaveFields {
     SectionAnchors anchors_;
     SaveCounters counters_;
     WeaponsBlock weaponsBlock_;
+    std::vector<RecordEntry> records_;  // the generals' records, as Read found them
 };
 
 }  // namespace
 
-std::unique_ptr<const SaveFields> FieldsByMarkers(ByteView bytes) {
+std::unique_ptr<SaveFields> FieldsByMarkers(ByteView bytes) {
     return std::make_unique<MarkerFields>(bytes);
 }
 

@@ -11,6 +11,6 @@
 namespace tessaric {
 
 // The fields of `bytes`; each call is given that save.
-std::unique_ptr<const SaveFields> FieldsByMarkers(ByteView bytes);
+std::unique_ptr<SaveFields> FieldsByMarkers(ByteView bytes);
 
 }  // namespace tessaric

@@ -15,6 +15,14 @@ constexpr std::array<std::uint8_t, 2> kEmptyArray = {0x5B, 0x00};       // @stat
 // The symbol-link byte whose eleventh occurrence after the name leads to the level.
 constexpr std::string_view kSymbolLink = "3B";
 
+// The bytes first .. first + length - 1 of the image, cut to the image.
+ByteView Slice(ByteView image, long long first, long long length) {
+    const long long size = static_cast<long long>(image.size());
+    const long long begin = std::clamp<long long>(first - 1, 0, size);
+    const long long end = std::clamp<long long>(first - 1 + length, begin, size);
+    return image.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
 // The entry of the occurrence at `position` when its pre-window passes the check; `previous`
 // is the first byte of the name's previous occurrence (0 for none).
 std::optional<RecordEntry> EntryAt(ByteView image, int position, int previous) {
@@ -30,6 +38,14 @@ std::optional<RecordEntry> EntryAt(ByteView image, int position, int previous) {
 }
 
 }  // namespace
+
+ByteView RecordEntry::PreWindow(ByteView image) const {
+    return Slice(image, preWindowStart, PreWindowLength());
+}
+
+ByteView RecordEntry::PostWindow(ByteView image) const {
+    return Slice(image, position, postWindowLength);
+}
 
 std::vector<std::vector<RecordEntry>> LocateRecordsByBytes(ByteView image,
                                                            std::span<const ByteView> names) {

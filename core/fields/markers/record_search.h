@@ -19,6 +19,24 @@
 
 namespace tessaric {
 
+// One record found by the byte search. The windows are described by their place in the
+// SaveImage the entry was found in; nothing is copied, so an entry stays valid as long as that
+// image is unchanged (or changed only in place, without a change of length).
+struct RecordEntry {
+    int position = -1;         // P: the name's first byte in the SaveImage
+    int preWindowStart = 1;    // the pre-window's first byte in the SaveImage; it ends at P - 1
+    int postWindowLength = 0;  // the post-window is the bytes P .. P + postWindowLength - 1
+    int q = -1;                // the record's attribute marker 0x5B 0x0D, 1-based in the pre-window
+    int t = -1;                // the 11th byte 0x3B, 1-based in the post-window; -1 if fewer
+
+    int PreWindowLength() const { return position - preWindowStart; }
+    // Position in the SaveImage of position `offset` of the pre-window.
+    int ImagePositionInPreWindow(int offset) const { return preWindowStart + offset - 1; }
+    // The windows as views into `image` (cut to the image, should it be shorter than expected).
+    ByteView PreWindow(ByteView image) const;
+    ByteView PostWindow(ByteView image) const;
+};
+
 inline constexpr int kRecordWindowLength = 100;  // bytes looked at on either side of a name
 inline constexpr int kMaxAttributeSpan = 16;     // eight integers of two bytes each
 inline constexpr int kLevelLinkOrdinal = 11;     // the 11th symbol link after the name is @level

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fields/markers/record_search.h"
+#include "fields/markers/record_values.h"
 #include "generals/attribute_record.h"
 #include "generals/record_locator.h"
 #include "load/roster.h"
@@ -39,10 +40,12 @@ std::size_t RosterIndex(std::string_view name) {
     return static_cast<std::size_t>(std::find(roster.begin(), roster.end(), name) - roster.begin());
 }
 
+// The attribute array's type byte, 1-based, of a record found either way.
 int MarkerPosition(const RecordEntry& entry) { return entry.ImagePositionInPreWindow(entry.q); }
+int MarkerPosition(const GeneralRecord& record) { return static_cast<int>(record.attributes) + 1; }
 
-std::array<std::optional<int>, kAttributeCount> Attributes(ByteView image,
-                                                           const RecordEntry& entry) {
+template <typename Record>
+std::array<std::optional<int>, kAttributeCount> Attributes(ByteView image, const Record& entry) {
     const AttributeRow row = ReadAttributes(image, entry);
     std::array<std::optional<int>, kAttributeCount> attributes;
     std::copy(row.begin(), row.begin() + kAttributeCount, attributes.begin());
@@ -58,7 +61,7 @@ std::array<std::optional<int>, kAttributeCount> Attributes(const Params& params)
 // The records of a save that passes the structure check, found both ways.
 struct Found {
     Bytes image;
-    std::vector<std::vector<RecordEntry>> byStructure;
+    std::vector<std::vector<GeneralRecord>> byStructure;
     std::vector<std::vector<RecordEntry>> byBytes;
 };
 
@@ -69,7 +72,7 @@ Found FindBoth(const std::vector<std::string>& dumps) {
     EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     const std::vector<ByteView> names = RosterNames();
     found.byStructure = indexed.index ? LocateRecordsByStructure(*indexed.index, names)
-                                      : LocateRecordsByBytes(found.image, names);
+                                      : std::vector<std::vector<GeneralRecord>>(names.size());
     found.byBytes = LocateRecordsByBytes(found.image, names);
     return found;
 }
@@ -151,7 +154,7 @@ TEST(LocateAllRecords, TheIndexGivesTheByteSearchsEntriesWhereItsCheckPasses) {
             for (const RecordEntry& bytes : found.byBytes[n]) {
                 const auto same = std::find_if(
                     found.byStructure[n].begin(), found.byStructure[n].end(),
-                    [&](const RecordEntry& entry) { return entry.position == bytes.position; });
+                    [&](const GeneralRecord& entry) { return entry.position == bytes.position; });
                 ASSERT_NE(same, found.byStructure[n].end()) << "at " << bytes.position;
                 EXPECT_EQ(MarkerPosition(*same), MarkerPosition(bytes));
                 EXPECT_EQ(Attributes(image, *same), Attributes(image, bytes));
@@ -163,7 +166,7 @@ TEST(LocateAllRecords, TheIndexGivesTheByteSearchsEntriesWhereItsCheckPasses) {
                 matched.push_back(bytes.position);
                 ++compared;
             }
-            for (const RecordEntry& entry : found.byStructure[n]) {
+            for (const GeneralRecord& entry : found.byStructure[n]) {
                 if (std::find(matched.begin(), matched.end(), entry.position) != matched.end()) {
                     continue;
                 }
@@ -191,11 +194,11 @@ struct General {
 void ExpectOwnValuesAndEdits(const std::vector<General>& generals,
                              const std::function<std::vector<std::string>(bool edited)>& dumps) {
     const Found found = FindBoth(dumps(false));
-    std::vector<RecordEntry> entries;
+    std::vector<GeneralRecord> entries;
     std::vector<AttributeRow> rows;
     for (const General& general : generals) {
         SCOPED_TRACE(general.name);
-        const std::vector<RecordEntry>& own = found.byStructure[RosterIndex(general.name)];
+        const std::vector<GeneralRecord>& own = found.byStructure[RosterIndex(general.name)];
         ASSERT_EQ(own.size(), 1u);
         EXPECT_EQ(own[0].position, test::Occurrences(found.image, general.name).at(0));
         EXPECT_EQ(Attributes(found.image, own[0]), Attributes(general.params));
@@ -304,11 +307,11 @@ Bytes WithLongerForms(const Bytes& image) {
     const IndexedStructure indexed = IndexMarshalStructure(image);
     EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     if (!indexed.index) return image;
-    const std::vector<RecordEntry> own =
+    const std::vector<GeneralRecord> own =
         LocateRecordsByStructure(*indexed.index, RosterNames())[RosterIndex("刘备")];
     EXPECT_EQ(own.size(), 1u);
     if (own.size() != 1) return image;
-    const auto& at = *own[0].attributeValues;
+    const auto& at = own[0].attributeValues;
     Bytes longer = image;
     const auto replace = [&](Offset offset, std::initializer_list<std::uint8_t> bytes) {
         const auto begin = longer.begin() + static_cast<std::ptrdiff_t>(offset);
@@ -331,7 +334,7 @@ TEST(PatchAttributes, ValuesLeftAsShownKeepTheirStoredBytes) {
     const IndexedStructure indexed = IndexMarshalStructure(image);
     ASSERT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
     const auto found = LocateRecordsByStructure(*indexed.index, RosterNames());
-    std::vector<RecordEntry> entries;
+    std::vector<GeneralRecord> entries;
     std::vector<AttributeRow> rows;
     for (const std::string_view name : {"刘备", "关羽"}) {
         ASSERT_EQ(found[RosterIndex(name)].size(), 1u) << name;
@@ -365,7 +368,6 @@ TEST(LocateAllRecords, ACutSaveGetsTheByteSearchsAnswer) {
         for (std::size_t i = 0; i < found[n].size(); ++i) {
             EXPECT_EQ(found[n][i].position, wholeFound[n][i].position);
             EXPECT_EQ(ReadAttributes(cut, found[n][i]), ReadAttributes(whole, wholeFound[n][i]));
-            EXPECT_FALSE(found[n][i].level.has_value());
             ++entries;
         }
     }

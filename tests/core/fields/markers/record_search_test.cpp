@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "generals/attribute_record.h"
+#include "fields/markers/record_values.h"
 #include "support/generals_saves.h"
 
 namespace tessaric {
