@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +106,38 @@ TEST(FieldRoutes, EverySaveReadsTheSameByStructureAndByMarkers) {
         SCOPED_TRACE(party);
         const Routes routes = ReadBoth(SaveBytes(party));
         ExpectSameReading(routes.structure, routes.markers);
+    }
+}
+
+// A general names his record by its place among those the fields found: in whatever order the
+// document lists the generals, each one's values go into his own record, by either route.
+TEST(FieldRoutes, EachGeneralsValuesGoIntoHisOwnRecord) {
+    const Bytes bytes = SaveBytes(kSaves[0]);
+    Routes routes = ReadBoth(bytes);
+    const auto positions = [](const SaveDocument& document) {
+        std::vector<int> positions;
+        for (const GeneralEntry& general : document.generals) positions.push_back(general.position);
+        return positions;
+    };
+    EXPECT_EQ(positions(routes.structure), positions(routes.markers));
+    for (SaveDocument* document : {&routes.structure, &routes.markers}) {
+        SCOPED_TRACE(document == &routes.structure ? "by structure" : "by markers");
+        ASSERT_EQ(document->generals.size(), kGenerals.size());
+        std::map<int, int> expected;  // the first attribute, by the position of the name
+        for (std::size_t i = 0; i < document->generals.size(); ++i) {
+            GeneralEntry& general = document->generals[i];
+            general.values[0] = 60 + static_cast<int>(i);
+            expected[general.position] = 60 + static_cast<int>(i);
+        }
+        std::reverse(document->generals.begin(), document->generals.end());
+        SaveImage image = bytes;
+        EXPECT_FALSE(SaveAttributes(*document, image).Refused());
+        const SaveDocument saved = BuildDocument("x.sav", image, TextCodec());
+        std::map<int, int> written;
+        for (const GeneralEntry& general : saved.generals) {
+            written[general.position] = general.values[0].value_or(-1);
+        }
+        EXPECT_EQ(written, expected);
     }
 }
 
