@@ -105,7 +105,7 @@ void DocumentHolder::Load(SaveDocument document) {
 
 void DocumentHolder::Saved(SaveImage bytes, std::filesystem::file_time_type fileTime) {
     const int edits = EditCount();
-    document_.fileBytes = std::move(bytes);
+    document_.fileBytes = std::make_shared<const SaveImage>(std::move(bytes));
     document_.fileTime = fileTime;
     undoStack_->clear();
     emit SavedTo(document_.path, edits);

@@ -98,7 +98,7 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
         // The game or another program may have written the file since it was read; writing our
         // bytes now would throw that away unless the player says so.
         found.onDisk = ReadSaveFile(document_.path);
-        found.asLoaded = found.onDisk.ok && found.onDisk.bytes == document_.fileBytes;
+        found.asLoaded = found.onDisk.ok && found.onDisk.bytes == *document_.fileBytes;
         found.asWritten = found.onDisk.ok && found.onDisk.bytes == bytes;
         found.own = bytes == document_.bytes;
         // the document's copy of them stands for them until the write is done: one save's
@@ -129,12 +129,11 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
     };
     Written written = RunWhileBusy(window_, saving, [&] {
         // the file as it is now is the one compared before the swap, and backed up
-        const ByteView replaced = look.asLoaded ? ByteView(document_.fileBytes) : onDisk.bytes;
+        const ByteView replaced = look.asLoaded ? ByteView(*document_.fileBytes) : onDisk.bytes;
         Written outcome{
             writer_.Write(document_.path, bytes, LoadedFile{replaced, onDisk.modified})};
         if (!outcome.result.ok) return outcome;
         if (LastWriteTime(document_.path, outcome.time)) outcome.time = {};
-        if (look.asLoaded) look.onDisk.bytes = document_.fileBytes;  // what the history keeps
         return outcome;
     });
     const FileWriteResult& result = written.result;
@@ -169,7 +168,10 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
              QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
                  QDir::toNativeSeparators(result.keptChangedPath));
     }
-    history_.Record(document_.path, std::move(look.onDisk.bytes));
+    // the history keeps what the save replaced: the document's own copy when the file held it
+    history_.Record(document_.path, look.asLoaded ? document_.fileBytes
+                                                  : std::make_shared<const SaveImage>(
+                                                        std::move(look.onDisk.bytes)));
     notes.prepend(QStringLiteral("已保存 ") +
                   QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done);
     TakeWritten(std::move(bytes), written.time, look.own);

@@ -67,7 +67,7 @@ SaveLoader::DiskCheck SaveLoader::CheckFileOnDisk() {
     std::filesystem::file_time_type time;
     if (!LastWriteTime(document.path, time) && time == document.fileTime) return DiskCheck::kAsRead;
     const FileReadResult read = ReadSaveFile(document.path);
-    if (read.ok && read.bytes == document.fileBytes) {
+    if (read.ok && read.bytes == *document.fileBytes) {
         holder_.FileUnchanged(read.modified);
         return DiskCheck::kAsRead;
     }

@@ -8,7 +8,7 @@ namespace tessaric {
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec) {
     SaveDocument document;
     document.path = std::move(path);
-    document.fileBytes = bytes;
+    document.fileBytes = std::make_shared<const SaveImage>(bytes);
     document.bytes = std::move(bytes);
     IndexedStructure structure = IndexMarshalStructure(document.bytes);
     document.wellFormed = structure.check.ok;

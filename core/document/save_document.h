@@ -37,8 +37,9 @@ struct SaveDocument : FieldValues {
     // The save as edited.
     SaveImage bytes;
     // What the file held, and its modification time, when it was last read or written: the
-    // bytes of the document without edits, and what the file on disk should still hold.
-    SaveImage fileBytes;
+    // bytes of the document without edits, and what the file on disk should still hold. Shared,
+    // never changed: the history keeps them as the version a save replaced, without a copy.
+    std::shared_ptr<const SaveImage> fileBytes = std::make_shared<const SaveImage>();
     std::filesystem::file_time_type fileTime = {};
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
     // well-formed file is refused.

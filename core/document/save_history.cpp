@@ -5,11 +5,11 @@
 
 namespace tessaric {
 
-void SaveHistory::Record(const QString& path, Bytes bytes) {
+void SaveHistory::Record(const QString& path, std::shared_ptr<const Bytes> bytes) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const std::size_t size = bytes.size();
-    versions_.push_back({file, QDateTime::currentDateTime(), ++writes_[file], size,
-                         std::make_shared<const Bytes>(std::move(bytes))});
+    const std::size_t size = bytes->size();
+    versions_.push_back(
+        {file, QDateTime::currentDateTime(), ++writes_[file], size, std::move(bytes)});
     held_ += size;
     const auto sameFile = [&file](const Version& version) { return version.path == file; };
     if (static_cast<std::size_t>(std::count_if(versions_.begin(), versions_.end(), sameFile)) >

@@ -32,7 +32,7 @@ class SaveHistory {
     explicit SaveHistory(std::size_t budget = kDefaultBudget) : budget_(budget) {}
 
     // The bytes the file held before a write that has just replaced them.
-    void Record(const QString& path, Bytes bytes);
+    void Record(const QString& path, std::shared_ptr<const Bytes> bytes);
     // The versions of the file, newest first.
     std::vector<Version> Of(const QString& path) const;
     // What the images held may take together.

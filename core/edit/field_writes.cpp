@@ -9,7 +9,6 @@
 namespace tessaric {
 namespace {
 
-constexpr std::uint8_t kObjectLink = '@';
 constexpr std::int32_t kUnlockedId = 1;
 
 // The ids the story's arrays hold: 0 to 122, in the one-byte form. An array with any other is
@@ -44,7 +43,7 @@ std::optional<Splice> BattleMembersSplice(const MarshalIndex& index, MarshalNode
     if (!body || !number || *number > static_cast<std::size_t>(kMarshalIntegerMax)) {
         return std::nullopt;
     }
-    Bytes link{kObjectLink};
+    Bytes link{marshal::kObjectLink};
     const Bytes form = MarshalIntegerBytes(static_cast<std::int32_t>(*number));
     link.insert(link.end(), form.begin(), form.end());
     Splice splice{body->begin, body->end, CountBytes(memberCount)};

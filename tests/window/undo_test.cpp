@@ -314,7 +314,7 @@ TEST_F(UndoTest, CtrlSAndEverySaveButtonSaveEveryEdit) {
         } else {
             QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
         }
-        EXPECT_EQ(window().document().fileBytes, test::ReadBytes(path_));
+        EXPECT_EQ(*window().document().fileBytes, test::ReadBytes(path_));
         EXPECT_FALSE(window().holder().IsModified());
     }
     EXPECT_EQ(window().document().money, money);

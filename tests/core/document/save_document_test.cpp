@@ -40,7 +40,7 @@ TEST(BuildDocument, HoldsEveryFieldAsTypedValuesAndNoEdits) {
     EXPECT_EQ(document.generals[0].name, "关羽");
     EXPECT_EQ(document.generals[0].values, (AttributeRow{50, 60, 70, 80, 90, 99, 12}));
 
-    EXPECT_EQ(document.fileBytes, bytes);
+    EXPECT_EQ(*document.fileBytes, bytes);
 }
 
 TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
@@ -56,7 +56,7 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     EXPECT_EQ(document.party.count, 3);
     ASSERT_TRUE(document.index.has_value());
     EXPECT_EQ(document.index->Bytes().data(), document.bytes.data());
-    EXPECT_EQ(document.fileBytes, bytes);
+    EXPECT_EQ(*document.fileBytes, bytes);
     EXPECT_EQ(document.path, "x.sav");
 
     // a well-formed save never becomes a broken one: the document stays as it was

@@ -7,10 +7,14 @@
 namespace tessaric {
 namespace {
 
+std::shared_ptr<const Bytes> Image(Bytes bytes) {
+    return std::make_shared<const Bytes>(std::move(bytes));
+}
+
 TEST(SaveHistory, KeepsTheNewestTenOfEachFileNewestFirst) {
     SaveHistory history;
-    for (std::uint8_t i = 0; i < 12; ++i) history.Record("/saves/a.sav", Bytes{i});
-    history.Record("/saves/other/../b.sav", Bytes{99});
+    for (std::uint8_t i = 0; i < 12; ++i) history.Record("/saves/a.sav", Image(Bytes{i}));
+    history.Record("/saves/other/../b.sav", Image(Bytes{99}));
 
     const std::vector<SaveHistory::Version> a = history.Of("/saves/./a.sav");
     ASSERT_EQ(a.size(), 10u);
@@ -30,9 +34,9 @@ TEST(SaveHistory, KeepsTheNewestTenOfEachFileNewestFirst) {
 // versions stay listed with their sizes. An image larger than the total is not held at all.
 TEST(SaveHistory, HoldsImagesWithinATotalForAllFiles) {
     SaveHistory history(10);
-    history.Record("/saves/a.sav", Bytes(4, 1));
-    history.Record("/saves/b.sav", Bytes(4, 2));
-    history.Record("/saves/a.sav", Bytes(4, 3));
+    history.Record("/saves/a.sav", Image(Bytes(4, 1)));
+    history.Record("/saves/b.sav", Image(Bytes(4, 2)));
+    history.Record("/saves/a.sav", Image(Bytes(4, 3)));
     std::vector<SaveHistory::Version> a = history.Of("/saves/a.sav");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(*a[0].bytes, Bytes(4, 3));
@@ -40,7 +44,7 @@ TEST(SaveHistory, HoldsImagesWithinATotalForAllFiles) {
     EXPECT_EQ(a[1].size, 4u);
     EXPECT_EQ(*history.Of("/saves/b.sav").front().bytes, Bytes(4, 2));
 
-    history.Record("/saves/b.sav", Bytes(11, 4));
+    history.Record("/saves/b.sav", Image(Bytes(11, 4)));
     a = history.Of("/saves/a.sav");
     const std::vector<SaveHistory::Version> b = history.Of("/saves/b.sav");
     ASSERT_EQ(b.size(), 2u);
@@ -48,7 +52,7 @@ TEST(SaveHistory, HoldsImagesWithinATotalForAllFiles) {
     EXPECT_EQ(b[0].size, 11u);
 
     // room again: the next image is held
-    history.Record("/saves/a.sav", Bytes(10, 5));
+    history.Record("/saves/a.sav", Image(Bytes(10, 5)));
     EXPECT_EQ(*history.Of("/saves/a.sav").front().bytes, Bytes(10, 5));
 }
 
