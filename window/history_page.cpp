@@ -118,12 +118,12 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     });
     // The listing follows the files: the save written by another program, a backup added or
     // removed. A burst of changes (a save's temporary file, its rename) is listed once.
-    diskChanged_.setSingleShot(true);
-    diskChanged_.setInterval(300);
-    connect(&diskChanged_, &QTimer::timeout, this, [this] { ShowDocument(); });
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { diskChanged_.start(); });
+    refreshSoon_.setSingleShot(true);
+    refreshSoon_.setInterval(300);
+    connect(&refreshSoon_, &QTimer::timeout, this, [this] { ShowDocument(); });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { refreshSoon_.start(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-            [this] { diskChanged_.start(); });
+            [this] { refreshSoon_.start(); });
     connect(restoreButton_, &QPushButton::clicked, this, [this] { Restore(); });
     connect(compareButton_, &QPushButton::clicked, this, [this] { CompareOther(); });
     Refresh();
@@ -142,6 +142,11 @@ HistoryPage::~HistoryPage() {
 void HistoryPage::ShowDocument() {
     stale_ = true;
     if (isVisible()) Refresh();
+}
+
+void HistoryPage::ShowEdits() {
+    stale_ = true;
+    if (isVisible()) refreshSoon_.start();
 }
 
 void HistoryPage::showEvent(QShowEvent* event) {

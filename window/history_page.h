@@ -52,6 +52,9 @@ class HistoryPage : public Page {
     // Part of every load: the versions are listed and compared again, at once when the page is
     // seen, otherwise once it is.
     void ShowDocument() override;
+    // Each key typed is an edit: the versions are compared with the document again once the
+    // edits pause for a moment, not once per key.
+    void ShowEdits() override;
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -109,7 +112,7 @@ class HistoryPage : public Page {
     std::atomic<std::uint64_t> latestGeneration_ = 0;
     QThreadPool worker_;
     QFileSystemWatcher watcher_;
-    QTimer diskChanged_;
+    QTimer refreshSoon_;  // a listing once the files on disk or the edits stop changing
 };
 
 }  // namespace tessaric
