@@ -388,7 +388,9 @@ TEST(SaveFlow, AFailedWriteIsReportedAndTheFileKept) {
             EXPECT_EQ(test::ReadBytes(path + ".bak"), before);
         }
         // the status line names the backup exactly when one was made
-        EXPECT_EQ(harness.controls().statusLine->text().contains(path + ".bak"), c.fullWrites > 0);
+        EXPECT_EQ(
+            harness.controls().statusLine->text().contains(QDir::toNativeSeparators(path + ".bak")),
+            c.fullWrites > 0);
         const QStringList pattern(name + "*");
         EXPECT_EQ(QDir(test::TempDir()).entryList(pattern, QDir::Files), expected);
     }
@@ -409,7 +411,7 @@ TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
     test::TypeInto(c.moneyBox, "600");
     harness.Click("按钮11");
     EXPECT_EQ(test::ReadBytes(first + ".bak"), firstBefore);
-    EXPECT_TRUE(c.statusLine->text().contains(first + ".bak"))
+    EXPECT_TRUE(c.statusLine->text().contains(QDir::toNativeSeparators(first + ".bak")))
         << c.statusLine->text().toStdString();
 
     test::TypeInto(c.moneyBox, "700");
@@ -422,7 +424,7 @@ TEST(SaveFlow, BackupBeforeTheFirstWriteNamedInTheStatusLine) {
     harness.Click("按钮11");
     test::ExpectFileReadsAs(second, test::SaveOf("Game_Party.new(gold: 900)"));
     EXPECT_EQ(test::ReadBytes(second + ".bak"), secondBefore);
-    EXPECT_TRUE(c.statusLine->text().contains(second + ".bak"))
+    EXPECT_TRUE(c.statusLine->text().contains(QDir::toNativeSeparators(second + ".bak")))
         << c.statusLine->text().toStdString();
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
 }
