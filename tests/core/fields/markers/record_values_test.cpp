@@ -141,6 +141,14 @@ TEST(PatchAttributes, WritesTheElevenBytesAndRubyReadsTheNewValues) {
     EXPECT_NE(DescribeSave(patched), DescribeSave(image));
 }
 
+// Each entry's values as read from `image`.
+std::vector<AttributeRow> RowsOf(ByteView image, const std::vector<RecordEntry>& entries) {
+    std::vector<AttributeRow> rows;
+    rows.reserve(entries.size());
+    for (const RecordEntry& entry : entries) rows.push_back(ReadAttributes(image, entry));
+    return rows;
+}
+
 TEST(PatchAttributes, TheDecodedRowsWriteBackTheSameBytes) {
     const std::vector<std::string> dumps = {
         ActorsDump({Actor("刘备", {1, 2, 0, 105, 122, 100, 1, 50}, 55),
@@ -153,10 +161,7 @@ TEST(PatchAttributes, TheDecodedRowsWriteBackTheSameBytes) {
     const Bytes original = image;
     image[zeroAt - 1] = 0x05;
 
-    std::vector<AttributeRow> rows;
-    rows.reserve(entries.size());
-    for (const RecordEntry& entry : entries) rows.push_back(ReadAttributes(image, entry));
-    EXPECT_EQ(PatchAttributes(image, entries, rows), original);
+    EXPECT_EQ(PatchAttributes(image, entries, RowsOf(image, entries)), original);
 }
 
 TEST(PatchAttributes, ShortPreWindowsOfOneNameEachWriteTheirOwnRecord) {
@@ -170,9 +175,7 @@ TEST(PatchAttributes, ShortPreWindowsOfOneNameEachWriteTheirOwnRecord) {
     ASSERT_EQ(entries.size(), 3u);
     ASSERT_LT(entries[1].PreWindowLength(), 100);
     ASSERT_LT(entries[2].PreWindowLength(), 100);
-    std::vector<AttributeRow> rows;
-    rows.reserve(entries.size());
-    for (const RecordEntry& entry : entries) rows.push_back(ReadAttributes(image, entry));
+    std::vector<AttributeRow> rows = RowsOf(image, entries);
     rows[1][2] = 99;
     rows[1][4] = 0;
 
