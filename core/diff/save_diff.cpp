@@ -142,6 +142,18 @@ constexpr std::int64_t kAttributeCount = 6;
 }  // namespace
 
 DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* names) const {
+    // Only places in the party, the switches, the variables and the generals have labels: the
+    // class of the row's dump tells most rows apart without making the names of their paths.
+    if (row.parent == kNoStep) return {};
+    std::uint32_t root = row.parent;
+    while (steps[root].parent != kNoStep) root = steps[root].parent;
+    const MarshalIndex& first = saves[0].index;
+    const std::string_view dumpClass =
+        AsText(first.ClassName(first.Dumps()[steps[root].place].Root()));
+    if (dumpClass != "Game_Party" && dumpClass != "Game_Switches" &&
+        dumpClass != "Game_Variables" && dumpClass != "Game_Actors") {
+        return {};
+    }
     const std::vector<std::string> path = PathNames(row);
     if (path.size() < 2) return {};
     const std::string& dump = path[0];

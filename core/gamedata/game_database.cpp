@@ -196,11 +196,11 @@ class DumpReader {
     // few times the size of the bytes read, texts are no longer kept.
     std::string KeptText(ByteView bytes) {
         // most names are short and UTF-8: kept as they are
-        std::string text = bytes.size() <= kLongestGameText &&
-                                   QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                       .isValidUtf8()
-                               ? std::string(AsText(bytes))
-                               : ReplacedText(bytes, kLongestGameText);
+        std::string text =
+            bytes.size() <= kLongestGameText &&
+                    QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()
+                ? std::string(AsText(bytes))
+                : ReplacedText(bytes, kLongestGameText);
         if (text.size() > textLeft_) return {};
         textLeft_ -= text.size();
         return text;
@@ -297,8 +297,7 @@ class DumpReader {
 
     bool Variables(std::size_t depth) {
         std::size_t count = 0;
-        return VariableCount(count) &&
-               Pairs(depth, count, [&](Field) { return Value(depth + 1); });
+        return VariableCount(count) && Pairs(depth, count, [&](Field) { return Value(depth + 1); });
     }
 
     // A value behind 'I' (its instance variables, such as a string's encoding, after it). A
@@ -375,9 +374,9 @@ class DumpReader {
 
     ByteView bytes_;
     std::size_t pos_ = 0;
-    std::vector<Field> symbols_;         // by number: the field each symbol names
+    std::vector<Field> symbols_;          // by number: the field each symbol names
     std::vector<std::uint32_t> objects_;  // by number: where each object starts
-    std::size_t textLeft_;               // bytes of text still to keep
+    std::size_t textLeft_;                // bytes of text still to keep
 };
 
 // An entry of a table: its object's fields; `position` its id without @id.
