@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "save/file_problem.h"
+#include "file/file_problem.h"
 
 namespace tessaric {
 
