@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "document/save_tree.h"
-#include "fields/structure/party_fields.h"
+#include "marshal/collection_body.h"
 #include "marshal/marshal_format.h"
 
 namespace tessaric {
