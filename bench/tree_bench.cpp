@@ -26,8 +26,8 @@
 #include "document/structure_edits.h"
 #include "document/tree_search.h"
 #include "document_holder.h"
+#include "file/save_file.h"
 #include "outcome_texts.h"
-#include "save/save_file.h"
 #include "save_tree_model.h"
 #include "text/text_codec.h"
 

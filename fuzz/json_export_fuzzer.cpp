@@ -13,7 +13,7 @@
 
 #include "document/json_export.h"
 #include "document/save_tree.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 
 using namespace tessaric;
 

@@ -16,7 +16,7 @@
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
 #include "document/value_names.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 
 using namespace tessaric;
 

@@ -8,8 +8,8 @@
 #include "document/tree_search.h"
 #include "document/value_names.h"
 #include "document_holder.h"
+#include "marshal/marshal_fixnum.h"
 #include "outcome_texts.h"
-#include "save/marshal_fixnum.h"
 
 namespace tessaric {
 namespace {

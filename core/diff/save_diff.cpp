@@ -12,7 +12,7 @@
 #include "document/save_tree.h"
 #include "document/tree_paths.h"
 #include "document/value_names.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 

@@ -11,7 +11,7 @@
 
 #include "document/save_tree.h"
 #include "document/value_names.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

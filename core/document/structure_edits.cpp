@@ -11,8 +11,8 @@
 #include <unordered_set>
 
 #include "document/save_tree.h"
-#include "save/marshal_fixnum.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

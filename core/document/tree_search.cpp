@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "document/value_names.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

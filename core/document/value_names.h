@@ -11,7 +11,7 @@
 
 #include "document/save_tree.h"
 #include "gamedata/game_names.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 
 namespace tessaric {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "document/save_tree.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

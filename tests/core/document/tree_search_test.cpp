@@ -9,7 +9,8 @@
 
 #include "document/json_export.h"
 #include "document/tree_paths.h"
-#include "save/marshal_fixnum.h"
+#include "fields/markers/marker_bytes.h"
+#include "marshal/marshal_fixnum.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
