@@ -101,7 +101,6 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
                                               const GameNames* names) const {
     const MarshalNode value = save == 0 ? row.before : row.after;
     if (value == Row::kNone) return {};
-    std::string text = Text(save, value);
     const MarshalIndex& index = saves[save].index;
     NamePlace place;
     // the key of an added value is the second save's, the names above it the first's
@@ -121,7 +120,9 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
     }
     const TreeEntry entry{std::nullopt, value, row.place};
     const std::string name = ValueGameName(index, entry, place, names);
-    return name.empty() ? text : text + " " + name;
+    std::string text = Text(save, value);
+    if (!name.empty()) text += " " + name;
+    return text;
 }
 
 namespace {

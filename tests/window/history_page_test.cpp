@@ -380,7 +380,7 @@ TEST(HistoryPage, ComparesAnotherSave) {
     test::WindowHarness harness;
     harness.Open(path);
     HistoryControls history = ShowHistory(harness);
-    harness.ui().choices.push_back(other);
+    harness.ui().choices.emplace_back(other);
     QTest::mouseClick(history.compare, Qt::LeftButton);
     history = ShowHistory(harness);
     ASSERT_NE(history.versions->currentItem(), nullptr);
