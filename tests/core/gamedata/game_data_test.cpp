@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <ostream>
 #include <string>
 
@@ -148,6 +149,33 @@ TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
     EXPECT_EQ(Name(data, GameTable::kItems, 9), "\uFFFD\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(Name(data, GameTable::kItems, 10), "");
     EXPECT_EQ(data.File(GameFile::kWeapons).problem, GameFileProblem::kMissing);
+}
+
+// Marshal writes a string met again as a link of a few bytes: a hostile table can name one long
+// text from every entry. The texts kept stay within a few times the file's size; the entries and
+// the other files stay.
+TEST(GameData, LinkedNamesCannotMultiplyWhatIsKept) {
+    const QString folder = GameFolder(R"(
+        GameDatabase.write_folder(ARGV[0], GameDatabase.standard)
+        class Odd; def initialize(vars) = vars.each { |k, v| instance_variable_set(k, v) }; end
+        long = "长" * 300
+        items = [nil] + (1..20000).map { |i| Odd.new("@id" => i, "@name" => long,
+                                                     "@description" => long) }
+        GameDatabase.write_folder(ARGV[0], "Items" => items)
+    )");
+    const GameData data = ReadGameData(folder);
+    ASSERT_EQ(data.File(GameFile::kItems).problem, GameFileProblem::kNone);
+    const auto entries = data.names.Entries(GameTable::kItems);
+    ASSERT_EQ(entries.size(), 20000U);
+    std::string longName;
+    for (int i = 0; i < 300; ++i) longName += "长";
+    EXPECT_EQ(Name(data, GameTable::kItems, 1), longName);
+    EXPECT_EQ(Name(data, GameTable::kItems, 20000), "");
+    std::size_t kept = 0;
+    for (const GameEntry& entry : entries) kept += entry.name.size() + entry.description.size();
+    const auto fileSize = static_cast<std::size_t>(QFileInfo(folder + "/Data/Items.rxdata").size());
+    EXPECT_LE(kept, 4 * fileSize);
+    EXPECT_EQ(Name(data, GameTable::kWeapons, 1), "青龙偃月刀");
 }
 
 struct DamagedArchive {
