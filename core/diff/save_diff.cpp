@@ -133,6 +133,11 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
     const MarshalNode value = save == 0 ? row.before : row.after;
     if (value == Row::kNone) return {};
     const MarshalIndex& index = saves[save].index;
+    std::string text = Text(save, value);
+    // an integer is named by the names it is held under (value_names.h): held under none, as
+    // an element of an array under a dump's root, it has no name to look up
+    const bool held = row.keyed != 0 || (row.parent != kNoStep && steps[row.parent].keyed);
+    if (!held && index.Type(value) == kFixnum) return text;
     NamePlace place;
     // the key of an added value is the second save's, the names above it the first's
     if (row.keyed != 0) {
@@ -151,7 +156,6 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
     }
     const TreeEntry entry{std::nullopt, value, row.place};
     const std::string name = ValueGameName(index, entry, place, names);
-    std::string text = Text(save, value);
     if (!name.empty()) text += " " + name;
     return text;
 }
@@ -187,11 +191,21 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     }
     const std::vector<Step> path = StepsDown(row);
     const bool added = row.Kind() == DifferenceKind::kAdded;
-    const auto name = [&](std::size_t at) {
-        return StepName(path[at], added && at + 1 == path.size());
+    const auto saveOf = [&](std::size_t at) { return added && at + 1 == path.size() ? 1 : 0; };
+    // an instance variable's name on the path; empty for any other step
+    const auto variableAt = [&](std::size_t at) {
+        const Step& step = path[at];
+        const MarshalIndex& index = saves[saveOf(at)].index;
+        const MarshalNode key{step.place};
+        const bool symbol =
+            step.keyed && (index.Type(key) == kSymbol || index.Type(key) == kSymbolLink);
+        return symbol ? AsText(index.SymbolName(key)) : std::string_view();
     };
-    const std::string variable = name(1);
-    const std::optional<std::int64_t> last = NumberIn(name(path.size() - 1));
+    const std::string_view variable = variableAt(1);
+    const Step& own = path.back();
+    const std::optional<std::int64_t> last =
+        own.keyed ? NumberIn(StepName(own, saveOf(path.size() - 1) == 1))
+                  : std::optional<std::int64_t>(own.place);
     if (dump == "Game_Party") {
         if (path.size() == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
         if (path.size() != 3 || !last) return {};
@@ -220,7 +234,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
                 names ? std::string(names->VariableName(*last)) : std::string()};
     }
     if (path.size() < 4 || variable != "@data") return {};
-    const std::string field = name(3);
+    const std::string_view field = variableAt(3);
     const bool level = path.size() == 4 && field == "@level";
     const bool attribute = path.size() == 5 && field == "@params" && last &&
                            *last >= kFirstAttribute && *last < kFirstAttribute + kAttributeCount;
