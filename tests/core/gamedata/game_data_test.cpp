@@ -23,7 +23,7 @@ const QString kFixture = "game_database.rb";
 
 // A game folder of its own for the running test, written by the Ruby code (ARGV[0] the folder).
 QString GameFolder(const std::string& code) {
-    const QString folder = TempDir() + "/game";
+    QString folder = TempDir() + "/game";  // not const: moved out
     QDir().mkpath(folder);
     RunFixture(kFixture, code, {folder});
     return folder;
