@@ -18,7 +18,6 @@
 #endif
 
 #include "diff/save_diff.h"
-#include "document/json_export.h"
 #include "file_texts.h"
 #include "gamedata/game_data.h"
 #include "main_window.h"
@@ -26,6 +25,7 @@
 #include "save/marshal_index.h"
 #include "save/save_file.h"
 #include "save_loader.h"
+#include "tree/json_export.h"
 
 namespace tessaric {
 namespace {

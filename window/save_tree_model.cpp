@@ -3,13 +3,13 @@
 #include <QFont>
 #include <algorithm>
 
-#include "document/json_export.h"
-#include "document/tree_paths.h"
-#include "document/tree_search.h"
-#include "document/value_names.h"
 #include "document_holder.h"
 #include "outcome_texts.h"
 #include "save/marshal_fixnum.h"
+#include "tree/json_export.h"
+#include "tree/tree_paths.h"
+#include "tree/tree_search.h"
+#include "tree/value_names.h"
 
 namespace tessaric {
 namespace {

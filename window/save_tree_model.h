@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/json_export.h"
 #include "document/save_document.h"
-#include "document/save_tree.h"
 #include "gamedata/game_names.h"
+#include "tree/json_export.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 
