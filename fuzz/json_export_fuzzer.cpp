@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 #include "tree/json_export.h"
 #include "tree/save_tree.h"
 

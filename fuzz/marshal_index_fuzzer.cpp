@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "generals/attribute_record.h"
-#include "generals/record_locator.h"
-#include "load/roster.h"
-#include "save/marshal_index.h"
+#include "fields/structure/attribute_record.h"
+#include "fields/structure/record_locator.h"
+#include "marshal/marshal_index.h"
+#include "tables/roster.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/structure_edits.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 #include "tree/json_export.h"
 #include "tree/save_tree.h"
 #include "tree/tree_paths.h"

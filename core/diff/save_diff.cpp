@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 #include "tree/save_tree.h"
 #include "tree/tree_paths.h"
 #include "tree/value_names.h"

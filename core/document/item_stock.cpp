@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "load/party_fields.h"
-#include "save/marshal_format.h"
+#include "fields/structure/party_fields.h"
+#include "marshal/marshal_format.h"
 #include "tree/save_tree.h"
 
 namespace tessaric {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "save/marshal_fixnum.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/marshal_format.h"
 #include "tree/save_tree.h"
 
 namespace tessaric {

@@ -2,7 +2,7 @@
 
 #include "fields/markers/marker_fields.h"
 #include "fields/markers/section_anchors.h"
-#include "fields/structure_fields.h"
+#include "fields/structure/structure_fields.h"
 
 namespace tessaric {
 

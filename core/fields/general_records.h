@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fields/save_fields.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

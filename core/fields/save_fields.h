@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "edit/story_restrictions.h"
-#include "generals/attribute_record.h"
-#include "load/member_array.h"
-#include "save/marshal_index.h"
-#include "save/save_image.h"
-#include "weapons/weapon_entries.h"
+#include "fields/member_array.h"
+#include "fields/story_restrictions.h"
+#include "fields/structure/attribute_record.h"
+#include "fields/weapon_entries.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

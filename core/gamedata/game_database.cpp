@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 #include "text/utf8_text.h"
 
 namespace tessaric {

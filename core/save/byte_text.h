@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "save/marshal_fixnum.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 

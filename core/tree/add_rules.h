@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "document/structure_edits.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 
 namespace tessaric {
 

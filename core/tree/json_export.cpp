@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 #include "tree/save_tree.h"
 #include "tree/value_names.h"
 

@@ -39,7 +39,7 @@
 #include <string_view>
 
 #include "gamedata/game_names.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 
 namespace tessaric {
 

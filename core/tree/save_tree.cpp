@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "save/marshal_fixnum.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "save/marshal_index.h"
-#include "save/save_image.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 #include "text/utf8_text.h"
 
 namespace tessaric {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 #include "tree/save_tree.h"
 
 namespace tessaric {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 #include "tree/value_names.h"
 
 namespace tessaric {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "load/member_array.h"
-#include "load/roster.h"
-#include "weapons/weapon_table.h"
+#include "fields/member_array.h"
+#include "tables/roster.h"
+#include "tables/weapon_table.h"
 
 namespace tessaric {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "gamedata/game_names.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 #include "tree/save_tree.h"
 
 namespace tessaric {

@@ -5,7 +5,7 @@
 // load/party_fields.h.)
 
 #include "fields/save_fields.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

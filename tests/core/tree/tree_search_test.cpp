@@ -7,7 +7,8 @@
 
 #include <QFile>
 
-#include "save/marshal_fixnum.h"
+#include "fields/markers/marker_bytes.h"
+#include "marshal/marshal_fixnum.h"
 #include "support/ruby_save.h"
 #include "tree/json_export.h"
 #include "tree/tree_paths.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/markers/marker_bytes.h"
 #include "save/byte_text.h"
 #include "support/ruby_save.h"
 
