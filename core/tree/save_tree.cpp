@@ -134,96 +134,78 @@ std::string ValueText(const MarshalIndex& index, MarshalNode node) {
     }
 }
 
-std::string TypeText(const MarshalIndex& index, MarshalNode node) {
-    switch (index.Type(node)) {
+namespace {
+
+// The one reading of a type byte: the kind the type column tells apart and Ruby's name of the
+// type. None for a byte that begins no value (the walk lets none through).
+struct TypeClass {
+    ValueKind kind;
+    std::string_view rubyName;
+};
+
+std::optional<TypeClass> ClassOf(std::uint8_t type) {
+    switch (type) {
         case kNil:
-            return "nil";
+            return TypeClass{ValueKind::kNil, "nil"};
         case kTrue:
+            return TypeClass{ValueKind::kTrue, "bool"};
         case kFalse:
-            return "bool";
+            return TypeClass{ValueKind::kFalse, "bool"};
         case kFixnum:
         case kBignum:
-            return "Integer";
+            return TypeClass{ValueKind::kInteger, "Integer"};
         case kFloat:
-            return "Float";
+            return TypeClass{ValueKind::kFloat, "Float"};
         case kString:
-            return "String";
+            return TypeClass{ValueKind::kString, "String"};
         case kSymbol:
         case kSymbolLink:
-            return "Symbol";
+            return TypeClass{ValueKind::kSymbol, "Symbol"};
         case kRegexp:
-            return "Regexp";
+            return TypeClass{ValueKind::kRegexp, "Regexp"};
         case kClass:
-            return "Class";
+            return TypeClass{ValueKind::kClass, "Class"};
         case kModule:
         case kOldModule:
-            return "Module";
-        case kObjectLink: {
-            // a link is the object it names
-            const std::optional<MarshalNode> target = index.LinkTarget(node);
-            return target ? TypeText(index, *target) : "Object";
-        }
+            return TypeClass{ValueKind::kModule, "Module"};
+        case kObjectLink:  // its type is its target's
+            return TypeClass{ValueKind::kLink, "Object"};
         case kArray:
-            return "Array";
+            return TypeClass{ValueKind::kArray, "Array"};
         case kHash:
         case kHashWithDefault:
-            return "Hash";
+            return TypeClass{ValueKind::kHash, "Hash"};
         case kObject:
-            return "Object";
+            return TypeClass{ValueKind::kObject, "Object"};
         case kStruct:
-            return "Struct";
+            return TypeClass{ValueKind::kStruct, "Struct"};
         case kUserDefined:
-            return "_dump";
+            return TypeClass{ValueKind::kUserData, "_dump"};
         case kUserMarshal:
-            return "marshal_dump";
+            return TypeClass{ValueKind::kUserData, "marshal_dump"};
         case kData:
-            return "Data";
+            return TypeClass{ValueKind::kUserData, "Data"};
         default:
-            return "?";
+            return std::nullopt;
     }
 }
 
-ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
-    switch (index.Type(node)) {
-        case kTrue:
-            return ValueKind::kTrue;
-        case kFalse:
-            return ValueKind::kFalse;
-        case kFixnum:
-        case kBignum:
-            return ValueKind::kInteger;
-        case kFloat:
-            return ValueKind::kFloat;
-        case kString:
-            return ValueKind::kString;
-        case kSymbol:
-        case kSymbolLink:
-            return ValueKind::kSymbol;
-        case kRegexp:
-            return ValueKind::kRegexp;
-        case kClass:
-            return ValueKind::kClass;
-        case kModule:
-        case kOldModule:
-            return ValueKind::kModule;
-        case kObjectLink:
-            return ValueKind::kLink;
-        case kArray:
-            return ValueKind::kArray;
-        case kHash:
-        case kHashWithDefault:
-            return ValueKind::kHash;
-        case kObject:
-            return ValueKind::kObject;
-        case kStruct:
-            return ValueKind::kStruct;
-        case kUserDefined:
-        case kUserMarshal:
-        case kData:
-            return ValueKind::kUserData;
-        default:  // nil; the walk lets no other byte through
-            return ValueKind::kNil;
+}  // namespace
+
+std::string TypeText(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<TypeClass> type = ClassOf(index.Type(node));
+    if (!type) return "?";
+    if (type->kind == ValueKind::kLink) {
+        // a link is the object it names
+        const std::optional<MarshalNode> target = index.LinkTarget(node);
+        if (target) return TypeText(index, *target);
     }
+    return std::string(type->rubyName);
+}
+
+ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<TypeClass> type = ClassOf(index.Type(node));
+    return type ? type->kind : ValueKind::kNil;
 }
 
 std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {
