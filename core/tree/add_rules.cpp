@@ -5,6 +5,7 @@
 
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 
@@ -22,13 +23,13 @@ bool IsElementOf(const MarshalIndex& index, MarshalNode collection, std::uint32_
 }
 
 StructureValue ValueLike(const MarshalIndex& index, MarshalNode like) {
-    switch (index.Type(like)) {
-        case kString:
+    switch (KindOf(index, like)) {
+        case ValueKind::kString:
             return std::string();
-        case kTrue:
-        case kFalse:
+        case ValueKind::kTrue:
+        case ValueKind::kFalse:
             return false;
-        case kNil:
+        case ValueKind::kNil:
             return Nil{};
         default:
             return std::int32_t{0};
