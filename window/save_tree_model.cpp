@@ -1,8 +1,5 @@
 #include "save_tree_model.h"
 
-#include <QFont>
-#include <algorithm>
-
 #include "document_holder.h"
 #include "outcome_texts.h"
 #include "tree/add_rules.h"
