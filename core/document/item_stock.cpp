@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "fields/structure/party_fields.h"
+#include "marshal/collection_body.h"
 #include "marshal/marshal_format.h"
 #include "tree/save_tree.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "document/choose_fields.h"
 #include "document/structure_edits.h"
-#include "fields/choose_fields.h"
 #include "fields/save_fields.h"
 #include "marshal/byte_splice.h"
 #include "marshal/marshal_index.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Writing the party's fields by their place in the save's structure (load/party_fields.h): each
+// Writing the party's fields by their place in the save's structure (party_fields.h): each
 // write replaces exactly the bytes of the values it changes, in the form Ruby writes them, so the
 // save may grow or shrink and everything else keeps its bytes.
 

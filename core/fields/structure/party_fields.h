@@ -11,6 +11,7 @@
 
 #include "fields/member_array.h"
 #include "fields/weapon_entries.h"
+#include "marshal/collection_body.h"
 #include "marshal/marshal_index.h"
 
 namespace tessaric {
@@ -30,18 +31,6 @@ struct PartyFields {
 };
 
 PartyFields FindPartyFields(const MarshalIndex& index);
-
-// The values an array or hash holds and the bytes they fill: from the first byte of its count to
-// one past its last element (or pair). Instance variables an 'I' in front
-// gives it, and a hash's default value, lie outside.
-struct CollectionBody {
-    Offset begin = 0;
-    Offset end = 0;
-    std::vector<MarshalChild> children;  // elements, or pairs with their keys
-};
-
-// None when the value is neither an array nor a hash.
-std::optional<CollectionBody> BodyOf(const MarshalIndex& index, MarshalNode collection);
 
 // The members of an array of actor ids; not readable when an element is not an integer (the
 // members before it are listed) or the value is not an array.

@@ -1,7 +1,7 @@
 #pragma once
 // The fields of a save that passed the structure check, by their place in its structure: the
-// party object's instance variables found by name (load/party_fields.h), each written by
-// replacing exactly its value's bytes in the form Ruby writes them (edit/field_writes.h).
+// party object's instance variables found by name (party_fields.h), each written by
+// replacing exactly its value's bytes in the form Ruby writes them (field_writes.h).
 
 #include <memory>
 

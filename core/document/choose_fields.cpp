@@ -1,4 +1,4 @@
-#include "fields/choose_fields.h"
+#include "document/choose_fields.h"
 
 #include "fields/markers/marker_fields.h"
 #include "fields/markers/section_anchors.h"
