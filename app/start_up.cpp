@@ -18,7 +18,6 @@
 #endif
 
 #include "diff/save_diff.h"
-#include "document/json_export.h"
 #include "file/save_file.h"
 #include "file_texts.h"
 #include "gamedata/game_data.h"
@@ -26,6 +25,7 @@
 #include "marshal/marshal_index.h"
 #include "outcome_texts.h"
 #include "save_loader.h"
+#include "tree/json_export.h"
 
 namespace tessaric {
 namespace {

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/save_tree.h"
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 namespace {

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "fields/attribute_row.h"
 #include "fields/member_array.h"
 #include "fields/story_restrictions.h"
-#include "fields/structure/attribute_record.h"
 #include "fields/weapon_entries.h"
 #include "marshal/marshal_index.h"
 #include "marshal/save_image.h"

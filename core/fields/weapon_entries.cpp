@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "save/byte_text.h"
+#include "fields/number_text.h"
 
 namespace tessaric {
 namespace {

@@ -1,14 +1,13 @@
 #include "gamedata/game_database.h"
 
-#include <QByteArrayView>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
 
-#include "document/save_tree.h"
 #include "marshal/marshal_format.h"
+#include "text/utf8_text.h"
 
 namespace tessaric {
 namespace {
@@ -196,11 +195,9 @@ class DumpReader {
     // few times the size of the bytes read, texts are no longer kept.
     std::string KeptText(ByteView bytes) {
         // most names are short and UTF-8: kept as they are
-        std::string text =
-            bytes.size() <= kLongestGameText &&
-                    QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()
-                ? std::string(AsText(bytes))
-                : ReplacedText(bytes, kLongestGameText);
+        std::string text = bytes.size() <= kLongestGameText && IsUtf8(bytes)
+                               ? std::string(AsText(bytes))
+                               : ReplacedText(bytes, kLongestGameText);
         if (text.size() > textLeft_) return {};
         textLeft_ -= text.size();
         return text;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "save/byte_text.h"
+#include "fields/markers/byte_texts.h"
 
 namespace tessaric {
 

@@ -1,10 +1,10 @@
 #include "fields/markers/member_arrays.h"
 
+#include "fields/markers/byte_texts.h"
 #include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
 #include "fields/markers/section_anchors.h"
 #include "marshal/marshal_format.h"
-#include "save/byte_text.h"
 
 namespace tessaric {
 namespace {

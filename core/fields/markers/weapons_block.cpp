@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "fields/markers/byte_texts.h"
 #include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
-#include "save/byte_text.h"
+#include "fields/number_text.h"
 #include "tables/weapon_table.h"
 
 namespace tessaric {

@@ -7,14 +7,9 @@
 #include "marshal/byte_splice.h"
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
-#include "save/byte_text.h"
 
 namespace tessaric {
 namespace {
-
-constexpr int kAttributeMin = 0;
-constexpr int kLevelMin = 1;
-constexpr int kLevelMax = 50;
 
 // A value beyond int is shown as the nearest int.
 int ShownValue(std::int64_t value) {
@@ -59,14 +54,6 @@ AttributeRow ReadAttributes(ByteView image, const GeneralRecord& record) {
     return row;
 }
 
-std::string ClampAttribute(std::string_view text) {
-    return ClampNumberText(text, kAttributeMin, kAttributeMax);
-}
-
-std::string ClampLevel(std::string_view text) {
-    return ClampNumberText(text, kLevelMin, kLevelMax);
-}
-
 Bytes PatchAttributes(ByteView image, std::span<const GeneralRecord> records,
                       std::span<const AttributeRow> rows) {
     std::vector<Splice> splices;
@@ -76,12 +63,6 @@ Bytes PatchAttributes(ByteView image, std::span<const GeneralRecord> records,
     Bytes patched(image.begin(), image.end());
     ApplySplices(patched, std::move(splices));
     return patched;
-}
-
-void MaxAttributes(AttributeRow& row) {
-    for (std::size_t k = 0; k < kLevelIndex; ++k) {
-        if (row[k]) row[k] = kAttributeMax;
-    }
 }
 
 }  // namespace tessaric

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "fields/number_text.h"
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
-#include "save/byte_text.h"
 
 namespace tessaric {
 namespace {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "fields/general_records.h"
+#include "fields/structure/attribute_record.h"
 #include "fields/structure/field_writes.h"
 #include "fields/structure/party_fields.h"
 #include "fields/structure/record_locator.h"

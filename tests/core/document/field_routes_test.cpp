@@ -14,6 +14,7 @@
 
 #include "document/save_commands.h"
 #include "document/save_document.h"
+#include "fields/structure/record_locator.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
 #include "tables/roster.h"

@@ -4,7 +4,6 @@
 
 #include "fields/markers/marker_bytes.h"
 #include "marshal/marshal_format.h"
-#include "save/byte_text.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/index_oracle.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
@@ -122,21 +123,6 @@ TEST(MarshalIndex, ReadsEveryDumpAsRubyLoadsIt) {
     }
 }
 
-bool IsObjectType(std::uint8_t type) {
-    return std::string_view("\"f/l[{}oSuUdMcm").find(static_cast<char>(type)) !=
-           std::string_view::npos;
-}
-
-// Whether the bytes from `from` to `to` are whole Marshal integers: the counts of variable lists
-// that stand between two children, or after the last.
-bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
-    while (from < to) {
-        const int c = static_cast<std::int8_t>(bytes[from]);
-        from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
-    }
-    return from == to;
-}
-
 // What holds for the index of any well-formed save: each value's children stand one after the
 // other, with only the counts of variable lists between them and after the last; a link names an
 // object read before it; the objects of a dump are values of object types, in the order they stand
@@ -146,10 +132,10 @@ std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::s
     const std::size_t nodeEnd = index.End(node);
     EXPECT_GT(nodeEnd, node.offset);
     EXPECT_LE(nodeEnd, end);
-    std::size_t objects = IsObjectType(index.Type(node)) ? 1 : 0;
+    std::size_t objects = test::IsObjectType(index.Type(node)) ? 1 : 0;
     if (const std::optional<MarshalNode> target = index.LinkTarget(node)) {
         EXPECT_LT(target->offset, node.offset);
-        EXPECT_TRUE(IsObjectType(index.Type(*target)));
+        EXPECT_TRUE(test::IsObjectType(index.Type(*target)));
     }
     std::size_t next = 0;
     for (const MarshalChild& child : ChildrenOf(index, node)) {
@@ -157,7 +143,7 @@ std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::s
         if (next == 0) {
             EXPECT_GT(begin, node.offset);
         } else {
-            EXPECT_TRUE(begin >= next && OnlyCounts(index.Bytes(), next, begin))
+            EXPECT_TRUE(begin >= next && test::OnlyCounts(index.Bytes(), next, begin))
                 << "only counts between children";
         }
         if (child.key) {
@@ -171,7 +157,8 @@ std::size_t ExpectConsistent(const MarshalIndex& index, MarshalNode node, std::s
         next = index.End(child.value);
     }
     if (next != 0) {
-        EXPECT_TRUE(OnlyCounts(index.Bytes(), next, nodeEnd)) << "only counts after the last child";
+        EXPECT_TRUE(test::OnlyCounts(index.Bytes(), next, nodeEnd))
+            << "only counts after the last child";
     }
     return objects;
 }
@@ -187,7 +174,7 @@ void ExpectConsistent(const MarshalIndex& index, bool everyObjectReachable = tru
         }
         std::uint32_t previous = 0;
         for (const MarshalNode object : index.Objects(dump)) {
-            EXPECT_TRUE(IsObjectType(index.Type(object)));
+            EXPECT_TRUE(test::IsObjectType(index.Type(object)));
             EXPECT_GE(object.offset, dump.begin + 2);
             EXPECT_LT(object.offset, dump.end);
             if (std::string_view("ucm").find(static_cast<char>(index.Type(object))) ==

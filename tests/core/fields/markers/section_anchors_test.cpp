@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/markers/byte_texts.h"
 #include "fields/markers/marker_bytes.h"
-#include "save/byte_text.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {

@@ -1,4 +1,4 @@
-#include "document/tree_search.h"
+#include "tree/tree_search.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "document/value_names.h"
 #include "marshal/marshal_format.h"
+#include "tree/value_names.h"
 
 namespace tessaric {
 namespace {

@@ -1,4 +1,4 @@
-#include "document/save_tree.h"
+#include "tree/save_tree.h"
 
 #include <algorithm>
 
@@ -9,37 +9,6 @@ namespace tessaric {
 namespace {
 
 using namespace marshal;  // the type bytes
-
-// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
-std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
-    const std::uint8_t lead = bytes[at];
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((bytes[at + i] & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (bytes[at + i] & 0x3F);
-    }
-    // overlong forms, surrogates and values past U+10FFFF are not UTF-8
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
 
 // The integer Ruby writes after a type byte, at a 0-based offset.
 std::int64_t LongAt(ByteView bytes, std::size_t offset, int* length = nullptr) {
@@ -95,58 +64,6 @@ const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t off
         if (dump.begin <= offset && offset < dump.end) return &dump;
     }
     return nullptr;
-}
-
-bool IsUtf8(ByteView bytes) {
-    // most texts of a save are ASCII: those bytes are read once, without decoding
-    std::size_t at = 0;
-    while (at < bytes.size() && bytes[at] < 0x80) ++at;
-    while (at < bytes.size()) {
-        const std::size_t length = Utf8SequenceAt(bytes, at);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
-namespace {
-
-// The UTF-8 of the bytes, at most `maxCharacters` characters, each byte that is not part of
-// UTF-8 written by `invalid` (and counted one character).
-template <class WriteInvalid>
-std::string Utf8Text(ByteView bytes, std::size_t maxCharacters, bool* cut, WriteInvalid invalid) {
-    std::string text;
-    text.reserve(std::min(bytes.size(), maxCharacters));
-    std::size_t at = 0;
-    for (std::size_t characters = 0; at < bytes.size() && characters < maxCharacters;
-         ++characters) {
-        const std::size_t length = Utf8SequenceAt(bytes, at);
-        if (length == 0) {
-            invalid(text, bytes[at]);
-            ++at;
-        } else {
-            text.append(AsText(bytes.subspan(at, length)));
-            at += length;
-        }
-    }
-    if (cut != nullptr) *cut = at < bytes.size();
-    return text;
-}
-
-}  // namespace
-
-std::string EscapedText(ByteView bytes, std::size_t maxCharacters, bool* cut) {
-    return Utf8Text(bytes, maxCharacters, cut, [](std::string& text, std::uint8_t byte) {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        text += "\\x";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0x0F];
-    });
-}
-
-std::string ReplacedText(ByteView bytes, std::size_t maxCharacters) {
-    return Utf8Text(bytes, maxCharacters, nullptr,
-                    [](std::string& text, std::uint8_t) { text += "\xEF\xBF\xBD"; });
 }
 
 std::string ShownText(ByteView bytes) {
@@ -217,96 +134,78 @@ std::string ValueText(const MarshalIndex& index, MarshalNode node) {
     }
 }
 
-std::string TypeText(const MarshalIndex& index, MarshalNode node) {
-    switch (index.Type(node)) {
+namespace {
+
+// The one reading of a type byte: the kind the type column tells apart and Ruby's name of the
+// type. None for a byte that begins no value (the walk lets none through).
+struct TypeClass {
+    ValueKind kind;
+    std::string_view rubyName;
+};
+
+std::optional<TypeClass> ClassOf(std::uint8_t type) {
+    switch (type) {
         case kNil:
-            return "nil";
+            return TypeClass{ValueKind::kNil, "nil"};
         case kTrue:
+            return TypeClass{ValueKind::kTrue, "bool"};
         case kFalse:
-            return "bool";
+            return TypeClass{ValueKind::kFalse, "bool"};
         case kFixnum:
         case kBignum:
-            return "Integer";
+            return TypeClass{ValueKind::kInteger, "Integer"};
         case kFloat:
-            return "Float";
+            return TypeClass{ValueKind::kFloat, "Float"};
         case kString:
-            return "String";
+            return TypeClass{ValueKind::kString, "String"};
         case kSymbol:
         case kSymbolLink:
-            return "Symbol";
+            return TypeClass{ValueKind::kSymbol, "Symbol"};
         case kRegexp:
-            return "Regexp";
+            return TypeClass{ValueKind::kRegexp, "Regexp"};
         case kClass:
-            return "Class";
+            return TypeClass{ValueKind::kClass, "Class"};
         case kModule:
         case kOldModule:
-            return "Module";
-        case kObjectLink: {
-            // a link is the object it names
-            const std::optional<MarshalNode> target = index.LinkTarget(node);
-            return target ? TypeText(index, *target) : "Object";
-        }
+            return TypeClass{ValueKind::kModule, "Module"};
+        case kObjectLink:  // its type is its target's
+            return TypeClass{ValueKind::kLink, "Object"};
         case kArray:
-            return "Array";
+            return TypeClass{ValueKind::kArray, "Array"};
         case kHash:
         case kHashWithDefault:
-            return "Hash";
+            return TypeClass{ValueKind::kHash, "Hash"};
         case kObject:
-            return "Object";
+            return TypeClass{ValueKind::kObject, "Object"};
         case kStruct:
-            return "Struct";
+            return TypeClass{ValueKind::kStruct, "Struct"};
         case kUserDefined:
-            return "_dump";
+            return TypeClass{ValueKind::kUserData, "_dump"};
         case kUserMarshal:
-            return "marshal_dump";
+            return TypeClass{ValueKind::kUserData, "marshal_dump"};
         case kData:
-            return "Data";
+            return TypeClass{ValueKind::kUserData, "Data"};
         default:
-            return "?";
+            return std::nullopt;
     }
 }
 
-ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
-    switch (index.Type(node)) {
-        case kTrue:
-            return ValueKind::kTrue;
-        case kFalse:
-            return ValueKind::kFalse;
-        case kFixnum:
-        case kBignum:
-            return ValueKind::kInteger;
-        case kFloat:
-            return ValueKind::kFloat;
-        case kString:
-            return ValueKind::kString;
-        case kSymbol:
-        case kSymbolLink:
-            return ValueKind::kSymbol;
-        case kRegexp:
-            return ValueKind::kRegexp;
-        case kClass:
-            return ValueKind::kClass;
-        case kModule:
-        case kOldModule:
-            return ValueKind::kModule;
-        case kObjectLink:
-            return ValueKind::kLink;
-        case kArray:
-            return ValueKind::kArray;
-        case kHash:
-        case kHashWithDefault:
-            return ValueKind::kHash;
-        case kObject:
-            return ValueKind::kObject;
-        case kStruct:
-            return ValueKind::kStruct;
-        case kUserDefined:
-        case kUserMarshal:
-        case kData:
-            return ValueKind::kUserData;
-        default:  // nil; the walk lets no other byte through
-            return ValueKind::kNil;
+}  // namespace
+
+std::string TypeText(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<TypeClass> type = ClassOf(index.Type(node));
+    if (!type) return "?";
+    if (type->kind == ValueKind::kLink) {
+        // a link is the object it names
+        const std::optional<MarshalNode> target = index.LinkTarget(node);
+        if (target) return TypeText(index, *target);
     }
+    return std::string(type->rubyName);
+}
+
+ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<TypeClass> type = ClassOf(index.Type(node));
+    return type ? type->kind : ValueKind::kNil;
 }
 
 std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {

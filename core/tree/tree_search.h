@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "document/save_tree.h"
 #include "gamedata/game_names.h"
 #include "marshal/marshal_index.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 

@@ -1,12 +1,12 @@
 // The texts of the structure tree, on dumps Ruby wrote.
 
-#include "document/save_tree.h"
+#include "tree/save_tree.h"
 
 #include <gtest/gtest.h>
 
 #include "document/structure_edits.h"
-#include "document/tree_search.h"
 #include "support/ruby_save.h"
+#include "tree/tree_search.h"
 
 namespace tessaric {
 namespace {

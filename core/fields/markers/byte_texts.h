@@ -1,6 +1,6 @@
 #pragma once
-// The two text forms bytes travel in (DecimalByteText "105,1,214" and HexByteText "6901"),
-// hexadecimal numbers, and the decimal numbers that pass between controls and logic.
+// The two text forms the marker search's bytes travel in (DecimalByteText "105,1,214" and
+// HexByteText "6901"), and hexadecimal numbers.
 
 #include <cstdint>
 #include <string>
@@ -30,14 +30,5 @@ std::string HexText(std::uint32_t value);
 // Hexadecimal digits with or without a leading "0x" to a 32-bit signed integer; 0 when the
 // text is not a hexadecimal number.
 std::int32_t HexTextToInteger(std::string_view text);
-
-// The numeric value of a control's text, truncated toward zero: an optional sign, digits and an
-// optional fraction, surrounded by optional spaces; any other text (and the empty text) is 0.
-// Values beyond the 64-bit range saturate.
-std::int64_t NumberFromText(std::string_view text);
-
-// A control text brought into low..high: the empty text and numbers below low become low,
-// numbers above high become high; any other text is kept as it is.
-std::string ClampNumberText(std::string_view text, std::int64_t low, std::int64_t high);
 
 }  // namespace tessaric

@@ -11,6 +11,7 @@
 
 #include "marshal/marshal_index.h"
 #include "marshal/save_image.h"
+#include "text/utf8_text.h"
 
 namespace tessaric {
 
@@ -22,14 +23,6 @@ struct TreeEntry {
     std::uint32_t position = 0;
 };
 
-// Whether the bytes are UTF-8 text.
-bool IsUtf8(ByteView bytes);
-// UTF-8 as it is, any other byte as \xNN, at most `maxCharacters` characters (an escaped byte
-// counts one); `cut` tells whether bytes were left out.
-std::string EscapedText(ByteView bytes, std::size_t maxCharacters = SIZE_MAX, bool* cut = nullptr);
-// UTF-8 as it is, each byte that is not part of UTF-8 as the replacement mark U+FFFD, at most
-// `maxCharacters` characters: how the game's own names are shown, never guessed at.
-std::string ReplacedText(ByteView bytes, std::size_t maxCharacters = SIZE_MAX);
 // A value column shows at most this many characters of a text, so that a string of any size
 // paints at once.
 inline constexpr std::size_t kShownCharacters = 300;

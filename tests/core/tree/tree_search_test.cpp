@@ -1,17 +1,17 @@
 // The structure tree's searches, paths and JSON export on saves Ruby wrote, each checked against
 // Ruby's own walk of the loaded objects (tests/fixtures/tree_walk.rb).
 
-#include "document/tree_search.h"
+#include "tree/tree_search.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include "document/json_export.h"
-#include "document/tree_paths.h"
 #include "fields/markers/marker_bytes.h"
 #include "marshal/marshal_fixnum.h"
 #include "support/ruby_save.h"
+#include "tree/json_export.h"
+#include "tree/tree_paths.h"
 
 namespace tessaric {
 namespace {

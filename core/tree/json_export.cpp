@@ -1,4 +1,4 @@
-#include "document/json_export.h"
+#include "tree/json_export.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "document/save_tree.h"
-#include "document/value_names.h"
 #include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
+#include "tree/value_names.h"
 
 namespace tessaric {
 namespace {

@@ -1,4 +1,4 @@
-#include "document/value_names.h"
+#include "tree/value_names.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,13 +1,13 @@
 // The names beside the ids of a save Ruby wrote: the fixed tables first, the game's database
 // where they have none, each id named by where it stands.
 
-#include "document/value_names.h"
+#include "tree/value_names.h"
 
 #include <gtest/gtest.h>
 
-#include "document/tree_paths.h"
-#include "document/tree_search.h"
 #include "support/ruby_save.h"
+#include "tree/tree_paths.h"
+#include "tree/tree_search.h"
 
 namespace tessaric {
 namespace {

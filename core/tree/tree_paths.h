@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/save_tree.h"
 #include "marshal/marshal_index.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 

@@ -1,4 +1,6 @@
-#include "fields/structure/attribute_record.h"
+// The rules of what the number boxes may hold.
+
+#include "number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/tree_paths.h"
+#include "tree/tree_paths.h"
 
 #include <vector>
 
