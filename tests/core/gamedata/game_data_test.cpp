@@ -29,6 +29,10 @@ QString GameFolder(const std::string& code) {
     return folder;
 }
 
+// Ruby: a class whose objects hold the instance variables they are made with, and no others.
+const std::string kOddClass =
+    "class Odd; def initialize(vars) = vars.each { |k, v| instance_variable_set(k, v) }; end\n";
+
 std::string Name(const GameData& data, GameTable table, std::int64_t id) {
     return std::string(data.names.Name(table, id));
 }
@@ -123,8 +127,7 @@ TEST(GameData, NoGameFolderBesideTheSave) {
 }
 
 TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
-    const QString folder = GameFolder(R"(
-        class Odd; def initialize(vars) = vars.each { |k, v| instance_variable_set(k, v) }; end
+    const QString folder = GameFolder(kOddClass + R"(
         shared = "同名"
         items = [nil,
                  Odd.new("@extra" => [1, {2 => 3}], "@name" => "伤药", "@id" => 1),
@@ -155,9 +158,8 @@ TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
 // text from every entry. The texts kept stay within a few times the file's size; the entries and
 // the other files stay.
 TEST(GameData, LinkedNamesCannotMultiplyWhatIsKept) {
-    const QString folder = GameFolder(R"(
+    const QString folder = GameFolder(kOddClass + R"(
         GameDatabase.write_folder(ARGV[0], GameDatabase.standard)
-        class Odd; def initialize(vars) = vars.each { |k, v| instance_variable_set(k, v) }; end
         long = "长" * 300
         items = [nil] + (1..20000).map { |i| Odd.new("@id" => i, "@name" => long,
                                                      "@description" => long) }
