@@ -65,13 +65,13 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     versionList_->setUniformRowHeights(true);
     // Every column in the list's width, at the window's first size too: the time, the size and
     // the comparison as wide as they are written, the version's name in the rest, elided in the
-    // middle where it must be and whole in its tooltip.
+    // middle where it must be and whole in its tooltip. (Only a comparison that failed, a long
+    // text, can make the list scroll sideways.)
     QHeaderView* versionColumns = versionList_->header();
     versionColumns->setStretchLastSection(false);
     versionColumns->setSectionResizeMode(QHeaderView::ResizeToContents);
     versionColumns->setSectionResizeMode(kVersion, QHeaderView::Stretch);
     versionList_->setTextElideMode(Qt::ElideMiddle);
-    versionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     countLabel_ = Named(new QLabel, "差异数");
     model_ = new DifferenceModel(this);
@@ -302,7 +302,6 @@ void HistoryPage::TakeResults(std::uint64_t generation, std::vector<Version> ver
                                               : QLocale::system().toString(version.size) +
                                                     QStringLiteral(" 字节"));
         item->setText(kState, StateText(version));
-        item->setToolTip(kState, item->text(kState));
         if (!chosenKey_.isEmpty() && Key(version) == chosenKey_) chosen = item;
     }
     if (chosen != nullptr) versionList_->setCurrentItem(chosen);
