@@ -60,6 +60,8 @@ GameFileProblem ProblemOf(DatabaseProblem problem) {
             return GameFileProblem::kNotMarshal;
         case DatabaseProblem::kNotDatabase:
             return GameFileProblem::kNotDatabase;
+        case DatabaseProblem::kTooMany:
+            return GameFileProblem::kTooLarge;
     }
     return GameFileProblem::kNotDatabase;
 }

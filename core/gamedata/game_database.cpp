@@ -404,12 +404,15 @@ bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntry& entry) {
 
 // An array of strings by index, as the system holds the switches' and variables' names, `depth`
 // values deep: empty texts for elements that are not strings, none when the value is not an
-// array.
-bool ReadTexts(DumpReader& reader, std::size_t depth, std::vector<std::string>& texts) {
+// array. `tooMany` tells why it failed when the array is longer than kMostGameNames.
+bool ReadTexts(DumpReader& reader, std::size_t depth, std::vector<std::string>& texts,
+               bool& tooMany) {
     texts.clear();
     if (reader.Next() != kArray) return reader.Value(depth);
     std::size_t length = 0;
     if (!reader.BeginArray(length)) return false;
+    tooMany = length > kMostGameNames;
+    if (tooMany) return false;
     texts.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
         Taken taken;
@@ -441,18 +444,19 @@ GameTableRead ReadGameTable(ByteView bytes) {
     std::size_t length = 0;
     bool wellFormed = reader.BeginArray(length);
     // an entry takes four bytes at least ('o', its class, no variables)
-    read.entries.reserve(std::min(length, reader.Remaining() / 4));
+    read.entries.reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}));
+    bool tooMany = false;
     for (std::uint32_t position = 0; wellFormed && position < length; ++position) {
-        if (reader.Next() == kObject) {
-            GameEntry& entry = read.entries.emplace_back();
-            wellFormed = ReadEntry(reader, position, entry);
-        } else {
+        if (reader.Next() != kObject) {
             wellFormed = reader.Value(1);
+            continue;
         }
+        tooMany = read.entries.size() == kMostGameNames;
+        wellFormed = !tooMany && ReadEntry(reader, position, read.entries.emplace_back());
     }
     if (!wellFormed || !reader.RestAreDumps()) {
         read.entries = {};
-        read.problem = DatabaseProblem::kNotMarshal;
+        read.problem = tooMany ? DatabaseProblem::kTooMany : DatabaseProblem::kNotMarshal;
     }
     return read;
 }
@@ -468,14 +472,15 @@ GameSystemRead ReadGameSystem(ByteView bytes) {
         read.problem = OtherShape(reader);
         return read;
     }
+    bool tooMany = false;
     const bool wellFormed = reader.Object(0, [&](Field field) {
-        if (field == Field::kSwitches) return ReadTexts(reader, 1, read.switches);
-        if (field == Field::kVariables) return ReadTexts(reader, 1, read.variables);
+        if (field == Field::kSwitches) return ReadTexts(reader, 1, read.switches, tooMany);
+        if (field == Field::kVariables) return ReadTexts(reader, 1, read.variables, tooMany);
         return reader.Value(1);
     });
     if (!wellFormed || !reader.RestAreDumps()) {
         read = {};
-        read.problem = DatabaseProblem::kNotMarshal;
+        read.problem = tooMany ? DatabaseProblem::kTooMany : DatabaseProblem::kNotMarshal;
     }
     return read;
 }

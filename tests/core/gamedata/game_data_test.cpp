@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "gamedata/game_database.h"
+#include "gamedata/game_database.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
@@ -180,6 +182,21 @@ TEST(GameData, LinkedNamesCannotMultiplyWhatIsKept) {
     EXPECT_EQ(Name(data, GameTable::kWeapons, 1), "青龙偃月刀");
 }
 
+// The system's lists of names hold one name per switch or variable, kept whatever it is: a list
+// longer than any game's is not read, and costs only the system's names.
+TEST(GameData, ASystemOfTooManyNamesIsNotRead) {
+    const QString folder = GameFolder(R"(
+        GameDatabase.write_folder(ARGV[0], GameDatabase.standard)
+        system = RPG::System.new([nil, "赤壁已过"] + [nil] * (2**20), [nil, "粮草"])
+        GameDatabase.write_folder(ARGV[0], "System" => system)
+    )");
+    const GameData data = ReadGameData(folder);
+    EXPECT_EQ(data.File(GameFile::kSystem).problem, GameFileProblem::kTooLarge);
+    EXPECT_TRUE(data.names.Switches().empty());
+    EXPECT_TRUE(data.names.Variables().empty());
+    EXPECT_EQ(Name(data, GameTable::kItems, 1), "伤药");
+}
+
 struct DamagedArchive {
     const char* name;
     const char* code;  // `bytes` is the standard archive; the result is written
@@ -257,6 +274,11 @@ INSTANTIATE_TEST_SUITE_P(
         // an array that claims 2^31 - 1 elements
         HostileFile{"HugeCount", std::string("\x04\x08[\x04\xFF\xFF\xFF\x7F", 8) + "0",
                     GameFileProblem::kNotMarshal},
+        // one entry past the most a table may hold, each an object of no variables
+        HostileFile{"TooManyEntries",
+                    std::string("\x04\x08[\x03\x01\x00\x10o:\x06X\x00", 12) +
+                        Repeated(std::string("o;\x00\x00", 4), kMostGameNames),
+                    GameFileProblem::kTooLarge},
         HostileFile{"Empty", "", GameFileProblem::kNotMarshal},
         HostileFile{"AHashInstead", std::string("\x04\x08{\x06i\x06i\x07", 8),
                     GameFileProblem::kNotDatabase}),
