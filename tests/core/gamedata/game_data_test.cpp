@@ -12,7 +12,6 @@
 #include <string>
 
 #include "gamedata/game_database.h"
-#include "gamedata/game_database.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
