@@ -26,6 +26,7 @@
 #include "outcome_texts.h"
 #include "save_loader.h"
 #include "tree/json_export.h"
+#include "value_texts.h"
 
 namespace tessaric {
 namespace {
@@ -144,21 +145,21 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
     const GameNames* names = game ? &game->names : nullptr;
     for (std::size_t row = 0; row < differences.size(); ++row) {
         const Difference difference = differences.Texts(row);
+        const std::string before = ShownValueText(difference.before);
+        const std::string after = ShownValueText(difference.after);
         std::fprintf(out, "%s\t%s\t%s", OnOneLine(difference.path).c_str(),
-                     OnOneLine(difference.before).c_str(), OnOneLine(difference.after).c_str());
+                     OnOneLine(before).c_str(), OnOneLine(after).c_str());
         if (labels) {
-            const std::string label =
+            std::string column =
                 DifferenceLabelText(differences.Label(row, names), difference.kind).toStdString();
-            const std::string namedBefore = differences.NamedBefore(row, names);
-            const std::string namedAfter = differences.NamedAfter(row, names);
+            const std::string beforeName = differences.BeforeName(row, names);
+            const std::string afterName = differences.AfterName(row, names);
             // the values again, with their names, where they have any
-            const bool named = namedBefore != difference.before || namedAfter != difference.after;
-            std::string column = label;
-            if (named) {
+            if (!beforeName.empty() || !afterName.empty()) {
                 if (!column.empty()) column += "：";
-                column += namedBefore;
+                column += WithGameName(before, beforeName);
                 column += " → ";
-                column += namedAfter;
+                column += WithGameName(after, afterName);
             }
             std::fprintf(out, "\t%s", OnOneLine(column).c_str());
         }

@@ -18,6 +18,7 @@
 #include "bench_files.h"
 #include "diff/save_diff.h"
 #include "file/save_file.h"
+#include "value_texts.h"
 
 namespace tessaric {
 namespace {
@@ -83,16 +84,24 @@ std::size_t CompareWithTexts(const QString& before, const QString& after, Made m
     std::size_t bytes = 0;
     for (std::size_t row = 0; row < differences.size(); ++row) {
         if (made == Made::kPageRows) {
-            bytes += differences.Path(row).size();
-        } else {
-            const Difference texts = differences.Texts(row);
-            bytes += texts.path.size() + texts.before.size() + texts.after.size();
-        }
-        if (made != Made::kTexts) {
             bytes += differences.Label(row, nullptr).name.size() +
-                     differences.NamedBefore(row, nullptr).size() +
-                     differences.NamedAfter(row, nullptr).size();
+                     WithGameName(ShownValueText(differences.Before(row)),
+                                  differences.BeforeName(row, nullptr))
+                         .size() +
+                     WithGameName(ShownValueText(differences.After(row)),
+                                  differences.AfterName(row, nullptr))
+                         .size() +
+                     differences.Path(row).size();
+            continue;
         }
+        const Difference texts = differences.Texts(row);
+        const std::string before = ShownValueText(texts.before);
+        const std::string after = ShownValueText(texts.after);
+        bytes += texts.path.size() + before.size() + after.size();
+        if (made == Made::kTexts) continue;
+        bytes += differences.Label(row, nullptr).name.size() +
+                 WithGameName(before, differences.BeforeName(row, nullptr)).size() +
+                 WithGameName(after, differences.AfterName(row, nullptr)).size();
     }
     return bytes;
 }

@@ -89,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Row& row : rows) {
         const MarshalNode node =
             row.hit.path.empty() ? index->Dumps()[row.hit.dump].Root() : row.hit.path.back().value;
-        ValueText(*index, node);
+        ShownValueOf(*index, node);
         KindOf(*index, node);
         if (row.hit.path.empty()) {
             DumpName(*index, index->Dumps()[row.hit.dump]);
             continue;
         }
         const TreeEntry& entry = row.hit.path.back();
-        EntryName(*index, entry);
+        ShownEntryName(*index, entry);
         ValueGameName(*index, entry, row.place, &names);
         KeyGameName(*index, entry, row.place, &names);
         // a path leads back to a row as deep, unless a name holds the separator itself

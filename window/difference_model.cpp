@@ -1,6 +1,7 @@
 #include "difference_model.h"
 
 #include "outcome_texts.h"
+#include "value_texts.h"
 
 namespace tessaric {
 
@@ -44,11 +45,15 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
         case kVersionValue:
             return kind == DifferenceKind::kAdded
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(differences_.NamedBefore(row, names_.get()));
+                       : QString::fromStdString(
+                             WithGameName(ShownValueText(differences_.Before(row)),
+                                          differences_.BeforeName(row, names_.get())));
         case kCurrentValue:
             return kind == DifferenceKind::kRemoved
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(differences_.NamedAfter(row, names_.get()));
+                       : QString::fromStdString(
+                             WithGameName(ShownValueText(differences_.After(row)),
+                                          differences_.AfterName(row, names_.get())));
         default:
             return QString::fromStdString(differences_.Path(row));
     }

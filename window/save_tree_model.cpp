@@ -7,6 +7,7 @@
 #include "tree/tree_paths.h"
 #include "tree/tree_search.h"
 #include "tree/value_names.h"
+#include "value_texts.h"
 
 namespace tessaric {
 namespace {
@@ -64,7 +65,7 @@ const QString kFalseWord = QStringLiteral("假");
 const QString kNilWord = QStringLiteral("空");
 
 // A value as the tree shows it: true, false and nil in the tree's own words.
-QString ShownValue(const MarshalIndex& index, MarshalNode node) {
+QString ValueWords(const MarshalIndex& index, MarshalNode node) {
     switch (KindOf(index, node)) {
         case ValueKind::kTrue:
             return kTrueWord;
@@ -73,7 +74,7 @@ QString ShownValue(const MarshalIndex& index, MarshalNode node) {
         case ValueKind::kNil:
             return kNilWord;
         default:
-            return Text(ValueText(index, node));
+            return Text(ShownValueText(ShownValueOf(index, node)));
     }
 }
 
@@ -246,7 +247,7 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kName:
             if (row->parent == nullptr) return Text(rows_.TopName(*row));
-            return WithName(Text(EntryName(*marshal, row->entry)),
+            return WithName(Text(ShownValueText(ShownEntryName(*marshal, row->entry))),
                             KeyGameName(*marshal, row->entry, place, names_.get()));
         case kValue:
             if (role == Qt::EditRole) return EditableText(node);
@@ -258,7 +259,7 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
 }
 QString SaveTreeModel::ValueColumnText(MarshalNode node) const {
     const MarshalIndex& marshal = *Index();
-    if (KindOf(marshal, node) != ValueKind::kLink) return ShownValue(marshal, node);
+    if (KindOf(marshal, node) != ValueKind::kLink) return ValueWords(marshal, node);
     auto [cached, added] = linkTexts_.try_emplace(node.offset);
     if (added) {
         const std::optional<MarshalNode> target = marshal.LinkTarget(node);
@@ -276,7 +277,7 @@ QString SaveTreeModel::EditableText(MarshalNode node) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(payload.data()),
                                  static_cast<qsizetype>(payload.size()));
     }
-    return ShownValue(marshal, node);
+    return ValueWords(marshal, node);
 }
 
 QVariant SaveTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {

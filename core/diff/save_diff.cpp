@@ -58,10 +58,10 @@ struct SaveDifferences::Table {
     // The names from the dump's root down to the row's value, as a path shows them.
     std::vector<std::string> PathNames(const Row& row) const;
     std::string PathText(const Row& row) const;
-    // The row's value in one save, with its name from the game's tables.
-    std::string NamedText(const Row& row, std::uint8_t save, const GameNames* names) const;
+    // The name of the row's value in one save, from the game's tables.
+    std::string ValueName(const Row& row, std::uint8_t save, const GameNames* names) const;
     DifferenceLabel Label(const Row& row, const GameNames* names) const;
-    std::string Text(std::uint8_t save, MarshalNode node) const;
+    ShownValue Shown(std::uint8_t save, MarshalNode node) const;
     // The path of a link's target, "?" when it has none; made once per target.
     const std::string& TargetPath(std::uint8_t save, MarshalNode link) const;
 
@@ -128,16 +128,15 @@ std::string SaveDifferences::Table::PathText(const Row& row) const {
     return path;
 }
 
-std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
+std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
                                               const GameNames* names) const {
     const MarshalNode value = save == 0 ? row.before : row.after;
     if (value == Row::kNone) return {};
     const MarshalIndex& index = saves[save].index;
-    std::string text = Text(save, value);
     // an integer is named by the names it is held under (value_names.h): held under none, as
     // an element of an array under a dump's root, it has no name to look up
     const bool held = row.keyed != 0 || (row.parent != kNoStep && steps[row.parent].keyed);
-    if (!held && index.Type(value) == kFixnum) return text;
+    if (!held && index.Type(value) == kFixnum) return {};
     NamePlace place;
     // the key of an added value is the second save's, the names above it the first's
     if (row.keyed != 0) {
@@ -154,10 +153,7 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
             place.holderClass = DumpName(first, first.Dumps()[steps[parent.parent].place]);
         }
     }
-    const TreeEntry entry{std::nullopt, value, row.place};
-    const std::string name = ValueGameName(index, entry, place, names);
-    if (!name.empty()) text += " " + name;
-    return text;
+    return ValueGameName(index, {std::nullopt, value, row.place}, place, names);
 }
 
 namespace {
@@ -248,10 +244,10 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     return {PlaceMeaning::kAttribute, *last - kFirstAttribute, general};
 }
 
-std::string SaveDifferences::Table::Text(std::uint8_t save, MarshalNode node) const {
+ShownValue SaveDifferences::Table::Shown(std::uint8_t save, MarshalNode node) const {
     const MarshalIndex& index = saves[save].index;
-    if (index.Type(node) != kObjectLink) return ValueText(index, node);
-    return "→ " + TargetPath(save, node);
+    if (index.Type(node) != kObjectLink) return ShownValueOf(index, node);
+    return {"→ " + TargetPath(save, node), std::nullopt};
 }
 
 const std::string& SaveDifferences::Table::TargetPath(std::uint8_t save, MarshalNode link) const {
@@ -341,7 +337,7 @@ struct Slot {
 std::string KeyText(const MarshalIndex& index, MarshalNode key) {
     const std::uint8_t kind = KindOf(index.Type(key));
     if (kind == kSymbol) return ":" + std::string(AsText(index.SymbolName(key)));
-    return std::string(1, static_cast<char>(kind)) + ValueText(index, key);
+    return std::string(1, static_cast<char>(kind)) + ShownValueOf(index, key).text;
 }
 
 using Table = SaveDifferences::Table;
@@ -403,15 +399,18 @@ class Differ {
     }
 
     // Whether the values themselves differ, what they hold aside.
-    bool OwnValueDiffers(std::uint8_t kind, MarshalNode a, MarshalNode b) {
+    bool OwnValueDiffers(std::uint8_t kind, MarshalNode a, MarshalNode b) const {
         switch (kind) {
             case kTrue:
                 return before_.Type(a) != after_.Type(b);
-            case kFixnum:
+            case kFixnum: {
                 if (before_.Type(a) == kFixnum && after_.Type(b) == kFixnum) {
                     return before_.IntegerValue(a) != after_.IntegerValue(b);
                 }
-                return ValueText(before_, a) != ValueText(after_, b);
+                // a Bignum too long for its digits is shown by its size: its bytes tell
+                const ShownValue shownA = ShownValueOf(before_, a);
+                return shownA != ShownValueOf(after_, b) || (shownA.bytes && !SameRawBytes(a, b));
+            }
             case kSymbol:
                 return !SameBytes(before_.SymbolName(a), after_.SymbolName(b));
             case kObjectLink:
@@ -458,7 +457,7 @@ class Differ {
     }
 
     // Whether two elements are the same value: nil, true, false, integers, symbols, floats and
-    // strings by what the tree shows of them; values that hold others, and links, never are.
+    // strings by their own value, whole; values that hold others, and links, never are.
     bool SameElement(MarshalNode a, MarshalNode b) const {
         if (before_.Type(a) == kFixnum && after_.Type(b) == kFixnum) {
             return before_.IntegerValue(a) == after_.IntegerValue(b);
@@ -473,7 +472,7 @@ class Differ {
             case kSymbol:
             case kFloat:
             case kString:
-                return ValueText(before_, a) == ValueText(after_, b);
+                return !OwnValueDiffers(kind, a, b);
             default:
                 return false;
         }
@@ -827,26 +826,26 @@ std::string SaveDifferences::Path(std::size_t row) const {
     return table_->PathText(table_->rows[row]);
 }
 
-std::string SaveDifferences::Before(std::size_t row) const {
+ShownValue SaveDifferences::Before(std::size_t row) const {
     const Table::Row& found = table_->rows[row];
-    return found.before == Table::Row::kNone ? std::string() : table_->Text(0, found.before);
+    return found.before == Table::Row::kNone ? ShownValue() : table_->Shown(0, found.before);
 }
 
 DifferenceLabel SaveDifferences::Label(std::size_t row, const GameNames* names) const {
     return table_->Label(table_->rows[row], names);
 }
 
-std::string SaveDifferences::NamedBefore(std::size_t row, const GameNames* names) const {
-    return table_->NamedText(table_->rows[row], 0, names);
+std::string SaveDifferences::BeforeName(std::size_t row, const GameNames* names) const {
+    return table_->ValueName(table_->rows[row], 0, names);
 }
 
-std::string SaveDifferences::NamedAfter(std::size_t row, const GameNames* names) const {
-    return table_->NamedText(table_->rows[row], 1, names);
+std::string SaveDifferences::AfterName(std::size_t row, const GameNames* names) const {
+    return table_->ValueName(table_->rows[row], 1, names);
 }
 
-std::string SaveDifferences::After(std::size_t row) const {
+ShownValue SaveDifferences::After(std::size_t row) const {
     const Table::Row& found = table_->rows[row];
-    return found.after == Table::Row::kNone ? std::string() : table_->Text(1, found.after);
+    return found.after == Table::Row::kNone ? ShownValue() : table_->Shown(1, found.after);
 }
 
 SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {

@@ -2,7 +2,7 @@
 // The differences between two saves, found through their structure indexes: dump by dump,
 // objects by class and instance-variable name, arrays by index, hashes by key, strings and
 // user-defined payloads by bytes, numbers by value, a link by the place of its target. Values
-// are written as the structure tree shows them (save_tree.h); texts are UTF-8.
+// are shown as the structure tree shows them (save_tree.h); texts are UTF-8.
 //
 // Finding them keeps per difference only its kind, its two values and its place in a table of
 // path steps that the differences under one value share; the texts are made when asked for, so
@@ -17,18 +17,19 @@
 #include "gamedata/game_names.h"
 #include "marshal/marshal_index.h"
 #include "marshal/marshal_structure.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 
 enum class DifferenceKind : std::uint8_t { kChanged, kAdded, kRemoved };
 
-// The texts of one difference.
+// What one difference shows.
 struct Difference {
     DifferenceKind kind = DifferenceKind::kChanged;
     // The names from the dump's root down to the value: "Game_Party › @gold".
     std::string path;
-    std::string before;  // empty when the value was added
-    std::string after;   // empty when it was removed
+    ShownValue before;  // empty when the value was added
+    ShownValue after;   // empty when it was removed
 
     bool operator==(const Difference&) const = default;
 };
@@ -77,17 +78,17 @@ class SaveDifferences {
     DifferenceKind Kind(std::size_t row) const;
     std::string Path(std::size_t row) const;
     // The value in the first save (Before) or in the second (After); empty where it has none.
-    std::string Before(std::size_t row) const;
-    std::string After(std::size_t row) const;
+    ShownValue Before(std::size_t row) const;
+    ShownValue After(std::size_t row) const;
     Difference Texts(std::size_t row) const {
         return {Kind(row), Path(row), Before(row), After(row)};
     }
     // What the row's place means, its names from the fixed tables and `names` (may be null).
     DifferenceLabel Label(std::size_t row, const GameNames* names) const;
-    // Before and After with the name the value stands for after them, as the structure tree
-    // shows it beside an id ("3 关羽"; value_names.h).
-    std::string NamedBefore(std::size_t row, const GameNames* names) const;
-    std::string NamedAfter(std::size_t row, const GameNames* names) const;
+    // The name Before's or After's value stands for, which the structure tree shows beside an id
+    // ("关羽" of 3; value_names.h); empty where it has none.
+    std::string BeforeName(std::size_t row, const GameNames* names) const;
+    std::string AfterName(std::size_t row, const GameNames* names) const;
 
   private:
     std::shared_ptr<const Table> table_;  // none when there are no differences

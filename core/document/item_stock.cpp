@@ -29,8 +29,14 @@ void ReadStored(const MarshalIndex& index, const StructureEdits& edits, const Co
                                        ElementRemove{*stock.hash, key}) != edits.removes.end();
         if (removed) continue;
         const std::optional<std::int32_t> count = IntegerOf(index, pair.value);
-        StockEntry entry{IntegerOf(index, key),        count, count,      ValueText(index, key),
-                         ValueText(index, pair.value), key,   pair.value, std::nullopt};
+        StockEntry entry{IntegerOf(index, key),
+                         count,
+                         count,
+                         ShownValueOf(index, key).text,
+                         ShownValueOf(index, pair.value).text,
+                         key,
+                         pair.value,
+                         std::nullopt};
         for (const ValueEdit& edit : edits.values) {
             if (edit.node == pair.value) {
                 entry.count = IntegerOf(edit.value);

@@ -213,9 +213,9 @@ class JsonWriter {
     }
 
     void Bignum(MarshalNode node) {
-        const std::string decimal = ValueText(index_, node);
-        if (IsJsonNumber(decimal)) {
-            Append(decimal);
+        const ShownValue decimal = ShownValueOf(index_, node);
+        if (!decimal.bytes && IsJsonNumber(decimal.text)) {
+            Append(decimal.text);
             return;
         }
         // too long for decimal digits: the little-endian magnitude after the sign and length

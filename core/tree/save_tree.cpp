@@ -1,6 +1,7 @@
 #include "tree/save_tree.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
@@ -22,7 +23,7 @@ std::int64_t LongAt(ByteView bytes, std::size_t offset, int* length = nullptr) {
 constexpr std::size_t kLargestDecimalBignum = 256;
 
 // A Bignum: its sign, its count of 16-bit words and their little-endian bytes, in decimal.
-std::string BignumText(ByteView bytes, std::size_t at) {
+ShownValue ShownBignum(ByteView bytes, std::size_t at) {
     if (at + 2 >= bytes.size()) return {};
     const bool negative = bytes[at + 1] == '-';
     int lengthBytes = 0;
@@ -32,7 +33,7 @@ std::string BignumText(ByteView bytes, std::size_t at) {
         std::min(static_cast<std::size_t>(std::max<std::int64_t>(words, 0)) * 2,
                  bytes.size() - std::min(begin, bytes.size()));
     // the decimal digits take a time that grows with the square of the size
-    if (size > kLargestDecimalBignum) return "Bignum (" + std::to_string(size) + " 字节)";
+    if (size > kLargestDecimalBignum) return {"Bignum", size};
     // most significant byte first, divided by ten until nothing is left
     std::vector<std::uint8_t> magnitude(size);
     for (std::size_t i = 0; i < size; ++i) magnitude[i] = bytes[begin + size - 1 - i];
@@ -48,7 +49,17 @@ std::string BignumText(ByteView bytes, std::size_t at) {
     }
     if (digits.empty()) digits = "0";
     if (negative) digits += '-';
-    return {digits.rbegin(), digits.rend()};
+    return {{digits.rbegin(), digits.rend()}, std::nullopt};
+}
+
+// A text that is shown whole.
+ShownValue Whole(std::string text) { return {std::move(text), std::nullopt}; }
+
+// The shown bytes between `before` and `after` (a symbol's ":", a regexp's slashes).
+ShownValue Enclosed(std::string_view before, ByteView bytes, std::string_view after = {}) {
+    ShownValue shown = ShownBytes(bytes);
+    shown.text = std::string(before) + shown.text + std::string(after);
+    return shown;
 }
 
 std::string ObjectPlace(const MarshalIndex& index, MarshalNode node) {
@@ -66,20 +77,25 @@ const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t off
     return nullptr;
 }
 
-std::string ShownText(ByteView bytes) {
+ShownValue ShownBytes(ByteView bytes) {
     bool cut = false;
-    std::string text = EscapedText(bytes, kShownCharacters, &cut);
-    if (cut) text += "… (" + std::to_string(bytes.size()) + " 字节)";
-    return text;
+    ShownValue shown{EscapedText(bytes, kShownCharacters, &cut), std::nullopt};
+    if (cut) {
+        shown.text += "…";
+        shown.bytes = bytes.size();
+    }
+    return shown;
+}
+
+ShownValue ShownEntryName(const MarshalIndex& index, const TreeEntry& entry) {
+    if (!entry.key) return {"[" + std::to_string(entry.position) + "]", std::nullopt};
+    const std::uint8_t type = index.Type(*entry.key);
+    if (type == kSymbol || type == kSymbolLink) return ShownBytes(index.SymbolName(*entry.key));
+    return ShownValueOf(index, *entry.key);
 }
 
 std::string EntryName(const MarshalIndex& index, const TreeEntry& entry) {
-    if (!entry.key) return "[" + std::to_string(entry.position) + "]";
-    const std::uint8_t type = index.Type(*entry.key);
-    if (type == kSymbol || type == kSymbolLink) {
-        return ShownText(index.SymbolName(*entry.key));
-    }
-    return ValueText(index, *entry.key);
+    return ShownEntryName(index, entry).text;
 }
 
 std::string DumpName(const MarshalIndex& index, const MarshalIndex::Dump& dump) {
@@ -87,50 +103,49 @@ std::string DumpName(const MarshalIndex& index, const MarshalIndex::Dump& dump) 
     return name.empty() ? TypeText(index, dump.Root()) : std::string(AsText(name));
 }
 
-std::string ValueText(const MarshalIndex& index, MarshalNode node) {
+ShownValue ShownValueOf(const MarshalIndex& index, MarshalNode node) {
     const ByteView bytes = index.Bytes();
     const std::size_t at = index.TypeOffset(node);
     switch (index.Type(node)) {
         case kNil:
-            return "nil";
+            return Whole("nil");
         case kTrue:
-            return "true";
+            return Whole("true");
         case kFalse:
-            return "false";
+            return Whole("false");
         case kFixnum:
-            return std::to_string(index.IntegerValue(node));
+            return Whole(std::to_string(index.IntegerValue(node)));
         case kBignum:
-            return BignumText(bytes, at);
+            return ShownBignum(bytes, at);
         case kFloat: {
             // older writers put mantissa bytes after a zero byte
             const ByteView payload = index.Payload(node);
-            return ShownText(payload.first(std::min(AsText(payload).find('\0'), payload.size())));
+            return ShownBytes(payload.first(std::min(AsText(payload).find('\0'), payload.size())));
         }
         case kString:
-            return ShownText(index.Payload(node));
+            return ShownBytes(index.Payload(node));
         case kSymbol:
         case kSymbolLink:
-            return ":" + ShownText(index.SymbolName(node));
+            return Enclosed(":", index.SymbolName(node));
         case kRegexp:
-            return "/" + ShownText(index.Payload(node)) + "/";
+            return Enclosed("/", index.Payload(node), "/");
         case kClass:
         case kModule:
         case kOldModule:
-            return ShownText(index.Payload(node));
+            return ShownBytes(index.Payload(node));
         case kObjectLink: {
             const std::optional<MarshalNode> target = index.LinkTarget(node);
-            return target ? "→ " + ObjectPlace(index, *target) : "→ ?";
+            return Whole(target ? "→ " + ObjectPlace(index, *target) : "→ ?");
         }
         case kArray:
-            return "[" + std::to_string(LongAt(bytes, at + 1)) + "]";
+            return Whole("[" + std::to_string(LongAt(bytes, at + 1)) + "]");
         case kHash:
         case kHashWithDefault:
-            return "{" + std::to_string(LongAt(bytes, at + 1)) + "}";
+            return Whole("{" + std::to_string(LongAt(bytes, at + 1)) + "}");
         case kUserDefined:
-            return std::string(AsText(index.ClassName(node))) + " (" +
-                   std::to_string(index.Payload(node).size()) + " 字节)";
+            return {std::string(AsText(index.ClassName(node))), index.Payload(node).size()};
         default:  // objects, structs, marshal_dump and data values
-            return ShownText(index.ClassName(node));
+            return ShownBytes(index.ClassName(node));
     }
 }
 

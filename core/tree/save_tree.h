@@ -1,6 +1,6 @@
 #pragma once
-// The whole save as a tree over its structure index: the texts a tree row shows for a value and
-// the kind of each value. Texts are UTF-8.
+// The whole save as a tree over its structure index: what a tree row shows of a value and the
+// kind of each value. Texts are UTF-8; the window writes them with its own words.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,19 +26,31 @@ struct TreeEntry {
 // A value column shows at most this many characters of a text, so that a string of any size
 // paints at once.
 inline constexpr std::size_t kShownCharacters = 300;
-// The bytes as EscapedText writes them, past kShownCharacters cut and followed by "…" and their
-// size ("abc… (104857600 字节)").
-std::string ShownText(ByteView bytes);
+
+// What a row shows of a value. Where the text stands for more than it shows, `bytes` is the size
+// of what it stands for: a text cut after kShownCharacters, ended by "…"; a Bignum too long for
+// decimal digits, shown as "Bignum"; a user-defined payload, shown as its class.
+struct ShownValue {
+    std::string text;
+    std::optional<std::size_t> bytes;
+
+    bool operator==(const ShownValue&) const = default;
+};
+
+// The bytes as EscapedText writes them, past kShownCharacters cut.
+ShownValue ShownBytes(ByteView bytes);
 
 // The name column: an instance variable's name, a hash key as its value, "[n]" otherwise.
+ShownValue ShownEntryName(const MarshalIndex& index, const TreeEntry& entry);
+// The name's text alone, as a path names the entry.
 std::string EntryName(const MarshalIndex& index, const TreeEntry& entry);
 // The name of a dump's top node: its root object's class, or the root's type.
 std::string DumpName(const MarshalIndex& index, const MarshalIndex::Dump& dump);
-// The value column: strings as ShownText, integers, floats, nil,
+// The value column: strings as ShownBytes, integers, floats, nil,
 // true, false and symbols as Ruby writes them, a link as "→", its target's class and the target's
 // 1-based byte position ("→ Game_Actor @120"), a user-defined payload as its class and size,
 // objects as their class, arrays and hashes as their size.
-std::string ValueText(const MarshalIndex& index, MarshalNode node);
+ShownValue ShownValueOf(const MarshalIndex& index, MarshalNode node);
 // Ruby's name of the value's type ("Integer", "bool", "_dump" ...): the name of a dump whose
 // root has no class.
 std::string TypeText(const MarshalIndex& index, MarshalNode node);

@@ -56,16 +56,17 @@ bool ValueMatches(const MarshalIndex& index, MarshalNode node, std::string_view 
                    (!IsUtf8(payload) && Contains(EscapedText(payload), text));
         }
         case kFixnum:
-            return MayBeInNumber(text) && Contains(ValueText(index, node), text);
+            return MayBeInNumber(text) && Contains(ShownValueOf(index, node).text, text);
         default:
-            return Contains(ValueText(index, node), text);
+            // the value's own text: the size the window writes after a cut one is no part of it
+            return Contains(ShownValueOf(index, node).text, text);
     }
 }
 
 // Whether every row whose texts contain `text` holds it in the bytes of its own name or value:
 // then only the values whose bytes hold it need reading. The texts the tree makes of its own
 // are numbers, "[3]", "{2}", "nil", "true", "false", ":name", "/source/", "→ String @5",
-// "Table (40 字节)", "abc… (400 字节)" and bytes escaped as "\xFF"; a text that cannot be part
+// "Table", "Bignum", "abc…" and bytes escaped as "\xFF"; a text that cannot be part
 // of those, nor reach across from them into the bytes copied beside them, is found in the bytes.
 // Names of symbols stand once in a dump and are linked to from elsewhere: those are looked at
 // apart (StartDump).
@@ -74,7 +75,7 @@ bool ByteFindable(std::string_view text) {
         "nil",    "true",   "false", "bool",   "Integer", "Float",       "String",
         "Symbol", "Regexp", "Class", "Module", "Array",   "Hash",        "Object",
         "Struct", "_dump",  "Data",  "Bignum", "?",       "marshal_dump"};
-    static constexpr std::string_view kMadeCharacters[] = {"→", "字", "节", "…"};
+    static constexpr std::string_view kMadeCharacters[] = {"→", "…"};
     if (text.empty() || text.find_first_of("\\:/@[]{}() ") != std::string_view::npos) {
         return false;
     }
@@ -168,10 +169,10 @@ bool TreeSearch::NumberMatches(MarshalNode node) const {
             value = static_cast<double>(index_.IntegerValue(node));
             break;
         case kBignum:
-            value = NumberOf(ValueText(index_, node));  // none for one too long to show
+            value = NumberOf(ShownValueOf(index_, node).text);  // none for one too long to show
             break;
         case kFloat: {
-            const std::string text = ValueText(index_, node);
+            const std::string text = ShownValueOf(index_, node).text;
             if (text == "inf" || text == "-inf") {
                 value = text == "inf" ? std::numeric_limits<double>::infinity()
                                       : -std::numeric_limits<double>::infinity();
@@ -234,7 +235,7 @@ void TreeSearch::StartDump(std::size_t dump) {
     const MarshalNode root = bounds.Root();
     const bool rootMatches = numbers_ ? NumberMatches(root)
                                       : Contains(DumpName(index_, bounds), text_) ||
-                                            Contains(ValueText(index_, root), text_);
+                                            Contains(ShownValueOf(index_, root).text, text_);
     if (rootMatches) hits_.push_back({dump, {}});
 
     onlyWhereTextOccurs_ = false;

@@ -80,7 +80,7 @@ std::string ValueGameName(const MarshalIndex& index, const TreeEntry& entry, con
         while (const std::optional<MarshalChild> child = reader.Next()) {
             if (child->key && AsText(index.SymbolName(*child->key)) == "@name") {
                 if (KindOf(index, child->value) != ValueKind::kString) return {};
-                return ShownText(index.Payload(child->value));
+                return ShownBytes(index.Payload(child->value)).text;
             }
         }
         return {};

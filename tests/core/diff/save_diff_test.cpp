@@ -14,6 +14,12 @@
 namespace tessaric {
 namespace {
 
+// A value as diff_saves.rb writes it: its text, and the size of what a text standing for more
+// stands for, "Blob (3)".
+std::string Written(const ShownValue& value) {
+    return value.bytes ? value.text + " (" + std::to_string(*value.bytes) + ")" : value.text;
+}
+
 // One line per difference, as diff_saves.rb prints them, in order.
 std::vector<std::string> Lines(const SaveDifferences& differences) {
     std::vector<std::string> lines;
@@ -22,7 +28,8 @@ std::vector<std::string> Lines(const SaveDifferences& differences) {
         const char* kind = d.kind == DifferenceKind::kChanged ? "~"
                            : d.kind == DifferenceKind::kAdded ? "+"
                                                               : "-";
-        lines.push_back(std::string(kind) + "\t" + d.path + "\t" + d.before + "\t" + d.after);
+        lines.push_back(std::string(kind) + "\t" + d.path + "\t" + Written(d.before) + "\t" +
+                        Written(d.after));
     }
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -101,7 +108,7 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
          "(s = 'shared'; [[[1, 2, s], s]])",
          "~\tArray › [1]\t→ Array › [0] › [1]\t→ Array › [0] › [2]"},
         {"a user-defined payload by its bytes", "[Blob.new('abc'.b)]", "[Blob.new('abd'.b)]",
-         "~\tBlob\tBlob (3 字节)\tBlob (3 字节)"},
+         "~\tBlob\tBlob (3)\tBlob (3)"},
         {"bytes that are not UTF-8", "[Game_System.new(\"a\\xFF\".b)]",
          "[Game_System.new(\"a\\xFE\".b)]", "~\tGame_System › @note\ta\\xFF\ta\\xFE"},
         {"a dump added", "[Game_System.new]", "[Game_System.new, [1]]", "+\tArray\t\t[1]"},
@@ -140,32 +147,41 @@ TEST(SaveDiff, LabelsSayWhatThePlaceMeans) {
     names.SetEntries(GameTable::kItems, {{1, "伤药", "", std::nullopt}});
     names.SetSwitches({"", "赤壁已过"});
     const SaveDifferences differences = DiffSaves(Indexed(before), Indexed(after));
+    // each value, and the name it stands for
     const struct {
         const char* path;
         DifferenceLabel label;
-        const char* before;
-        const char* after;
+        const char* before[2];
+        const char* after[2];
     } expected[] = {
         {"Game_Actors › @data › [0] › @params › [2]",
          {PlaceMeaning::kAttribute, 0, "关羽"},
-         "30",
-         "31"},
-        {"Game_Party › @actors › [1]", {PlaceMeaning::kPartyMember, 2, ""}, "4 张飞", "5 赵云"},
-        {"Game_Party › @actors2 › [1]", {PlaceMeaning::kOfficeMember, 2, ""}, "4 张飞", "5 赵云"},
-        {"Game_Party › @gold", {PlaceMeaning::kMoney, 0, ""}, "10", "20"},
-        {"Game_Party › @items › 1", {PlaceMeaning::kItemCount, 1, "伤药"}, "2", "3"},
+         {"30", ""},
+         {"31", ""}},
+        {"Game_Party › @actors › [1]",
+         {PlaceMeaning::kPartyMember, 2, ""},
+         {"4", "张飞"},
+         {"5", "赵云"}},
+        {"Game_Party › @actors2 › [1]",
+         {PlaceMeaning::kOfficeMember, 2, ""},
+         {"4", "张飞"},
+         {"5", "赵云"}},
+        {"Game_Party › @gold", {PlaceMeaning::kMoney, 0, ""}, {"10", ""}, {"20", ""}},
+        {"Game_Party › @items › 1", {PlaceMeaning::kItemCount, 1, "伤药"}, {"2", ""}, {"3", ""}},
         {"Game_Switches › @data › [1]",
          {PlaceMeaning::kSwitch, 1, "赤壁已过"},
-         "false 赤壁已过",
-         "true 赤壁已过"},
+         {"false", "赤壁已过"},
+         {"true", "赤壁已过"}},
     };
     ASSERT_EQ(differences.size(), std::size(expected));
     for (std::size_t row = 0; row < differences.size(); ++row) {
         SCOPED_TRACE(differences.Path(row));
         EXPECT_EQ(differences.Path(row), expected[row].path);
         EXPECT_EQ(differences.Label(row, &names), expected[row].label);
-        EXPECT_EQ(differences.NamedBefore(row, &names), expected[row].before);
-        EXPECT_EQ(differences.NamedAfter(row, &names), expected[row].after);
+        EXPECT_EQ(differences.Before(row), (ShownValue{expected[row].before[0], std::nullopt}));
+        EXPECT_EQ(differences.BeforeName(row, &names), expected[row].before[1]);
+        EXPECT_EQ(differences.After(row), (ShownValue{expected[row].after[0], std::nullopt}));
+        EXPECT_EQ(differences.AfterName(row, &names), expected[row].after[1]);
     }
 }
 
@@ -205,6 +221,29 @@ TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
 }
 
 // The texts are made from the saves' bytes long after the comparison, when the caller's own
+// Values shown by their beginning or their size alone are compared whole: a Bignum too long for
+// its digits, and long strings aligned in a short array, differ after what is shown of them.
+TEST(SaveDiff, ValuesShownInPartAreComparedWhole) {
+    const std::string cut = std::string(300, 'a') + "… (401)";
+    const struct {
+        const char* before;
+        const char* after;
+        std::string expected;  // every line, sorted
+    } cases[] = {
+        {"[[2**4095]]", "[[2**4095 + 1]]", "~\tArray › [0]\tBignum (512)\tBignum (512)\n"},
+        {"[['a' * 400 + 'x', 1]]", "[[0, 'a' * 400 + 'y', 1]]",
+         "+\tArray › [1]\t\t" + cut + "\n~\tArray › [0]\t" + cut + "\t0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QString before = test::BuildSaveFile(c.before, "before.sav");
+        const QString after = test::BuildSaveFile(c.after, "after.sav");
+        const std::vector<std::string> lines = Lines(DiffSaves(Indexed(before), Indexed(after)));
+        EXPECT_EQ(lines, SortedLines(c.expected));
+        ExpectMirrored(before, after, lines);
+    }
+}
+
 // copies are gone.
 TEST(SaveDiff, AComparisonKeepsTheSavesItsTextsAreMadeFrom) {
     auto version =
