@@ -76,8 +76,7 @@ TEST(SaveTree, ShowsTheBeginningOfALongText) {
     const std::string limit = std::to_string(kLongestEditedString);
     const Bytes bytes = test::BuildSave(
         "[[\"a\" * 300, \"a\" * 301, \"关\" * 400, (\"\\xFF\" * 400).b, :" + std::string(400, 's') +
-        ", \"b\" * " + limit + ", \"b\" * (" + limit + " + 1), /" + std::string(400, 'r') +
-        "/]]");
+        ", \"b\" * " + limit + ", \"b\" * (" + limit + " + 1), /" + std::string(400, 'r') + "/]]");
     const MarshalIndex index = IndexOf(bytes);
     const std::vector<MarshalNode> values = Elements(index, index.Dumps()[0].Root());
     std::string escaped;
