@@ -88,13 +88,15 @@ ShownValue ShownBytes(ByteView bytes) {
 }
 
 ShownValue ShownEntryName(const MarshalIndex& index, const TreeEntry& entry) {
-    if (!entry.key) return {"[" + std::to_string(entry.position) + "]", std::nullopt};
+    if (!entry.key) return {EntryName(index, entry), std::nullopt};
     const std::uint8_t type = index.Type(*entry.key);
     if (type == kSymbol || type == kSymbolLink) return ShownBytes(index.SymbolName(*entry.key));
     return ShownValueOf(index, *entry.key);
 }
 
 std::string EntryName(const MarshalIndex& index, const TreeEntry& entry) {
+    // a path names many elements: theirs is made in place
+    if (!entry.key) return "[" + std::to_string(entry.position) + "]";
     return ShownEntryName(index, entry).text;
 }
 
