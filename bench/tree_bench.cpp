@@ -214,9 +214,12 @@ int main(int argc, char** argv) {
             const StructureEdits edits = ScatteredEdits(index);
             SaveImage edited;
             StructureRefusal refusal;
-            const double apply =
-                BestMs([&] { edited = holder.document().bytes; },
-                       [&] { refusal = ApplyStructureEdits(index, edits, edited); });
+            const double apply = BestMs([&] { edited = holder.document().bytes; },
+                                        [&] {
+                                            std::vector<Splice> splices;
+                                            refusal = StructureEditSplices(index, edits, splices);
+                                            ApplySplices(edited, std::move(splices));
+                                        });
             if (refusal.Refused() || !IndexMarshalStructure(edited).check.ok) {
                 std::fprintf(stderr, "the edits were not written: %s\n",
                              qUtf8Printable(StructureRefusalText(refusal)));

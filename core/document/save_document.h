@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "document/structure_edits.h"
 #include "fields/choose_fields.h"
@@ -63,12 +65,13 @@ struct SaveDocument : FieldValues {
 // carries the roster's names through GBK, the route every name of the attributes page takes.
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec);
 
-// The document's bytes replaced by edited ones, indexed and every field read again; the file's
-// path, bytes and time stay. `changed` is where the edited bytes differ from the document's
-// (FindChangedRange): an edit inside one number or string updates the index instead of
-// indexing the save again. Refused (false, the document as it was) when the bytes of a
-// well-formed save would no longer be well formed.
-bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const ChangedRange& changed,
+// Edits made in the document's bytes in place, one after the other: each a list of splices
+// ordered (OrderedSplices) on the bytes the one before it leaves. The index is moved over them
+// when they change the bytes inside one number or string, else made again, and every field is
+// read again; the file's path, bytes and time stay. Each list is replaced by the splices that
+// take it back, on the bytes it leaves. Refused (false, the document's bytes as they were) when
+// the bytes of a well-formed save would no longer be well formed.
+bool ReplaceBytes(SaveDocument& document, std::span<std::vector<Splice>> edits,
                   const TextCodec& codec);
 
 // Reads every field of the document's bytes again, the edits dropped, through the way

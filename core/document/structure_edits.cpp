@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -928,12 +929,9 @@ StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& 
     return link ? Referenced(index, *link) : StructureRefusal{};
 }
 
-StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
-                                     SaveImage& bytes) {
+StructureRefusal StructureEditSplices(const MarshalIndex& index, const StructureEdits& edits,
+                                      std::vector<Splice>& out) {
     const ByteView loaded = index.Bytes();
-    if (loaded.size() != bytes.size() || !std::equal(loaded.begin(), loaded.end(), bytes.begin())) {
-        return {Reason::kSaveChanged, {}};
-    }
     std::map<const MarshalIndex::Dump*, DumpWork> work;
     const auto workAt = [&](MarshalNode node) -> DumpWork* {
         const MarshalIndex::Dump* dump = DumpHolding(index, node.offset);
@@ -1027,25 +1025,17 @@ StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureE
         }
     }
 
-    // One pass: what stands between two changes is copied as it was. Places where something is
-    // added come before what is removed or replaced at the same place.
+    // Places where something is added come before what is removed or replaced at the same
+    // place; no two changes overlap.
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
     });
-    std::size_t grown = 0;
-    for (const Splice& splice : splices) grown += splice.bytes.size();
-    Bytes result;
-    result.reserve(loaded.size() + grown);
-    std::size_t copied = 0;
+    std::size_t kept = 0;
     for (const Splice& splice : splices) {
-        if (splice.begin < copied || splice.end > loaded.size()) return kMismatch;
-        result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied),
-                      loaded.begin() + static_cast<std::ptrdiff_t>(splice.begin));
-        result.insert(result.end(), splice.bytes.begin(), splice.bytes.end());
-        copied = splice.end;
+        if (splice.begin < kept || splice.end > loaded.size()) return kMismatch;
+        kept = splice.end;
     }
-    result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied), loaded.end());
-    bytes = std::move(result);
+    std::move(splices.begin(), splices.end(), std::back_inserter(out));
     return {};
 }
 

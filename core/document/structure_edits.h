@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "save/byte_splice.h"
 #include "save/marshal_index.h"
 #include "save/save_image.h"
 
@@ -57,7 +58,6 @@ struct StructureRefusal {
         kCannotRemoveHere,
         kReferenced,  // detail
         // the edits do not fit the bytes
-        kSaveChanged,
         kMismatch,
         kEncodedSymbol,
     };
@@ -136,11 +136,12 @@ StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edi
 // inside it (the detail names where).
 StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove);
 
-// Writes every edit into `bytes`, which must be the bytes the index was made from, in one pass:
-// changed values in the form Ruby writes them, added and removed elements, the counts of their
-// arrays and hashes, and every later object and symbol link of their dumps renumbered. Either
-// all edits are written or none: returns why nothing was written, or no refusal.
-StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
-                                     SaveImage& bytes);
+// The splices that write every edit into the bytes the index was made from, added to `splices`
+// in the order of their places, none overlapping another: changed values in the form Ruby writes
+// them, added and removed elements, the counts of their arrays and hashes, and every later
+// object and symbol link of their dumps renumbered. Either all edits are written or none: returns
+// why no splice was added, or no refusal.
+StructureRefusal StructureEditSplices(const MarshalIndex& index, const StructureEdits& edits,
+                                      std::vector<Splice>& splices);
 
 }  // namespace tessaric

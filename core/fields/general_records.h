@@ -1,9 +1,10 @@
 #pragma once
 // The generals' list as both ways to the fields build it from the records they find, and the
 // write of its values back into those records. A way's record type comes with its own
-// ReadAttributes and PatchAttributes (generals/attribute_record.h for the structure's records,
+// ReadAttributes and AttributeSplices (generals/attribute_record.h for the structure's records,
 // fields/markers/record_values.h for the byte search's), found by the record type.
 
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,11 +44,11 @@ std::vector<GeneralEntry> ReadGenerals(ByteView bytes, const TextCodec& codec, c
     return generals;
 }
 
-// The generals' values written into their records in `image`; a general whose record is not
-// among `records` is left alone.
+// The splices that write the generals' values into their records in `bytes`; a general whose
+// record is not among `records` is left alone.
 template <typename Record>
-void WriteGeneralValues(std::span<const GeneralEntry> generals, const std::vector<Record>& records,
-                        SaveImage& image) {
+void WriteGeneralValues(ByteView bytes, std::span<const GeneralEntry> generals,
+                        const std::vector<Record>& records, std::vector<Splice>& splices) {
     std::vector<Record> written;
     std::vector<AttributeRow> rows;
     for (const GeneralEntry& general : generals) {
@@ -55,7 +56,8 @@ void WriteGeneralValues(std::span<const GeneralEntry> generals, const std::vecto
         written.push_back(records[general.record]);
         rows.push_back(general.values);
     }
-    image = PatchAttributes(image, written, rows);
+    std::vector<Splice> values = AttributeSplices(bytes, written, rows);
+    std::move(values.begin(), values.end(), std::back_inserter(splices));
 }
 
 }  // namespace tessaric

@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "save/byte_splice.h"
 #include "save/byte_text.h"
 #include "save/marshal_fixnum.h"
 #include "save/marshal_format.h"
@@ -67,15 +66,14 @@ std::string ClampLevel(std::string_view text) {
     return ClampNumberText(text, kLevelMin, kLevelMax);
 }
 
-Bytes PatchAttributes(ByteView image, std::span<const GeneralRecord> records,
-                      std::span<const AttributeRow> rows) {
+std::vector<Splice> AttributeSplices(ByteView image, std::span<const GeneralRecord> records,
+                                     std::span<const AttributeRow> rows) {
     std::vector<Splice> splices;
     const std::size_t count = std::min(records.size(), rows.size());
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         AddAttributeSplices(image, records[i], rows[i], splices);
-    Bytes patched(image.begin(), image.end());
-    ApplySplices(patched, std::move(splices));
-    return patched;
+    }
+    return splices;
 }
 
 void MaxAttributes(AttributeRow& row) {

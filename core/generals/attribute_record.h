@@ -10,8 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generals/record_locator.h"
+#include "save/byte_splice.h"
 #include "save/save_image.h"
 
 namespace tessaric {
@@ -39,11 +41,11 @@ std::string ClampLevel(std::string_view text);
 // Every known attribute of the row (columns 1 to 6) at kAttributeMax; the level is left alone.
 void MaxAttributes(AttributeRow& row);
 
-// A copy of `image` with, for each record, each value of its row that differs from the one shown
-// replacing its integer's bytes in the form Ruby writes it (so the length may change); a value
-// left as shown keeps its stored bytes, whatever their form. rows[i] belongs to records[i];
-// records without a row are left alone. The level is never written.
-Bytes PatchAttributes(ByteView image, std::span<const GeneralRecord> records,
-                      std::span<const AttributeRow> rows);
+// The splices that give, for each record, each value of its row that differs from the one shown
+// in the form Ruby writes it (so the length may change); a value left as shown keeps its stored
+// bytes, whatever their form. rows[i] belongs to records[i]; records without a row are left
+// alone. The level is never written.
+std::vector<Splice> AttributeSplices(ByteView image, std::span<const GeneralRecord> records,
+                                     std::span<const AttributeRow> rows);
 
 }  // namespace tessaric

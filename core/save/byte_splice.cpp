@@ -29,6 +29,12 @@ std::size_t SameTail(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::si
     return same;
 }
 
+bool WritesWhatStands(ByteView image, const Splice& splice) {
+    return splice.end - splice.begin == splice.bytes.size() &&
+           std::equal(splice.bytes.begin(), splice.bytes.end(),
+                      image.begin() + static_cast<std::ptrdiff_t>(splice.begin));
+}
+
 }  // namespace
 
 ChangedRange FindChangedRange(ByteView before, ByteView after) {
@@ -39,18 +45,97 @@ ChangedRange FindChangedRange(ByteView before, ByteView after) {
     return {head, before.size() - head - tail, after.size() - head - tail};
 }
 
-void ApplySplices(SaveImage& image, std::vector<Splice> splices) {
-    std::sort(splices.begin(), splices.end(),
-              [](const Splice& a, const Splice& b) { return a.begin > b.begin; });
-    Offset applied = image.size();  // where the last splice applied begins
-    for (const Splice& splice : splices) {
-        // a value named twice (two variables linking one array) is written once
-        if (splice.end > applied || splice.begin > splice.end) continue;
-        applied = splice.begin;
-        const auto first = image.begin() + static_cast<std::ptrdiff_t>(splice.begin);
-        const auto last = image.begin() + static_cast<std::ptrdiff_t>(splice.end);
-        image.insert(image.erase(first, last), splice.bytes.begin(), splice.bytes.end());
+std::vector<Splice> OrderedSplices(ByteView image, std::vector<Splice> splices) {
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+    });
+    // from the last one back: a value named twice (two variables linking one array) is written
+    // once
+    Offset kept = image.size();  // where the last splice kept begins
+    std::vector<bool> keep(splices.size());
+    for (std::size_t n = splices.size(); n-- > 0;) {
+        const Splice& splice = splices[n];
+        if (splice.end > kept || splice.begin > splice.end) continue;
+        kept = splice.begin;
+        keep[n] = !WritesWhatStands(image, splice);
     }
+    std::vector<Splice> ordered;
+    for (std::size_t n = 0; n < splices.size(); ++n) {
+        if (keep[n]) ordered.push_back(std::move(splices[n]));
+    }
+    return ordered;
+}
+
+ChangedRange RangeOf(std::span<const Splice> ordered) {
+    if (ordered.empty()) return {};
+    std::int64_t delta = 0;
+    for (const Splice& splice : ordered) {
+        delta += static_cast<std::int64_t>(splice.bytes.size()) -
+                 static_cast<std::int64_t>(splice.end - splice.begin);
+    }
+    const Offset at = ordered.front().begin;
+    const std::size_t removed = ordered.back().end - at;
+    return {at, removed, static_cast<std::size_t>(static_cast<std::int64_t>(removed) + delta)};
+}
+
+ChangedRange Combined(const ChangedRange& first, const ChangedRange& second) {
+    if (first.Empty()) return second;
+    if (second.Empty()) return first;
+    const Offset at = std::min(first.at, second.at);
+    // where the two end in the bytes between them, and from there back and on
+    const Offset between = std::max(first.at + first.added, second.at + second.removed);
+    const Offset before = between + first.removed - first.added;
+    const Offset after = between + second.added - second.removed;
+    return {at, before - at, after - at};
+}
+
+std::vector<Splice> ApplyOrderedSplices(SaveImage& image, std::vector<Splice> ordered) {
+    // The bytes between two splices (and behind the last) move by the growth of the splices in
+    // front of them. Those that move towards the front are moved first, front to back, then
+    // those that move towards the end, back to front: none is written over before it moved.
+    struct Run {
+        Offset from;
+        std::size_t size;
+        std::int64_t shift;
+    };
+    std::vector<Run> runs;
+    std::vector<Splice> takeBack;
+    takeBack.reserve(ordered.size());
+    std::int64_t shift = 0;
+    for (std::size_t n = 0; n < ordered.size(); ++n) {
+        Splice& splice = ordered[n];
+        const auto first = image.begin() + static_cast<std::ptrdiff_t>(splice.begin);
+        const auto at = static_cast<Offset>(static_cast<std::int64_t>(splice.begin) + shift);
+        takeBack.push_back({at, at + splice.bytes.size(),
+                            Bytes(first, image.begin() + static_cast<std::ptrdiff_t>(splice.end))});
+        shift += static_cast<std::int64_t>(splice.bytes.size()) -
+                 static_cast<std::int64_t>(splice.end - splice.begin);
+        const Offset next = n + 1 < ordered.size() ? ordered[n + 1].begin : image.size();
+        if (shift != 0 && next > splice.end) runs.push_back({splice.end, next - splice.end, shift});
+    }
+    const std::size_t size = image.size();
+    if (shift > 0) image.resize(size + static_cast<std::size_t>(shift));
+    const auto move = [&image](const Run& run) {
+        std::memmove(image.data() + static_cast<std::int64_t>(run.from) + run.shift,
+                     image.data() + run.from, run.size);
+    };
+    for (const Run& run : runs) {
+        if (run.shift < 0) move(run);
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->shift > 0) move(*run);
+    }
+    for (std::size_t n = 0; n < ordered.size(); ++n) {
+        const Bytes& bytes = ordered[n].bytes;
+        std::copy(bytes.begin(), bytes.end(),
+                  image.begin() + static_cast<std::ptrdiff_t>(takeBack[n].begin));
+    }
+    if (shift < 0) image.resize(size - static_cast<std::size_t>(-shift));
+    return takeBack;
+}
+
+std::vector<Splice> ApplySplices(SaveImage& image, std::vector<Splice> splices) {
+    return ApplyOrderedSplices(image, OrderedSplices(image, std::move(splices)));
 }
 
 }  // namespace tessaric

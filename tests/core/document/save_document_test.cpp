@@ -50,7 +50,13 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     const Bytes edited =
         test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2, 3], gold: 70000)"});
 
-    ASSERT_TRUE(ReplaceBytes(document, edited, FindChangedRange(document.bytes, edited), codec));
+    // the edit as one splice over the bytes that differ
+    const ChangedRange changed = FindChangedRange(document.bytes, edited);
+    std::vector<Splice> edit{
+        {changed.at, changed.at + changed.removed,
+         Bytes(edited.begin() + static_cast<std::ptrdiff_t>(changed.at),
+               edited.begin() + static_cast<std::ptrdiff_t>(changed.at + changed.added))}};
+    ASSERT_TRUE(ReplaceBytes(document, std::span(&edit, 1), codec));
     EXPECT_EQ(document.bytes, edited);
     EXPECT_EQ(document.money, 70000);
     EXPECT_EQ(document.party.count, 3);
@@ -60,11 +66,15 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     EXPECT_EQ(document.path, "x.sav");
 
     // a well-formed save never becomes a broken one: the document stays as it was
-    Bytes cut = edited;
-    cut.pop_back();
-    EXPECT_FALSE(ReplaceBytes(document, cut, FindChangedRange(document.bytes, cut), codec));
+    std::vector<Splice> cut{{edited.size() - 1, edited.size(), {}}};
+    EXPECT_FALSE(ReplaceBytes(document, std::span(&cut, 1), codec));
     EXPECT_EQ(document.bytes, edited);
     EXPECT_EQ(document.money, 70000);
+
+    // the splices it gave back take the edit back
+    ASSERT_TRUE(ReplaceBytes(document, std::span(&edit, 1), codec));
+    EXPECT_EQ(document.bytes, bytes);
+    EXPECT_EQ(document.money, 500);
 }
 
 TEST(BuildDocument, AFileThatIsNoSaveGivesAnEmptyDocument) {

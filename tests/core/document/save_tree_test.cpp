@@ -7,6 +7,7 @@
 #include "document/structure_edits.h"
 #include "document/tree_search.h"
 #include "support/ruby_save.h"
+#include "support/spliced.h"
 
 namespace tessaric {
 namespace {
@@ -128,7 +129,9 @@ TEST(SaveTree, ReachesAndChangesAValueTenThousandLevelsDeep) {
     StructureEdits edits;
     edits.values.push_back(*parsed.edit);
     SaveImage image = bytes;
-    EXPECT_FALSE(ApplyStructureEdits(index, edits, image).Refused());
+    EXPECT_FALSE(test::WriteInto(image, [&](std::vector<Splice>& splices) {
+                     return StructureEditSplices(index, edits, splices);
+                 }).Refused());
     EXPECT_EQ(image, test::BuildSave(nesting("changed")));
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 
+#include "support/spliced.h"
 #include "support/structure_oracle.h"
 
 namespace tessaric {
@@ -30,7 +31,9 @@ MarshalIndex IndexOf(const Bytes& bytes) {
 // The core's bytes for the plan, or its refusal.
 StructureRefusal Apply(const MarshalIndex& index, const EditPlan& plan, Bytes& bytes) {
     bytes = Bytes(index.Bytes().begin(), index.Bytes().end());
-    return ApplyStructureEdits(index, plan.edits(), bytes);
+    return test::WriteInto(bytes, [&](std::vector<Splice>& splices) {
+        return StructureEditSplices(index, plan.edits(), splices);
+    });
 }
 
 test::RubyEdits& Ruby() {
@@ -279,7 +282,9 @@ TEST(StructureEdits, WritesEveryValueEditInTheFormRubyWrites) {
         edits.values.push_back(*parsed.edit);
     }
     SaveImage image = bytes;
-    EXPECT_FALSE(ApplyStructureEdits(index, edits, image).Refused());
+    EXPECT_FALSE(test::WriteInto(image, [&](std::vector<Splice>& splices) {
+                     return StructureEditSplices(index, edits, splices);
+                 }).Refused());
     EXPECT_EQ(image,
               test::BuildSave("[[1000000, \"新的名字\", false, -200, 7, -0.125], \"after\"]"));
 }
@@ -393,7 +398,9 @@ TEST(StructureEdits, RefusesAddsAndRemovalsAimedAtWhatIsNoElement) {
             EXPECT_EQ(AddRefusal(index, c.edits, add).reason, c.refusal);
         }
         SaveImage image = bytes;
-        EXPECT_TRUE(ApplyStructureEdits(index, c.edits, image).Refused());
+        EXPECT_TRUE(test::WriteInto(image, [&](std::vector<Splice>& splices) {
+                        return StructureEditSplices(index, c.edits, splices);
+                    }).Refused());
         EXPECT_EQ(image, bytes);
     }
 }
