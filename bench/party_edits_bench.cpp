@@ -36,8 +36,11 @@ int Run() {
     bench::RunRuby(arguments);
     const bench::FileBuffer file = bench::ReadIntoOneBuffer(path);
     const TextCodec codec;
-    SaveDocument document =
-        BuildDocument(path, SaveImage(file.View().begin(), file.View().end()), codec);
+    // room for the edits, so that making them in place never moves the buffer the index reads
+    SaveImage bytes;
+    bytes.reserve(2 * file.size);
+    bytes.assign(file.View().begin(), file.View().end());
+    SaveDocument document = BuildDocument(path, std::move(bytes), codec);
     // the page lists one general per roster name, however many records bear it
     const std::size_t listed = std::min<std::size_t>(kGenerals, AttributeRoster().size());
     if (!document.index || document.generals.size() != listed) {

@@ -51,6 +51,8 @@ void WriteGeneralValues(ByteView bytes, std::span<const GeneralEntry> generals,
                         const std::vector<Record>& records, std::vector<Splice>& splices) {
     std::vector<Record> written;
     std::vector<AttributeRow> rows;
+    written.reserve(generals.size());
+    rows.reserve(generals.size());
     for (const GeneralEntry& general : generals) {
         if (general.record >= records.size()) continue;
         written.push_back(records[general.record]);

@@ -70,6 +70,7 @@ std::vector<Splice> AttributeSplices(ByteView image, std::span<const GeneralReco
                                      std::span<const AttributeRow> rows) {
     std::vector<Splice> splices;
     const std::size_t count = std::min(records.size(), rows.size());
+    splices.reserve(count * kAttributeCount);
     for (std::size_t i = 0; i < count; ++i) {
         AddAttributeSplices(image, records[i], rows[i], splices);
     }

@@ -29,10 +29,21 @@ std::size_t SameTail(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::si
     return same;
 }
 
-bool WritesWhatStands(ByteView image, const Splice& splice) {
-    return splice.end - splice.begin == splice.bytes.size() &&
-           std::equal(splice.bytes.begin(), splice.bytes.end(),
-                      image.begin() + static_cast<std::ptrdiff_t>(splice.begin));
+// The splice without the bytes at its ends that it writes as they stand; false when it writes
+// them all as they stand.
+bool Trim(ByteView image, Splice& splice) {
+    const std::uint8_t* const old = image.data() + splice.begin;
+    const std::size_t oldSize = splice.end - splice.begin;
+    Bytes& bytes = splice.bytes;
+    const std::size_t shorter = std::min(oldSize, bytes.size());
+    const std::size_t head = SameHead(old, bytes.data(), shorter);
+    const std::size_t tail = SameTail(old + oldSize, bytes.data() + bytes.size(), shorter - head);
+    if (head + tail == oldSize && oldSize == bytes.size()) return false;
+    splice.begin += head;
+    splice.end -= tail;
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(tail), bytes.end());
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head));
+    return true;
 }
 
 }  // namespace
@@ -46,24 +57,31 @@ ChangedRange FindChangedRange(ByteView before, ByteView after) {
 }
 
 std::vector<Splice> OrderedSplices(ByteView image, std::vector<Splice> splices) {
-    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+    const auto byPlace = [](const Splice& a, const Splice& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
-    });
+    };
+    // a field's splices mostly come in the order of their places already
+    if (!std::is_sorted(splices.begin(), splices.end(), byPlace)) {
+        std::stable_sort(splices.begin(), splices.end(), byPlace);
+    }
     // from the last one back: a value named twice (two variables linking one array) is written
     // once
     Offset kept = image.size();  // where the last splice kept begins
     std::vector<bool> keep(splices.size());
     for (std::size_t n = splices.size(); n-- > 0;) {
-        const Splice& splice = splices[n];
+        Splice& splice = splices[n];
         if (splice.end > kept || splice.begin > splice.end) continue;
         kept = splice.begin;
-        keep[n] = !WritesWhatStands(image, splice);
+        keep[n] = Trim(image, splice);
     }
-    std::vector<Splice> ordered;
+    std::size_t next = 0;
     for (std::size_t n = 0; n < splices.size(); ++n) {
-        if (keep[n]) ordered.push_back(std::move(splices[n]));
+        if (!keep[n]) continue;
+        if (next != n) splices[next] = std::move(splices[n]);
+        ++next;
     }
-    return ordered;
+    splices.resize(next);
+    return splices;
 }
 
 ChangedRange RangeOf(std::span<const Splice> ordered) {

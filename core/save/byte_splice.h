@@ -31,7 +31,8 @@ ChangedRange FindChangedRange(ByteView before, ByteView after);
 
 // The splices as ApplySplices makes them, in the order of their places: of splices that overlap
 // (the same value reached twice) only the one that begins last is kept; splices at one place keep
-// their order; a splice that writes the bytes it replaces is dropped.
+// their order; each is cut to the bytes it changes (a type byte written as it stands is left
+// out), and one that changes none is dropped.
 std::vector<Splice> OrderedSplices(ByteView image, std::vector<Splice> splices);
 
 // The range that ordered splices (OrderedSplices) change, from the first one's begin to the last

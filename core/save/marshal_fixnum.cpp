@@ -34,8 +34,10 @@ Bytes MarshalIntegerBytes(std::int32_t value) {
 }
 
 Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
-    Bytes bytes{type};
     const Bytes form = MarshalIntegerBytes(value);
+    Bytes bytes;
+    bytes.reserve(1 + form.size());
+    bytes.push_back(type);
     bytes.insert(bytes.end(), form.begin(), form.end());
     return bytes;
 }
