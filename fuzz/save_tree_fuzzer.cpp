@@ -12,11 +12,11 @@
 
 #include "document/json_export.h"
 #include "document/save_tree.h"
-#include "document/structure_edits.h"
 #include "document/tree_paths.h"
 #include "document/tree_search.h"
 #include "document/value_names.h"
 #include "save/marshal_index.h"
+#include "tree/value_parsing.h"
 
 using namespace tessaric;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/structure_edits.h"
 #include "save/marshal_index.h"
+#include "tree/value_parsing.h"
 
 using namespace tessaric;
 

@@ -13,6 +13,7 @@
 #include "document/save_document.h"
 #include "fields/save_fields.h"
 #include "save/byte_splice.h"
+#include "tree/edit_rules.h"
 
 namespace tessaric {
 

@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "document/structure_edits.h"
 #include "fields/choose_fields.h"
 #include "fields/save_fields.h"
+#include "marshal/structure_rewriter.h"
 #include "save/byte_splice.h"
 #include "save/marshal_index.h"
 #include "save/save_image.h"

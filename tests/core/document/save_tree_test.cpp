@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "document/structure_edits.h"
 #include "document/tree_search.h"
 #include "support/ruby_save.h"
 #include "support/spliced.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 namespace {

@@ -1,8 +1,6 @@
 // The structure page's edits on saves Ruby wrote: each edit written by the core and made by Ruby
 // on the loaded objects and dumped again, compared byte for byte.
 
-#include "document/structure_edits.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,6 +12,7 @@
 
 #include "support/spliced.h"
 #include "support/structure_oracle.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 namespace {
