@@ -140,8 +140,8 @@ std::vector<Splice> ApplyOrderedSplices(SaveImage& image, std::vector<Splice> or
     for (const Run& run : runs) {
         if (run.shift < 0) move(run);
     }
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        if (run->shift > 0) move(*run);
+    for (std::size_t n = runs.size(); n-- > 0;) {
+        if (runs[n].shift > 0) move(runs[n]);
     }
     for (std::size_t n = 0; n < ordered.size(); ++n) {
         const Bytes& bytes = ordered[n].bytes;

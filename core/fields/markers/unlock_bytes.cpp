@@ -33,7 +33,8 @@ UnlockOutcome Unlock(ByteView image, std::string_view marker, std::vector<Splice
     }
     // the value byte of element i stands at 1-based position first + 2i + 1
     for (int i = 0; i < count; ++i) {
-        const auto at = static_cast<Offset>(first + 2 * i);  // the value byte, 0-based
+        const Offset at =
+            static_cast<Offset>(first) + 2 * static_cast<Offset>(i);  // the value byte, 0-based
         splices.push_back({at, at + 1, {kIdOne}});
     }
     return UnlockOutcome::Unlocked;
