@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 #include "tree/value_parsing.h"
 
 using namespace tessaric;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "busy_work.h"
+#include "marshal/byte_splice.h"
 
 namespace tessaric {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "diff/save_diff.h"
+#include "marshal/save_image.h"
 #include "page.h"
-#include "save/save_image.h"
 
 class QLabel;
 class QPushButton;

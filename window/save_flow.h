@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "document/save_history.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 class QWidget;
 

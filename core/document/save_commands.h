@@ -12,7 +12,7 @@
 
 #include "document/save_document.h"
 #include "fields/save_fields.h"
-#include "save/byte_splice.h"
+#include "marshal/byte_splice.h"
 #include "tree/edit_rules.h"
 
 namespace tessaric {

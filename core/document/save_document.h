@@ -11,12 +11,12 @@
 #include <span>
 #include <vector>
 
-#include "fields/choose_fields.h"
+#include "document/choose_fields.h"
 #include "fields/save_fields.h"
+#include "marshal/byte_splice.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 #include "marshal/structure_rewriter.h"
-#include "save/byte_splice.h"
-#include "save/marshal_index.h"
-#include "save/save_image.h"
 
 namespace tessaric {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "save/marshal_fixnum.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "save/byte_splice.h"
-#include "save/marshal_index.h"
-#include "save/save_image.h"
+#include "marshal/byte_splice.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

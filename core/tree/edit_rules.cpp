@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/save_tree.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
 #include "tree/value_parsing.h"
 
 namespace tessaric {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "marshal/byte_splice.h"
+#include "marshal/marshal_index.h"
 #include "marshal/structure_rewriter.h"
-#include "save/byte_splice.h"
-#include "save/marshal_index.h"
 
 namespace tessaric {
 

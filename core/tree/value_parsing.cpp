@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <variant>
 
-#include "document/save_tree.h"
-#include "save/marshal_fixnum.h"
+#include "marshal/marshal_fixnum.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "marshal/marshal_index.h"
 #include "marshal/structure_rewriter.h"
-#include "save/marshal_index.h"
 #include "tree/edit_rules.h"
 
 namespace tessaric {

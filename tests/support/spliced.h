@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "save/byte_splice.h"
+#include "marshal/byte_splice.h"
 
 namespace tessaric::test {
 

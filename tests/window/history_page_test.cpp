@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "save/save_backups.h"
+#include "file/save_backups.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
 

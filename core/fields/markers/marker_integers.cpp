@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "fields/markers/marker_bytes.h"
 namespace tessaric {
 
 Splice ReplacementSplice(ByteView image, int start, int length, Bytes replacement) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "save/byte_splice.h"
-#include "save/marshal_fixnum.h"
-#include "save/save_image.h"
+#include "marshal/byte_splice.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "load/member_array.h"
-#include "save/byte_splice.h"
-#include "save/save_image.h"
+#include "fields/member_array.h"
+#include "marshal/byte_splice.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "save/byte_splice.h"
-#include "save/save_image.h"
+#include "marshal/byte_splice.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

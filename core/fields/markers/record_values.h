@@ -8,9 +8,9 @@
 #include <span>
 
 #include "fields/markers/record_search.h"
-#include "generals/attribute_record.h"
-#include "save/byte_splice.h"
-#include "save/save_image.h"
+#include "fields/structure/attribute_record.h"
+#include "marshal/byte_splice.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 
