@@ -61,7 +61,10 @@ int Run() {
                 if (change.Refused()) std::abort();
                 takeBack = ApplySplices(document.bytes, std::move(change.splices));
             });
+            if (takeBack.empty()) std::abort();  // every run changes the bytes
             ApplyOrderedSplices(document.bytes, std::move(takeBack));
+            // as once the document is read again, no edit waits
+            document.structureEdits = {};
             best = std::min(best, ms);
         }
         return best;

@@ -79,7 +79,8 @@ Change SaveStructure(const SaveDocument& document) {
     Change change;
     StructureRefusal refusal =
         StructureEditSplices(*document.index, document.structureEdits, change.splices);
-    return refusal.Refused() ? Refuse(ValueEditRefused{std::move(refusal)}) : change;
+    if (refusal.Refused()) return Refuse(ValueEditRefused{std::move(refusal)});
+    return change;
 }
 
 Change UnlockStoryGenerals(const SaveDocument& document) {

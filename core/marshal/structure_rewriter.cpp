@@ -43,22 +43,28 @@ double StoredFloat(ByteView payload) {
     return value;
 }
 
-// An integer as Ruby's Marshal.dump writes it: a Fixnum within kMarshalIntegerMin ..
+// Room for an added entry of two integers in their longest forms, at once.
+constexpr std::size_t kRenderedEntry = 16;
+
+// An integer as Ruby's Marshal.dump writes it, after `bytes`: a Fixnum within kMarshalIntegerMin ..
 // kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
 // bytes from the lowest).
-Bytes IntegerBytes(std::int32_t value) {
-    if (value >= kMarshalIntegerMin && value <= kMarshalIntegerMax) {
-        return TypedIntegerBytes(kFixnum, value);
+void AppendInteger(Bytes& bytes, std::int32_t value) {
+    const bool fixnum = value >= kMarshalIntegerMin && value <= kMarshalIntegerMax;
+    bytes.push_back(fixnum ? kFixnum : kBignum);
+    if (fixnum) {
+        const Bytes form = MarshalIntegerBytes(value);
+        bytes.insert(bytes.end(), form.begin(), form.end());
+        return;
     }
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    Bytes bytes{kBignum, static_cast<std::uint8_t>(value < 0 ? '-' : '+')};
+    bytes.push_back(static_cast<std::uint8_t>(value < 0 ? '-' : '+'));
     const Bytes words = MarshalIntegerBytes(2);
     bytes.insert(bytes.end(), words.begin(), words.end());
     for (int shift = 0; shift < 32; shift += 8) {
         bytes.push_back(static_cast<std::uint8_t>(magnitude >> shift));
     }
-    return bytes;
 }
 
 bool IsBignum(const StructureValue& value) {
@@ -469,10 +475,10 @@ class DumpRewriter {
     void Render(const Insertion& insertion, const std::vector<Bytes>& encodings) {
         std::size_t next = 0;
         Bytes bytes;
+        bytes.reserve(kRenderedEntry);
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-                const Bytes integerBytes = IntegerBytes(*integer);
-                bytes.insert(bytes.end(), integerBytes.begin(), integerBytes.end());
+                AppendInteger(bytes, *integer);
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
                 const Bytes string = CountedBytes(kString, *text);
@@ -688,6 +694,7 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
                 {at, at + 1, {std::get<bool>(edit.value) ? kTrue : kFalse}});
         }
     }
+    std::pair<std::optional<MarshalNode>, std::uint32_t> endOf;  // a collection, where it ends
     for (std::size_t i = 0; i < edits.adds.size(); ++i) {
         const ElementAdd& add = edits.adds[i];
         DumpWork* dumpWork = workAt(add.collection);
@@ -696,8 +703,11 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
             text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
             return kMismatch;
         }
-        const std::uint32_t at =
-            add.before ? add.before->offset : ElementsEnd(index, add.collection);
+        // the end of a collection is found once for all the adds that go there
+        if (!add.before && add.collection != endOf.first) {
+            endOf = {add.collection, ElementsEnd(index, add.collection)};
+        }
+        const std::uint32_t at = add.before ? add.before->offset : endOf.second;
         dumpWork->insertions.push_back({at, i, &add});
         ++dumpWork->counts[add.collection.offset];
     }

@@ -71,6 +71,8 @@ class HashKeys {
         MarshalIndex::ChildReader reader = index.Children(hash);
         std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(hash));
         anyKind_ = count <= 0;
+        kept_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+        waiting_.reserve(edits.adds.size());
         for (; count > 0; --count) {
             const std::optional<MarshalChild> child = reader.Next();
             if (!child || !child->key) break;
