@@ -473,9 +473,21 @@ class DumpRewriter {
 
     // The added key and value at their place; `encodings` holds the E of each string, in order.
     void Render(const Insertion& insertion, const std::vector<Bytes>& encodings) {
+        // what goes in at one place is one splice (a splice that replaces nothing is an add's),
+        // its room made at once for all of them
+        if (work_.splices.empty() || work_.splices.back().begin != insertion.at ||
+            work_.splices.back().end != insertion.at) {
+            const auto same = std::find_if(
+                work_.insertions.begin() + (&insertion - work_.insertions.data()),
+                work_.insertions.end(),
+                [&insertion](const Insertion& other) { return other.at != insertion.at; });
+            const auto count = static_cast<std::size_t>(same - work_.insertions.begin() -
+                                                        (&insertion - work_.insertions.data()));
+            work_.splices.push_back({insertion.at, insertion.at, {}});
+            work_.splices.back().bytes.reserve(count * kRenderedEntry);
+        }
+        Bytes& bytes = work_.splices.back().bytes;
         std::size_t next = 0;
-        Bytes bytes;
-        bytes.reserve(kRenderedEntry);
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
                 AppendInteger(bytes, *integer);
@@ -495,7 +507,6 @@ class DumpRewriter {
         };
         if (insertion.add->key) write(*insertion.add->key);
         write(insertion.add->value);
-        work_.splices.push_back({insertion.at, insertion.at, std::move(bytes)});
     }
 
     struct LinkSlot {
