@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 #include "marshal/marshal_format.h"
 #include "tree/save_tree.h"
@@ -40,20 +41,20 @@ KeyKind KeyKindOf(const StructureValue& key) {
     return KeyKind::kOther;
 }
 
-// A hash key as one text, for the key types an add may have: "i" and the decimal integer, or
-// "s" and the string's bytes. None for keys of other types.
-std::optional<std::string> KeyText(const StructureValue& key) {
-    if (const auto* integer = std::get_if<std::int32_t>(&key))
-        return "i" + std::to_string(*integer);
-    if (const auto* text = std::get_if<std::string>(&key)) return "s" + *text;
+// A hash key of the types an add may have: an integer or a string's bytes. None for keys of
+// other types.
+using HashKey = std::variant<std::int64_t, std::string>;
+std::optional<HashKey> KeyOf(const StructureValue& key) {
+    if (const auto* integer = std::get_if<std::int32_t>(&key)) return HashKey(*integer);
+    if (const auto* text = std::get_if<std::string>(&key)) return HashKey(*text);
     return std::nullopt;
 }
-std::optional<std::string> KeyText(const MarshalIndex& index, MarshalNode key) {
+std::optional<HashKey> KeyOf(const MarshalIndex& index, MarshalNode key) {
     switch (index.Type(key)) {
         case kFixnum:
-            return "i" + std::to_string(index.IntegerValue(key));
+            return HashKey(index.IntegerValue(key));
         case kString:
-            return "s" + std::string(AsText(index.Payload(key)));
+            return HashKey(std::string(AsText(index.Payload(key))));
         default:
             return std::nullopt;
     }
@@ -78,13 +79,13 @@ class HashKeys {
             if (!child || !child->key) break;
             kinds_[static_cast<std::size_t>(KeyKindOf(index, *child->key))] = true;
             if (removed.contains(child->key->offset)) continue;
-            if (std::optional<std::string> key = KeyText(index, *child->key)) {
+            if (std::optional<HashKey> key = KeyOf(index, *child->key)) {
                 kept_.insert(std::move(*key));
             }
         }
         for (const ElementAdd& add : edits.adds) {
             if (add.collection != hash || !add.key) continue;
-            if (std::optional<std::string> key = KeyText(*add.key)) {
+            if (std::optional<HashKey> key = KeyOf(*add.key)) {
                 Waiting& waiting = waiting_[std::move(*key)];
                 if (waiting.count++ == 0) waiting.firstId = add.id;
             }
@@ -95,7 +96,7 @@ class HashKeys {
 
     // Whether an entry kept or another waiting add has the add's key.
     bool Taken(const ElementAdd& add) const {
-        const std::optional<std::string> key = KeyText(*add.key);
+        const std::optional<HashKey> key = KeyOf(*add.key);
         if (!key) return false;
         if (kept_.contains(*key)) return true;
         const auto waiting = waiting_.find(*key);
@@ -110,8 +111,8 @@ class HashKeys {
     };
     bool anyKind_ = false;  // an empty hash takes keys of any kind
     std::array<bool, 3> kinds_{};
-    std::unordered_set<std::string> kept_;
-    std::unordered_map<std::string, Waiting> waiting_;
+    std::unordered_set<HashKey> kept_;
+    std::unordered_map<HashKey, Waiting> waiting_;
 };
 
 // Where the value at `node` stands, as the tree names it ("Game_Party/@items/3").
