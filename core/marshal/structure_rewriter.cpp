@@ -52,16 +52,11 @@ constexpr std::size_t kRenderedEntry = 16;
 void AppendInteger(Bytes& bytes, std::int32_t value) {
     const bool fixnum = value >= kMarshalIntegerMin && value <= kMarshalIntegerMax;
     bytes.push_back(fixnum ? kFixnum : kBignum);
-    if (fixnum) {
-        const Bytes form = MarshalIntegerBytes(value);
-        bytes.insert(bytes.end(), form.begin(), form.end());
-        return;
-    }
+    if (fixnum) return AppendMarshalInteger(bytes, value);
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     bytes.push_back(static_cast<std::uint8_t>(value < 0 ? '-' : '+'));
-    const Bytes words = MarshalIntegerBytes(2);
-    bytes.insert(bytes.end(), words.begin(), words.end());
+    AppendMarshalInteger(bytes, 2);  // two 16-bit words
     for (int shift = 0; shift < 32; shift += 8) {
         bytes.push_back(static_cast<std::uint8_t>(magnitude >> shift));
     }
