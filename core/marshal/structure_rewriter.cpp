@@ -136,21 +136,25 @@ class DumpRewriter {
                   [](Range a, Range b) { return a.begin < b.begin; });
         // At one place: what goes at the end of a collection that ends there comes first, the
         // innermost collection first; then what goes in front of the element that begins there.
-        std::sort(work_.insertions.begin(), work_.insertions.end(),
-                  [](const Insertion& a, const Insertion& b) {
-                      const auto key = [](const Insertion& i) {
-                          const bool atEnd = !i.add->before.has_value();
-                          return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u,
-                                            i.order);
-                      };
-                      return key(a) < key(b);
-                  });
+        const auto placed = [](const Insertion& a, const Insertion& b) {
+            const auto key = [](const Insertion& i) {
+                const bool atEnd = !i.add->before.has_value();
+                return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u, i.order);
+            };
+            return key(a) < key(b);
+        };
+        // adds made one after the other at one place come in order already
+        if (!std::is_sorted(work_.insertions.begin(), work_.insertions.end(), placed)) {
+            std::sort(work_.insertions.begin(), work_.insertions.end(), placed);
+        }
         for (std::size_t i = 1; i < work_.removals.size(); ++i) {
             if (work_.removals[i].begin < work_.removals[i - 1].end) return kMismatch;
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            objectShifts_.emplace_back(insertion.at, ObjectsOf(*insertion.add));
+            if (const std::int64_t objects = ObjectsOf(*insertion.add); objects != 0) {
+                objectShifts_.emplace_back(insertion.at, objects);
+            }
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "marshal/marshal_format.h"
@@ -72,24 +73,25 @@ class HashKeys {
         MarshalIndex::ChildReader reader = index.Children(hash);
         std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(hash));
         anyKind_ = count <= 0;
-        kept_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-        waiting_.reserve(edits.adds.size());
         for (; count > 0; --count) {
             const std::optional<MarshalChild> child = reader.Next();
             if (!child || !child->key) break;
             kinds_[static_cast<std::size_t>(KeyKindOf(index, *child->key))] = true;
             if (removed.contains(child->key->offset)) continue;
             if (std::optional<HashKey> key = KeyOf(index, *child->key)) {
-                kept_.insert(std::move(*key));
+                kept_.push_back(std::move(*key));
             }
         }
         for (const ElementAdd& add : edits.adds) {
             if (add.collection != hash || !add.key) continue;
             if (std::optional<HashKey> key = KeyOf(*add.key)) {
-                Waiting& waiting = waiting_[std::move(*key)];
-                if (waiting.count++ == 0) waiting.firstId = add.id;
+                waiting_.emplace_back(std::move(*key), add.id);
             }
         }
+        // sorted once, looked up by halves: no node of its own for each key
+        std::sort(kept_.begin(), kept_.end());
+        std::stable_sort(waiting_.begin(), waiting_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
     bool Holds(KeyKind kind) const { return anyKind_ || kinds_[static_cast<std::size_t>(kind)]; }
@@ -98,21 +100,21 @@ class HashKeys {
     bool Taken(const ElementAdd& add) const {
         const std::optional<HashKey> key = KeyOf(*add.key);
         if (!key) return false;
-        if (kept_.contains(*key)) return true;
-        const auto waiting = waiting_.find(*key);
-        return waiting != waiting_.end() &&
-               (waiting->second.count > 1 || waiting->second.firstId != add.id);
+        if (std::binary_search(kept_.begin(), kept_.end(), *key)) return true;
+        // the first add of a key takes it; every other add of it finds it taken
+        const auto first =
+            std::lower_bound(waiting_.begin(), waiting_.end(), *key,
+                             [](const std::pair<HashKey, std::uint32_t>& waiting,
+                                const HashKey& wanted) { return waiting.first < wanted; });
+        return first != waiting_.end() && first->first == *key &&
+               ((first + 1 != waiting_.end() && first[1].first == *key) || first->second != add.id);
     }
 
   private:
-    struct Waiting {
-        std::size_t count = 0;
-        std::uint32_t firstId = 0;
-    };
     bool anyKind_ = false;  // an empty hash takes keys of any kind
     std::array<bool, 3> kinds_{};
-    std::unordered_set<HashKey> kept_;
-    std::unordered_map<HashKey, Waiting> waiting_;
+    std::vector<HashKey> kept_;
+    std::vector<std::pair<HashKey, std::uint32_t>> waiting_;  // a key, the add's id, in add order
 };
 
 // Where the value at `node` stands, as the tree names it ("Game_Party/@items/3").
