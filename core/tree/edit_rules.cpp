@@ -88,10 +88,13 @@ class HashKeys {
                 waiting_.emplace_back(std::move(*key), add.id);
             }
         }
-        // sorted once, looked up by halves: no node of its own for each key
-        std::sort(kept_.begin(), kept_.end());
-        std::stable_sort(waiting_.begin(), waiting_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // sorted once (keys added in order are so already), looked up by halves: no node of its
+        // own for each key
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(kept_.begin(), kept_.end())) std::sort(kept_.begin(), kept_.end());
+        if (!std::is_sorted(waiting_.begin(), waiting_.end(), byKey)) {
+            std::stable_sort(waiting_.begin(), waiting_.end(), byKey);
+        }
     }
 
     bool Holds(KeyKind kind) const { return anyKind_ || kinds_[static_cast<std::size_t>(kind)]; }
