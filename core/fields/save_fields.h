@@ -17,7 +17,6 @@
 #include "fields/attribute_row.h"
 #include "fields/member_array.h"
 #include "fields/story_restrictions.h"
-#include "fields/structure/attribute_record.h"
 #include "fields/weapon_entries.h"
 #include "marshal/byte_splice.h"
 #include "marshal/marshal_index.h"
