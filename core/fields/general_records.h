@@ -4,7 +4,9 @@
 // ReadAttributes and AttributeSplices (fields/structure/attribute_record.h for the structure's
 // records, fields/markers/record_values.h for the byte search's), found by the record type.
 
+#include <cstddef>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +17,14 @@
 namespace tessaric {
 
 class TextCodec;
+
+// Records per name: each way looks at as many occurrences of a name.
+inline constexpr int kMaxRecordsPerName = 3;
+
+// Positions are ints: an image this large has no records.
+inline bool TooLargeForRecords(ByteView image) {
+    return image.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
 
 // The roster's names as the records are searched for: each one's UTF-8 bytes back from GBK,
 // without the zero the codec ends them with.

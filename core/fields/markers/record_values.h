@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "fields/attribute_row.h"
 #include "fields/markers/record_search.h"
-#include "fields/structure/attribute_record.h"
 #include "marshal/byte_splice.h"
 #include "marshal/save_image.h"
 
