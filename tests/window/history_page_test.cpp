@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "document/save_history.h"
 #include "save/save_backups.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -143,10 +144,19 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
 // Past the memory the history may take, the oldest versions before a save stay listed with their
 // sizes and a note that says why they can no longer be shown or restored; the newer ones can.
 TEST(HistoryPage, VersionsPastTheMemoryBudgetAreListedWithANote) {
+    // each version is held as the stretch where it differs from the next: room for the two
+    // newest, not three
+    std::vector<Bytes> saves;
+    for (int gold : {10, 500, 600, 700}) {
+        saves.push_back(test::ReadBytes(test::BuildSaveFile(SaveWithGold(gold), "Gold.sav")));
+    }
+    const auto held = [&saves](std::size_t write) {
+        return SaveHistory::WayBack(saves[write - 1], saves[write]).bytes.size();
+    };
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
     const auto size = static_cast<std::size_t>(QFileInfo(path).size());
-    // room for two images of about the save's size, not three
-    test::WindowHarness harness(WriteSteps{}, 2 * (size + 4));
+    ASSERT_GT(held(1), 0u);
+    test::WindowHarness harness(WriteSteps{}, held(2) + held(3));
     harness.Open(path);
     test::ShowPage(harness, test::kOtherTab);
     for (const char* gold : {"500", "600", "700"}) {
