@@ -12,7 +12,17 @@ std::size_t HeldBy(const Splice& wayBack) { return wayBack.bytes.size(); }
 
 std::shared_ptr<const Bytes> SaveHistory::Version::Build() const {
     if (!newest) return nullptr;
-    auto bytes = std::make_shared<Bytes>(*newest);
+    // room for the largest of the versions on the way, so that no stretch put back moves the
+    // whole save into a larger buffer
+    std::size_t size = newest->size();
+    std::size_t largest = size;
+    for (const std::shared_ptr<const Splice>& stretch : wayBack) {
+        size = size - (stretch->end - stretch->begin) + stretch->bytes.size();
+        largest = std::max(largest, size);
+    }
+    auto bytes = std::make_shared<Bytes>();
+    bytes->reserve(largest);
+    bytes->assign(newest->begin(), newest->end());
     for (const std::shared_ptr<const Splice>& stretch : wayBack) ApplySplices(*bytes, {*stretch});
     return bytes;
 }

@@ -184,6 +184,34 @@ TEST(HistoryPage, VersionsPastTheMemoryBudgetAreListedWithANote) {
     EXPECT_EQ(Rows(history), QStringList{"金钱|500|700|Game_Party › @gold"});
 }
 
+// Each version before a save is built back from the file's newest bytes through the newer
+// versions' stretches, values of other lengths among them: each shows its own values, and the
+// oldest is restored byte for byte.
+TEST(HistoryPage, EveryEarlierVersionIsBuiltBackThroughTheNewerOnes) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes original = test::ReadBytes(path);
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    for (const char* gold : {"500", "99999", "7"}) {
+        test::TypeInto(harness.controls().moneyBox, gold);
+        harness.Click("按钮11");
+    }
+    test::ExpectFileReadsAs(path, SaveWithGold(7));
+
+    HistoryControls history = ShowHistory(harness);
+    const std::pair<const char*, const char*> versions[] = {
+        {"第 3 次保存前", "99999"}, {"第 2 次保存前", "500"}, {"第 1 次保存前", "10"}};
+    for (const auto& [version, gold] : versions) {
+        SCOPED_TRACE(version);
+        Choose(history, version);
+        EXPECT_EQ(Rows(history), QStringList{QString("金钱|%1|7|Game_Party › @gold").arg(gold)});
+    }
+    harness.ui().restoreAnswers = {true};
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    EXPECT_EQ(test::ReadBytes(path), original);
+}
+
 // The edits not yet saved are listed in order; a click on one takes the document back to just
 // after it (the page stays), a click on the first line to the save as opened, and a later line
 // forward again; the save then writes the document as chosen.
