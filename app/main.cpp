@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "file/save_file.h"
 #include "main_window.h"
-#include "save/save_file.h"
 #include "start_up.h"
 #include "user_interface.h"
 

@@ -18,14 +18,14 @@
 #endif
 
 #include "diff/save_diff.h"
-#include "document/json_export.h"
+#include "file/save_file.h"
 #include "file_texts.h"
 #include "gamedata/game_data.h"
 #include "main_window.h"
+#include "marshal/marshal_index.h"
 #include "outcome_texts.h"
-#include "save/marshal_index.h"
-#include "save/save_file.h"
 #include "save_loader.h"
+#include "tree/json_export.h"
 
 namespace tessaric {
 namespace {

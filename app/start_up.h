@@ -36,7 +36,7 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
 // end the program. Returns the absolute path of the save named, or an empty string when none is.
 QString SaveToOpen(const QStringList& arguments);
 
-// `--export-json SAVE`: the whole save as JSON (document/json_export.h) on standard output;
+// `--export-json SAVE`: the whole save as JSON (tree/json_export.h) on standard output;
 // `withNames` (--names): ids labelled with the names of the save's game. Returns the exit code:
 // 0, or 1 with the reason on standard error.
 int ExportJson(const QString& save, bool withNames = false);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric::bench {
 

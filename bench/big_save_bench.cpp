@@ -29,8 +29,8 @@
 #include <cstdio>
 
 #include "bench_files.h"
+#include "file/save_file.h"
 #include "main_window.h"
-#include "save/save_file.h"
 #include "user_interface.h"
 
 namespace tessaric {

@@ -17,7 +17,7 @@
 
 #include "bench_files.h"
 #include "diff/save_diff.h"
-#include "save/save_file.h"
+#include "file/save_file.h"
 
 namespace tessaric {
 namespace {

@@ -22,10 +22,10 @@
 #include "document/save_document.h"
 #include "fields/markers/record_search.h"
 #include "fields/markers/section_anchors.h"
-#include "generals/record_locator.h"
-#include "load/roster.h"
-#include "save/marshal_index.h"
-#include "save/save_file.h"
+#include "fields/structure/record_locator.h"
+#include "file/save_file.h"
+#include "marshal/marshal_index.h"
+#include "tables/roster.h"
 #include "text/text_codec.h"
 
 // Heap accounting: every allocation through operator new, with its size kept in front of it.

@@ -14,7 +14,7 @@
 #include "bench_files.h"
 #include "document/item_stock.h"
 #include "document/save_commands.h"
-#include "load/roster.h"
+#include "tables/roster.h"
 #include "text/text_codec.h"
 
 namespace tessaric {

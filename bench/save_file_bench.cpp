@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "save/save_file.h"
+#include "file/save_file.h"
 
 namespace tessaric {
 namespace {

@@ -21,15 +21,15 @@
 #include <random>
 
 #include "bench_files.h"
-#include "document/json_export.h"
 #include "document/save_document.h"
 #include "document/structure_edits.h"
-#include "document/tree_search.h"
 #include "document_holder.h"
+#include "file/save_file.h"
 #include "outcome_texts.h"
-#include "save/save_file.h"
 #include "save_tree_model.h"
 #include "text/text_codec.h"
+#include "tree/json_export.h"
+#include "tree/tree_search.h"
 
 namespace tessaric {
 namespace {

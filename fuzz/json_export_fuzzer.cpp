@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/json_export.h"
-#include "document/save_tree.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
+#include "tree/json_export.h"
+#include "tree/save_tree.h"
 
 using namespace tessaric;
 

@@ -9,34 +9,22 @@
 #include <string_view>
 #include <vector>
 
-#include "generals/attribute_record.h"
-#include "generals/record_locator.h"
-#include "load/roster.h"
-#include "save/marshal_index.h"
+#include "fields/structure/attribute_record.h"
+#include "fields/structure/record_locator.h"
+#include "marshal/marshal_index.h"
+#include "support/index_oracle.h"
+#include "tables/roster.h"
 
 namespace {
 
 using tessaric::MarshalChild;
 using tessaric::MarshalIndex;
 using tessaric::MarshalNode;
+using tessaric::test::IsObjectType;
+using tessaric::test::OnlyCounts;
 
 void Require(bool condition) {
     if (!condition) std::abort();
-}
-
-bool IsObjectType(std::uint8_t type) {
-    return std::string_view("\"f/l[{}oSuUdMcm").find(static_cast<char>(type)) !=
-           std::string_view::npos;
-}
-
-// Whether the bytes from `from` to `to` are whole Marshal integers: the counts of variable lists
-// that stand between two children, or after the last.
-bool OnlyCounts(tessaric::ByteView bytes, std::size_t from, std::size_t to) {
-    while (from < to) {
-        const int c = static_cast<std::int8_t>(bytes[from]);
-        from += c == 0 || c >= 5 || c <= -5 ? 1 : 1 + static_cast<std::size_t>(c > 0 ? c : -c);
-    }
-    return from == to;
 }
 
 // Passing over the children that end before `offset` lands where reading them one by one does.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "save/marshal_structure.h"
+#include "marshal/marshal_structure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const tessaric::ByteView bytes(data, size);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "document/json_export.h"
-#include "document/save_tree.h"
 #include "document/structure_edits.h"
-#include "document/tree_paths.h"
-#include "document/tree_search.h"
-#include "document/value_names.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
+#include "tree/json_export.h"
+#include "tree/save_tree.h"
+#include "tree/tree_paths.h"
+#include "tree/tree_search.h"
+#include "tree/value_names.h"
 
 using namespace tessaric;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/structure_edits.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
 
 using namespace tessaric;
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "file/save_file.h"
 #include "main_window.h"
-#include "save/save_file.h"
 #include "save_loader.h"
 #include "tab_control.h"
 #include "user_interface.h"

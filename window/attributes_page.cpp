@@ -6,8 +6,9 @@
 #include "box_text.h"
 #include "document/save_commands.h"
 #include "document_holder.h"
+#include "fields/number_text.h"
 #include "layout.h"
-#include "save/byte_text.h"
+#include "number_text.h"
 #include "spin_edit.h"
 #include "user_interface.h"
 

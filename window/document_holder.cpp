@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "busy_work.h"
-#include "save/byte_splice.h"
+#include "marshal/byte_splice.h"
 
 namespace tessaric {
 namespace {

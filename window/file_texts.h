@@ -1,12 +1,12 @@
 #pragma once
 // The texts the player reads about files that could not be read or written, made from the core's
-// typed problems (save/file_problem.h).
+// typed problems (file/file_problem.h).
 
 #include <QString>
 #include <system_error>
 #include <vector>
 
-#include "save/file_problem.h"
+#include "file/file_problem.h"
 
 namespace tessaric {
 

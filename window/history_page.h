@@ -20,8 +20,8 @@
 
 #include "diff/save_diff.h"
 #include "document/save_history.h"
+#include "marshal/save_image.h"
 #include "page.h"
-#include "save/save_image.h"
 
 class QLabel;
 class QPushButton;

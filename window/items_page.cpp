@@ -20,8 +20,8 @@
 #include "game_names_reader.h"
 #include "outcome_texts.h"
 #include "tab_control.h"
+#include "tables/weapon_table.h"
 #include "user_interface.h"
-#include "weapons/weapon_table.h"
 
 namespace tessaric {
 namespace {

@@ -10,8 +10,8 @@
 #include "document_holder.h"
 #include "game_names_reader.h"
 #include "layout.h"
-#include "load/roster.h"
 #include "outcome_texts.h"
+#include "tables/roster.h"
 #include "user_interface.h"
 
 namespace tessaric {

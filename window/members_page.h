@@ -10,8 +10,8 @@
 
 #include "document/save_commands.h"
 #include "gamedata/game_names.h"
-#include "load/roster.h"
 #include "page.h"
+#include "tables/roster.h"
 
 class QCheckBox;
 class QLineEdit;

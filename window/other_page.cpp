@@ -5,11 +5,12 @@
 #include "box_text.h"
 #include "document/save_commands.h"
 #include "document_holder.h"
+#include "fields/number_text.h"
 #include "fields/save_fields.h"
 #include "fonts.h"
 #include "layout.h"
+#include "number_text.h"
 #include "outcome_texts.h"
-#include "save/byte_text.h"
 #include "spin_edit.h"
 #include "user_interface.h"
 

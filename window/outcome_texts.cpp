@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "document/save_commands.h"
-#include "save/marshal_fixnum.h"
+#include "marshal/marshal_fixnum.h"
 
 namespace tessaric {
 namespace {

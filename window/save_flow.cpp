@@ -7,10 +7,10 @@
 
 #include "busy_work.h"
 #include "document_holder.h"
+#include "file/file_system.h"
+#include "file/save_file.h"
 #include "file_texts.h"
-#include "save/file_system.h"
-#include "save/marshal_structure.h"
-#include "save/save_file.h"
+#include "marshal/marshal_structure.h"
 #include "status_line.h"
 #include "user_interface.h"
 

@@ -15,8 +15,8 @@
 
 #include "document/save_document.h"
 #include "document/save_history.h"
-#include "save/file_system.h"
-#include "save/save_image.h"
+#include "file/file_system.h"
+#include "marshal/save_image.h"
 
 class QWidget;
 

@@ -1,15 +1,12 @@
 #include "save_tree_model.h"
 
-#include <QFont>
-#include <algorithm>
-
-#include "document/json_export.h"
-#include "document/tree_paths.h"
-#include "document/tree_search.h"
-#include "document/value_names.h"
 #include "document_holder.h"
 #include "outcome_texts.h"
-#include "save/marshal_fixnum.h"
+#include "tree/add_rules.h"
+#include "tree/json_export.h"
+#include "tree/tree_paths.h"
+#include "tree/tree_search.h"
+#include "tree/value_names.h"
 
 namespace tessaric {
 namespace {
@@ -88,38 +85,7 @@ std::string RubyWords(const QString& typed) {
     return typed.toStdString();
 }
 
-// How many elements (or entries) an array or hash holds in the loaded bytes.
-std::int64_t LoadedCount(const MarshalIndex& index, MarshalNode collection) {
-    const std::optional<StoredInteger> count =
-        MarshalIntegerAt(index.Bytes(), static_cast<int>(index.TypeOffset(collection)) + 2);
-    return count ? count->value : 0;
-}
-
 }  // namespace
-
-struct SaveTreeModel::Item {
-    TreeEntry entry;
-    Item* parent = nullptr;
-    int row = 0;
-    std::size_t dump = 0;  // of a top row: its dump
-    std::string topName;   // a dump's name; empty below the top
-    std::vector<std::unique_ptr<Item>> children;
-    // Reading the children: the reader and the child it read ahead. A search's ancestor is
-    // read already: it holds only the rows that lead to hits.
-    bool started = false;
-    std::optional<MarshalIndex::ChildReader> reader;
-    std::optional<MarshalChild> next;
-    std::uint32_t nextPosition = 0;
-
-    Item* AddChild(const TreeEntry& childEntry) {
-        auto child = std::make_unique<Item>();
-        child->entry = childEntry;
-        child->parent = this;
-        child->row = static_cast<int>(children.size());
-        children.push_back(std::move(child));
-        return children.back().get();
-    }
-};
 
 SaveTreeModel::SaveTreeModel(DocumentHolder& holder, QObject* parent)
     : QAbstractItemModel(parent), holder_(holder), document_(holder.document()) {}
@@ -133,11 +99,12 @@ const MarshalIndex* SaveTreeModel::Index() const {
 void SaveTreeModel::ShowAll() {
     beginResetModel();
     ++shown_;
-    tops_.clear();
     linkTexts_.clear();
     searching_ = false;
     if (const MarshalIndex* index = Index()) {
-        for (std::size_t dump = 0; dump < index->Dumps().size(); ++dump) AddTop(dump);
+        rows_.ShowAll(*index);
+    } else {
+        rows_.Clear();
     }
     endResetModel();
 }
@@ -149,15 +116,6 @@ void SaveTreeModel::SetGameNames(std::shared_ptr<const GameNames> names) {
     emit layoutChanged();
 }
 
-void SaveTreeModel::AddTop(std::size_t dump) {
-    auto top = std::make_unique<Item>();
-    top->entry.value = Index()->Dumps()[dump].Root();
-    top->dump = dump;
-    top->row = static_cast<int>(tops_.size());
-    top->topName = DumpName(*Index(), Index()->Dumps()[dump]);
-    tops_.push_back(std::move(top));
-}
-
 QModelIndexList SaveTreeModel::ShowHits(const std::vector<TreeHit>& hits) {
     if (Index() == nullptr) {
         ShowAll();
@@ -165,36 +123,20 @@ QModelIndexList SaveTreeModel::ShowHits(const std::vector<TreeHit>& hits) {
     }
     beginResetModel();
     ++shown_;
-    tops_.clear();
     linkTexts_.clear();
     searching_ = true;
-    std::vector<Item*> ancestors;
-    for (const TreeHit& hit : hits) {
-        // hits come in the order of the bytes, so a hit's ancestors are the last rows added
-        if (tops_.empty() || tops_.back()->dump != hit.dump) AddTop(hit.dump);
-        Item* item = tops_.back().get();
-        for (const TreeEntry& entry : hit.path) {
-            if (!item->started) {
-                item->started = true;  // it shows only the rows that lead to hits
-                ancestors.push_back(item);
-            }
-            if (item->children.empty() || item->children.back()->entry.value != entry.value) {
-                item->AddChild(entry);
-            }
-            item = item->children.back().get();
-        }
-    }
+    const std::vector<Row*> ancestors = rows_.ShowHits(*Index(), hits);
     endResetModel();
     QModelIndexList expanded;
-    for (Item* item : ancestors) expanded.push_back(IndexOfItem(item));
+    for (const Row* row : ancestors) expanded.push_back(IndexOfItem(row));
     return expanded;
 }
 
 std::optional<MarshalNode> SaveTreeModel::LinkTarget(const QModelIndex& index) const {
     const MarshalIndex* marshal = Index();
-    const Item* item = ItemOf(index);
-    if (marshal == nullptr || item == nullptr) return std::nullopt;
-    return marshal->LinkTarget(item->entry.value);
+    const Row* row = RowOfIndex(index);
+    if (marshal == nullptr || row == nullptr) return std::nullopt;
+    return marshal->LinkTarget(row->entry.value);
 }
 
 QModelIndex SaveTreeModel::IndexOf(MarshalNode node) {
@@ -205,29 +147,15 @@ QModelIndex SaveTreeModel::IndexOf(MarshalNode node) {
 }
 
 QModelIndex SaveTreeModel::IndexOfRow(const TreeHit& row) {
-    if (Index() == nullptr || searching_ || row.dump >= tops_.size()) return {};
-    Item* item = tops_[row.dump].get();
-    for (const TreeEntry& entry : row.path) {
-        StartReading(*item);
-        if (item->nextPosition <= entry.position) {
-            ReadChildren(*item, entry.position + 1 - item->nextPosition);
-        }
-        if (entry.position >= item->children.size()) return {};
-        Item* child = item->children[entry.position].get();
-        if (child->entry.value != entry.value) return {};
-        item = child;
-    }
-    return IndexOfItem(item);
+    if (Index() == nullptr) return {};
+    const Row* found = rows_.RowAt(row);
+    return found != nullptr ? IndexOfItem(found) : QModelIndex();
 }
 
 std::optional<TreeHit> SaveTreeModel::RowOf(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    if (Index() == nullptr || item == nullptr) return std::nullopt;
-    TreeHit row;
-    for (; item->parent != nullptr; item = item->parent) row.path.push_back(item->entry);
-    std::reverse(row.path.begin(), row.path.end());
-    row.dump = item->dump;
-    return row;
+    const Row* row = RowOfIndex(index);
+    if (Index() == nullptr || row == nullptr) return std::nullopt;
+    return TreeRows::PathOf(*row);
 }
 
 QString SaveTreeModel::PathOf(const QModelIndex& index) const {
@@ -236,9 +164,9 @@ QString SaveTreeModel::PathOf(const QModelIndex& index) const {
 }
 
 QString SaveTreeModel::WholeValueText(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    if (Index() == nullptr || item == nullptr) return {};
-    const MarshalNode node = item->entry.value;
+    const Row* row = RowOfIndex(index);
+    if (Index() == nullptr || row == nullptr) return {};
+    const MarshalNode node = row->entry.value;
     if (KindOf(*Index(), node) == ValueKind::kString) {
         return Text(EscapedText(Index()->Payload(node)));
     }
@@ -246,90 +174,65 @@ QString SaveTreeModel::WholeValueText(const QModelIndex& index) const {
 }
 
 bool SaveTreeModel::ExportJson(const QModelIndex& index, const JsonSink& sink) const {
-    const Item* item = ItemOf(index);
-    return Index() != nullptr && item != nullptr &&
-           WriteValueJson(*Index(), item->entry.value, sink);
+    const Row* row = RowOfIndex(index);
+    return Index() != nullptr && row != nullptr && WriteValueJson(*Index(), row->entry.value, sink);
 }
 
-SaveTreeModel::Item* SaveTreeModel::ItemOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<Item*>(index.internalPointer()) : nullptr;
+SaveTreeModel::Row* SaveTreeModel::RowOfIndex(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Row*>(index.internalPointer()) : nullptr;
 }
 
-QModelIndex SaveTreeModel::IndexOfItem(Item* item) const { return createIndex(item->row, 0, item); }
-
-void SaveTreeModel::StartReading(Item& item) const {
-    if (item.started) return;
-    item.started = true;
-    item.reader = Index()->Children(item.entry.value);
-    item.next = item.reader->Next();
+QModelIndex SaveTreeModel::IndexOfItem(const Row* row) const {
+    return createIndex(row->place, 0, row);
 }
 
-void SaveTreeModel::ReadChildren(Item& item, std::size_t count) {
-    std::vector<TreeEntry> read;
-    while (item.next && read.size() < count) {
-        read.push_back({item.next->key, item.next->value, item.nextPosition++});
-        item.next = item.reader->Next();
-    }
-    if (!read.empty()) {
-        const int first = static_cast<int>(item.children.size());
-        beginInsertRows(IndexOfItem(&item), first, first + static_cast<int>(read.size()) - 1);
-        for (const TreeEntry& entry : read) item.AddChild(entry);
-        endInsertRows();
-    }
+void SaveTreeModel::AddingChildren(const Row& parent, int first, int last) {
+    beginInsertRows(IndexOfItem(&parent), first, last);
 }
+
+void SaveTreeModel::AddedChildren() { endInsertRows(); }
 
 QModelIndex SaveTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= kColumnCount) return {};
-    if (!parent.isValid()) {
-        if (static_cast<std::size_t>(row) >= tops_.size()) return {};
-        return createIndex(row, column, tops_[static_cast<std::size_t>(row)].get());
-    }
-    const Item* item = ItemOf(parent);
-    if (static_cast<std::size_t>(row) >= item->children.size()) return {};
-    return createIndex(row, column, item->children[static_cast<std::size_t>(row)].get());
+    const std::vector<std::unique_ptr<Row>>& rows =
+        parent.isValid() ? RowOfIndex(parent)->children : rows_.Tops();
+    if (static_cast<std::size_t>(row) >= rows.size()) return {};
+    return createIndex(row, column, rows[static_cast<std::size_t>(row)].get());
 }
 
 QModelIndex SaveTreeModel::parent(const QModelIndex& child) const {
-    const Item* item = ItemOf(child);
-    if (item == nullptr || item->parent == nullptr) return {};
-    return IndexOfItem(item->parent);
+    const Row* row = RowOfIndex(child);
+    if (row == nullptr || row->parent == nullptr) return {};
+    return IndexOfItem(row->parent);
 }
 
 int SaveTreeModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return static_cast<int>(tops_.size());
+    if (!parent.isValid()) return static_cast<int>(rows_.Tops().size());
     if (parent.column() != 0) return 0;
-    return static_cast<int>(ItemOf(parent)->children.size());
+    return static_cast<int>(RowOfIndex(parent)->children.size());
 }
 
 int SaveTreeModel::columnCount(const QModelIndex&) const { return kColumnCount; }
 
 bool SaveTreeModel::hasChildren(const QModelIndex& parent) const {
-    if (!parent.isValid()) return !tops_.empty();
+    if (!parent.isValid()) return !rows_.Tops().empty();
     if (parent.column() != 0) return false;
-    Item* item = ItemOf(parent);
-    StartReading(*item);
-    return !item->children.empty() || item->next.has_value();
+    return rows_.HasChildren(*RowOfIndex(parent));
 }
 
 bool SaveTreeModel::canFetchMore(const QModelIndex& parent) const {
-    if (!parent.isValid()) return false;
-    Item* item = ItemOf(parent);
-    StartReading(*item);
-    return item->next.has_value();
+    return parent.isValid() && rows_.CanReadMore(*RowOfIndex(parent));
 }
 
 void SaveTreeModel::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid()) return;
-    Item* item = ItemOf(parent);
-    StartReading(*item);
-    ReadChildren(*item, kBatch);
+    if (parent.isValid()) rows_.ReadChildren(*RowOfIndex(parent), kBatch);
 }
 
 QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
     const MarshalIndex* marshal = Index();
-    const Item* item = ItemOf(index);
-    if (marshal == nullptr || item == nullptr) return {};
-    const MarshalNode node = item->entry.value;
+    const Row* row = RowOfIndex(index);
+    if (marshal == nullptr || row == nullptr) return {};
+    const MarshalNode node = row->entry.value;
     if (role == Qt::ToolTipRole) {
         if (index.column() != kValue || KindOf(*marshal, node) != ValueKind::kString ||
             marshal->Payload(node).size() <= kLongestEditedString) {
@@ -339,26 +242,20 @@ QVariant SaveTreeModel::data(const QModelIndex& index, int role) const {
             .arg(kLongestEditedString >> 20);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    // the instance variable the parent is held under tells what its elements and keys are
-    const bool top = item->parent == nullptr;
-    NamePlace place;
-    if (!top && item->parent->parent != nullptr) {
-        place = PlaceOf(*marshal, item->parent->entry, item->parent->parent->entry.value);
-    }
+    const NamePlace place = TreeRows::PlaceOf(*marshal, *row);
     switch (index.column()) {
         case kName:
-            if (top) return Text(item->topName);
-            return WithName(Text(EntryName(*marshal, item->entry)),
-                            KeyGameName(*marshal, item->entry, place, names_.get()));
+            if (row->parent == nullptr) return Text(rows_.TopName(*row));
+            return WithName(Text(EntryName(*marshal, row->entry)),
+                            KeyGameName(*marshal, row->entry, place, names_.get()));
         case kValue:
             if (role == Qt::EditRole) return EditableText(node);
             return WithName(ValueColumnText(node),
-                            ValueGameName(*marshal, item->entry, place, names_.get()));
+                            ValueGameName(*marshal, row->entry, place, names_.get()));
         default:
             return KindText(KindOf(*marshal, node));
     }
 }
-
 QString SaveTreeModel::ValueColumnText(MarshalNode node) const {
     const MarshalIndex& marshal = *Index();
     if (KindOf(marshal, node) != ValueKind::kLink) return ShownValue(marshal, node);
@@ -395,10 +292,10 @@ QVariant SaveTreeModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 Qt::ItemFlags SaveTreeModel::flags(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    if (item == nullptr) return Qt::NoItemFlags;
+    const Row* row = RowOfIndex(index);
+    if (row == nullptr) return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == kValue && IsEditable(*Index(), item->entry.value)) {
+    if (index.column() == kValue && IsEditable(*Index(), row->entry.value)) {
         flags |= Qt::ItemIsEditable;
     }
     return flags;
@@ -409,7 +306,7 @@ bool SaveTreeModel::setData(const QModelIndex& index, const QVariant& value, int
     // an editor left without a change changes nothing
     const QString typed = value.toString();
     if (typed == data(index, Qt::EditRole).toString()) return true;
-    ParsedEdit parsed = ParseEdit(*Index(), ItemOf(index)->entry.value, RubyWords(typed));
+    ParsedEdit parsed = ParseEdit(*Index(), RowOfIndex(index)->entry.value, RubyWords(typed));
     if (!parsed.edit) {
         emit EditRefused(StructureRefusalText(parsed.refusal));
         return false;
@@ -434,87 +331,55 @@ void SaveTreeModel::Apply(const QString& text, const QString& path, const Struct
     if (made.Refused()) emit EditRefused(RefusalText(*made.refusal));
 }
 
-SaveTreeModel::Item* SaveTreeModel::ResizableParent(const Item& item) const {
-    Item* parent = item.parent;
-    if (parent == nullptr || !IsResizable(*Index(), parent->entry.value)) return nullptr;
-    // the elements, not a hash's default value or 'I' variables
-    return item.entry.position < LoadedCount(*Index(), parent->entry.value) ? parent : nullptr;
+SaveTreeModel::Row* SaveTreeModel::ResizableParent(const Row& row) const {
+    Row* parent = row.parent;
+    return parent != nullptr && IsElementOf(*Index(), parent->entry.value, row.entry.position)
+               ? parent
+               : nullptr;
 }
 
 bool SaveTreeModel::CanAdd(const QModelIndex& index, Placement placement) const {
-    const Item* item = ItemOf(index);
-    if (item == nullptr || Index() == nullptr) return false;
-    if (placement == Placement::kBeside) return ResizableParent(*item) != nullptr;
-    return IsResizable(*Index(), item->entry.value);
+    const Row* row = RowOfIndex(index);
+    if (row == nullptr || Index() == nullptr) return false;
+    if (placement == Placement::kBeside) return ResizableParent(*row) != nullptr;
+    return IsResizable(*Index(), row->entry.value);
 }
 
 bool SaveTreeModel::CanRemove(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    return item != nullptr && ResizableParent(*item) != nullptr;
+    const Row* row = RowOfIndex(index);
+    return row != nullptr && ResizableParent(*row) != nullptr;
 }
 
 StructureValue SaveTreeModel::LikeValue(const QModelIndex& at) const {
-    const Item* item = ItemOf(at);
-    if (item == nullptr) return std::int32_t{0};
-    MarshalNode like = item->entry.value;
+    const Row* row = RowOfIndex(at);
+    if (row == nullptr) return std::int32_t{0};
+    MarshalNode like = row->entry.value;
     if (!CanAdd(at, Placement::kBeside)) {
         // a collection's row: like its first element
         if (const std::optional<MarshalChild> first = Index()->Children(like).Next()) {
             like = first->value;
         }
     }
-    switch (Index()->Type(like)) {
-        case '"':
-            return std::string();
-        case 'T':
-        case 'F':
-            return false;
-        case '0':
-            return Nil{};
-        default:
-            return std::int32_t{0};
-    }
+    return ValueLike(*Index(), like);
 }
 
 bool SaveTreeModel::IsHash(const QModelIndex& index) const {
-    const Item* item = ItemOf(index);
-    return Index() != nullptr && item != nullptr &&
-           KindOf(*Index(), item->entry.value) == ValueKind::kHash;
+    const Row* row = RowOfIndex(index);
+    return Index() != nullptr && row != nullptr &&
+           KindOf(*Index(), row->entry.value) == ValueKind::kHash;
 }
 
 QModelIndex SaveTreeModel::AddValue(const QModelIndex& at, Placement placement,
                                     const StructureValue& value) {
-    Item* item = ItemOf(at);
-    if (item == nullptr || !CanAdd(at, placement)) return {};
+    const Row* row = RowOfIndex(at);
+    if (row == nullptr || !CanAdd(at, placement)) return {};
     const MarshalIndex& marshal = *Index();
-    Item* collection = placement == Placement::kBeside ? ResizableParent(*item) : item;
-    const bool inFront =
-        placement == Placement::kBeside && marshal.Type(collection->entry.value) == '[';
-    const bool hash = marshal.Type(collection->entry.value) != '[';
-
-    ElementAdd add{1, collection->entry.value, std::nullopt, std::nullopt, value};
-    if (inFront) add.before = item->entry.value;
-    if (hash) {
-        // a free key of the type the hash's keys have
-        std::optional<MarshalNode> firstKey;
-        std::int32_t largest = 0;
-        MarshalIndex::ChildReader reader = marshal.Children(collection->entry.value);
-        for (std::int64_t left = LoadedCount(marshal, collection->entry.value); left > 0; --left) {
-            const std::optional<MarshalChild> child = reader.Next();
-            if (!child || !child->key) break;
-            if (!firstKey) firstKey = child->key;
-            if (marshal.Type(*child->key) == 'i') {
-                largest = std::max<std::int32_t>(
-                    largest, static_cast<std::int32_t>(marshal.IntegerValue(*child->key)));
-            }
-        }
-        const bool textKeys = firstKey && marshal.Type(*firstKey) == '"';
-        for (std::int32_t n = 1;; ++n) {
-            add.key = textKeys ? StructureValue("新键" + (n == 1 ? "" : std::to_string(n)))
-                               : StructureValue(std::int32_t{largest + n});
-            if (n == 1000 || !AddRefusal(marshal, {}, add).Refused()) break;
-        }
-    }
+    const Row* collection = placement == Placement::kBeside ? ResizableParent(*row) : row;
+    const bool inFront = placement == Placement::kBeside &&
+                         KindOf(marshal, collection->entry.value) == ValueKind::kArray;
+    // a new hash key of strings is a text the player reads: the window's word
+    ElementAdd add = AddTo(marshal, collection->entry.value,
+                           inFront ? std::optional(row->entry.value) : std::nullopt, value, "新键");
     if (const StructureRefusal refusal = AddRefusal(marshal, {}, add); refusal.Refused()) {
         emit EditRefused(StructureRefusalText(refusal));
         return {};
@@ -522,28 +387,28 @@ QModelIndex SaveTreeModel::AddValue(const QModelIndex& at, Placement placement,
     // where the new element stands once made: in front of the row, or after every element
     const QString collectionPath = PathOf(IndexOfItem(collection));
     const std::int64_t position =
-        inFront ? item->entry.position : LoadedCount(marshal, collection->entry.value);
+        inFront ? row->entry.position : LoadedCount(marshal, collection->entry.value);
     const std::uint32_t shown = shown_;
     Apply(QStringLiteral("添加到 ") + collectionPath, collectionPath,
           StructureEdits{{}, {std::move(add)}, {}});
     // the whole tree is shown anew (a search's hits once it has run again)
     if (shown_ == shown || searching_) return {};
-    const std::optional<TreeHit> row = FindPath(*Index(), collectionPath.toStdString());
-    const QModelIndex parent = row ? IndexOfRow(*row) : QModelIndex();
-    Item* made = ItemOf(parent);
+    const std::optional<TreeHit> path = FindPath(*Index(), collectionPath.toStdString());
+    Row* made = path ? rows_.RowAt(*path) : nullptr;
     if (made == nullptr) return {};
-    StartReading(*made);
-    if (made->nextPosition <= position) {
-        ReadChildren(*made, static_cast<std::size_t>(position) + 1 - made->nextPosition);
+    // the new element's row is read, and those before it
+    if (made->children.size() <= static_cast<std::size_t>(position)) {
+        rows_.ReadChildren(*made, static_cast<std::size_t>(position) + 1 - made->children.size());
     }
+    const QModelIndex parent = IndexOfItem(made);
     return index(static_cast<int>(position), kValue, parent);
 }
 
 bool SaveTreeModel::Remove(const QModelIndex& index) {
-    Item* item = ItemOf(index);
-    if (item == nullptr || !CanRemove(index)) return false;
-    const ElementRemove remove{item->parent->entry.value,
-                               item->entry.key ? *item->entry.key : item->entry.value};
+    const Row* row = RowOfIndex(index);
+    if (row == nullptr || !CanRemove(index)) return false;
+    const ElementRemove remove{row->parent->entry.value,
+                               row->entry.key ? *row->entry.key : row->entry.value};
     if (const StructureRefusal refusal = RemovalRefusal(*Index(), remove); refusal.Refused()) {
         emit EditRefused(StructureRefusalText(refusal));
         return false;

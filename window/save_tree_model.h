@@ -1,10 +1,9 @@
 #pragma once
-// The open save as a tree model over its structure index: one top row per dump, a row's children
-// read from the index only when the view asks for them, a batch at a time, so a large save opens
-// at once. Columns: 名称, 值, 类型, the game's names beside ids. A search shows its hits with
-// their ancestors. Integers, floats, strings and booleans are edited in place, elements and
-// entries added to arrays and hashes and removed from them: each is an edit of the document at
-// once, after which the tree is shown anew.
+// The open save's tree (tree_rows.h) as a Qt item model: the rows' texts in columns 名称, 值,
+// 类型, the game's names beside ids. A search shows its hits with their ancestors. Integers,
+// floats, strings and booleans are edited in place, elements and entries added to arrays and
+// hashes and removed from them (add_rules.h): each is an edit of the document at once, after
+// which the tree is shown anew.
 
 #include <QAbstractItemModel>
 #include <memory>
@@ -13,16 +12,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/json_export.h"
 #include "document/save_document.h"
-#include "document/save_tree.h"
 #include "gamedata/game_names.h"
+#include "tree/json_export.h"
+#include "tree/save_tree.h"
+#include "tree/tree_rows.h"
 
 namespace tessaric {
 
 class DocumentHolder;
 
-class SaveTreeModel : public QAbstractItemModel {
+class SaveTreeModel : public QAbstractItemModel, private TreeRows::Listener {
     Q_OBJECT
   public:
     enum Column { kName, kValue, kType, kColumnCount };
@@ -89,15 +89,13 @@ class SaveTreeModel : public QAbstractItemModel {
     void EditRefused(const QString& reason);
 
   private:
-    struct Item;
+    using Row = TreeRows::Row;
 
     const MarshalIndex* Index() const;
-    void AddTop(std::size_t dump);
-    Item* ItemOf(const QModelIndex& index) const;
-    QModelIndex IndexOfItem(Item* item) const;
-    // Prepares reading the item's children; the first is read ahead to tell whether any follow.
-    void StartReading(Item& item) const;
-    void ReadChildren(Item& item, std::size_t count);
+    Row* RowOfIndex(const QModelIndex& index) const;
+    QModelIndex IndexOfItem(const Row* row) const;
+    void AddingChildren(const Row& parent, int first, int last) override;
+    void AddedChildren() override;
     // The whole text an editor of the value starts with: a string's every character; the value
     // column's text otherwise.
     QString EditableText(MarshalNode node) const;
@@ -105,14 +103,14 @@ class SaveTreeModel : public QAbstractItemModel {
     // per target while the rows stand).
     QString ValueColumnText(MarshalNode node) const;
     // The collection an element row belongs to, when its elements can be added and removed.
-    Item* ResizableParent(const Item& item) const;
+    Row* ResizableParent(const Row& row) const;
     // The edits written into the document as one edit made at `path`; a refusal is told.
     void Apply(const QString& text, const QString& path, const StructureEdits& edits);
 
     DocumentHolder& holder_;
     // the holder's document, which stays in place from load to load
     const SaveDocument& document_;
-    std::vector<std::unique_ptr<Item>> tops_;
+    TreeRows rows_{this};
     // Counts the times the rows were made anew: rows of an earlier count name old values.
     std::uint32_t shown_ = 0;
     bool searching_ = false;

@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "save/byte_text.h"
+#include "fields/number_text.h"
 
 namespace tessaric {
 namespace {

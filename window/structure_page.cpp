@@ -15,14 +15,14 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "document/tree_paths.h"
-#include "document/tree_search.h"
 #include "document_holder.h"
 #include "game_names_reader.h"
 #include "layout.h"
 #include "outcome_texts.h"
 #include "save_flow.h"
 #include "save_tree_model.h"
+#include "tree/tree_paths.h"
+#include "tree/tree_search.h"
 #include "tree_value_delegate.h"
 #include "user_interface.h"
 

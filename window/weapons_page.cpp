@@ -9,8 +9,8 @@
 #include "game_names_reader.h"
 #include "layout.h"
 #include "outcome_texts.h"
+#include "tables/weapon_pool.h"
 #include "user_interface.h"
-#include "weapons/weapon_pool.h"
 
 namespace tessaric {
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "document/save_tree.h"
-#include "document/tree_paths.h"
-#include "document/value_names.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
+#include "tree/tree_paths.h"
+#include "tree/value_names.h"
 
 namespace tessaric {
 

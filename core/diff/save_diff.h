@@ -15,8 +15,8 @@
 #include <string>
 
 #include "gamedata/game_names.h"
-#include "save/marshal_index.h"
-#include "save/marshal_structure.h"
+#include "marshal/marshal_index.h"
+#include "marshal/marshal_structure.h"
 
 namespace tessaric {
 

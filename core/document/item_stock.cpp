@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/save_tree.h"
-#include "load/party_fields.h"
-#include "save/marshal_format.h"
+#include "marshal/collection_body.h"
+#include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 namespace {

@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "document/choose_fields.h"
 #include "document/structure_edits.h"
-#include "fields/choose_fields.h"
 #include "fields/save_fields.h"
-#include "save/byte_splice.h"
-#include "save/marshal_index.h"
-#include "save/save_image.h"
+#include "marshal/byte_splice.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

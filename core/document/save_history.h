@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "save/byte_splice.h"
-#include "save/save_image.h"
+#include "marshal/byte_splice.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

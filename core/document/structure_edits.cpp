@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/save_tree.h"
-#include "save/marshal_fixnum.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/marshal_format.h"
+#include "tree/save_tree.h"
 
 namespace tessaric {
 namespace {

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "save/marshal_index.h"
-#include "save/save_image.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

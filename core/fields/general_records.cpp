@@ -1,6 +1,6 @@
 #include "fields/general_records.h"
 
-#include "load/roster.h"
+#include "tables/roster.h"
 #include "text/text_codec.h"
 
 namespace tessaric {

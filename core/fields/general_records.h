@@ -1,15 +1,15 @@
 #pragma once
 // The generals' list as both ways to the fields build it from the records they find, and the
 // write of its values back into those records. A way's record type comes with its own
-// ReadAttributes and PatchAttributes (generals/attribute_record.h for the structure's records,
-// fields/markers/record_values.h for the byte search's), found by the record type.
+// ReadAttributes and PatchAttributes (fields/structure/attribute_record.h for the structure's
+// records, fields/markers/record_values.h for the byte search's), found by the record type.
 
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fields/save_fields.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

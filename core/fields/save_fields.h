@@ -2,8 +2,8 @@
 // The one way to the fields of a save: the party object's (the party and the battle members
 // that follow it, the office, the money, the story arrays, the weapons and the item hashes) and
 // the generals' values, read and written through one interface. A save that passed the structure
-// check is served by its structure (structure_fields.h); one that failed it by the old marker
-// search (markers/), which only the chooser (choose_fields.h) reaches.
+// check is served by its structure (structure/structure_fields.h); one that failed it by the old
+// marker search (markers/), which only the document's chooser (document/choose_fields.h) reaches.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "edit/story_restrictions.h"
-#include "generals/attribute_record.h"
-#include "load/member_array.h"
-#include "save/marshal_index.h"
-#include "save/save_image.h"
-#include "weapons/weapon_entries.h"
+#include "fields/attribute_row.h"
+#include "fields/member_array.h"
+#include "fields/story_restrictions.h"
+#include "fields/weapon_entries.h"
+#include "marshal/marshal_index.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 
@@ -128,9 +128,9 @@ struct FieldSource {
     const MarshalIndex* index = nullptr;
 };
 
-// One way to a save's fields, made for one save's bytes (choose_fields.h). Each call is given
-// that save's source; a write goes into `image`, a copy of its bytes, and changes nothing when it
-// refuses. Reading keeps the generals' records, which the generals' write goes through.
+// One way to a save's fields, made for one save's bytes (document/choose_fields.h). Each call is
+// given that save's source; a write goes into `image`, a copy of its bytes, and changes nothing
+// when it refuses. Reading keeps the generals' records, which the generals' write goes through.
 class SaveFields {
   public:
     SaveFields() = default;

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "file/file_system.h"
 #include "gamedata/game_database.h"
-#include "save/file_system.h"
 
 namespace tessaric {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "document/save_tree.h"
-#include "save/marshal_index.h"
+#include "marshal/marshal_index.h"
+#include "text/utf8_text.h"
 
 namespace tessaric {
 namespace {

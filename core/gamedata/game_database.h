@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gamedata/game_names.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

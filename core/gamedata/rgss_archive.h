@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -12,15 +12,14 @@
 // No operation reports an error: a conversion that cannot run gives an empty result, and
 // invalid input sequences are replaced by ICU's default substitution.
 //
-// The virtual operations are declared in the order of the codec's operation table (slot 0 to
-// slot 27). Composite operations reach their parts through the instance, so an override of a
-// part is seen by every operation built on it.
+// Every operation is virtual. Composite operations reach their parts through the instance, so an
+// override of a part is seen by every operation built on it.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 
@@ -30,75 +29,76 @@ class TextCodec {
     TextCodec(const TextCodec&) = default;
     TextCodec& operator=(const TextCodec&) = default;
 
-    // Slot 0: runs once at shutdown, just before the instance is released; does nothing.
+    // Told once, as the window closes, before the instance is released: where a converter that
+    // holds resources of its own lets them go. This one holds none.
     virtual void Destroy();
-    // Slot 1: a new instance that behaves exactly as this one.
+    // A new instance that behaves exactly as this one.
     virtual std::unique_ptr<TextCodec> Clone() const;
 
-    // Slot 2: every byte as "%XX" (percent set) or "=XX" (percent clear), upper-case hex.
+    // Every byte as "%XX" (percent set) or "=XX" (percent clear), upper-case hex.
     virtual Bytes PercentEncodeBytes(ByteView bytes, bool percent) const;
-    // Slot 3: groups of three bytes; the first of each is skipped, the next two are read as hex
+    // Groups of three bytes; the first of each is skipped, the next two are read as hex
     // digits (either case; any other character counts as the digit 0). length/3 bytes result.
     virtual Bytes PercentDecodeBytes(ByteView bytes) const;
-    // Slot 4: bytes other than * , - . / 0-9 : @ A-Z _ a-z become "%XX".
+    // Bytes other than * , - . / 0-9 : @ A-Z _ a-z become "%XX".
     virtual std::string UrlEncode(std::string_view text) const;
-    // Slot 5: after an optional leading "http://", bytes other than ':' and '/' become "%" and
+    // After an optional leading "http://", bytes other than ':' and '/' become "%" and
     // their hex digits without leading zero ("%A" for 0x0A).
     virtual std::string UrlEncodeAddress(std::string_view text) const;
-    // Slot 6: "%" and two hex digits (either case) give one byte; a "%" not followed by two hex
+    // "%" and two hex digits (either case) give one byte; a "%" not followed by two hex
     // digits is copied as it stands; a decoded zero byte ends the text.
     virtual std::string UrlDecode(std::string_view text) const;
-    // Slot 7: standard base64 (RFC 4648 alphabet, "=" fill).
+    // Standard base64 (RFC 4648 alphabet, "=" fill).
     virtual Bytes Base64Encode(ByteView bytes) const;
-    // Slot 8: four characters give three bytes, characters outside the alphabet ("=" included)
+    // Four characters give three bytes, characters outside the alphabet ("=" included)
     // count as 0, a last partial group is ignored, a trailing "=" or "==" drops one or two bytes.
     virtual Bytes Base64Decode(ByteView bytes) const;
-    // Slot 9: the text read as the body of a single-quoted JavaScript string literal, its
+    // The text read as the body of a single-quoted JavaScript string literal, its
     // escapes replaced by the characters they denote, in GBK.
     virtual std::string ScriptCodeToText(std::string_view text) const;
-    // Slot 10: the text read as in slot 9, each UTF-16 code unit written as "\u" and its code in
+    // The text read as in slot 9, each UTF-16 code unit written as "\u" and its code in
     // upper-case hex without leading zeros but with at least two digits ("\u4E2D", "\u41").
     virtual std::string ScriptTextToCode(std::string_view text) const;
-    // Slot 11: "\uXX" and "\uXXXX" escapes (either case) to GBK; the first piece that is not
+    // "\uXX" and "\uXXXX" escapes (either case) to GBK; the first piece that is not
     // two or four hex digits ends the reading.
     virtual std::string EscapesToGbk(std::string_view text) const;
-    // Slot 12: each UTF-16 code unit as "\u", the high byte's two hex digits when it is not
+    // Each UTF-16 code unit as "\u", the high byte's two hex digits when it is not
     // zero, then the low byte's; the first code unit whose low byte is zero ends the output.
     virtual std::string AnsiToEscapes(std::string_view text) const;
 
-    // Slot 13: UTF-16LE of an ANSI (code page 936) text, no terminator; "" gives no bytes.
+    // UTF-16LE of an ANSI (code page 936) text, no terminator; "" gives no bytes.
     virtual Bytes AnsiToUtf16(std::string_view text) const;
-    // Slot 14: UTF-16LE of a GBK text followed by one zero code unit.
+    // UTF-16LE of a GBK text followed by one zero code unit.
     virtual Bytes GbkToUtf16(std::string_view text) const;
-    // Slot 15: GBK of the code units; a character without a GBK form, or a zero code unit,
+    // GBK of the code units; a character without a GBK form, or a zero code unit,
     // ends the text.
     virtual std::string Utf16ToGbk(ByteView utf16) const;
-    // Slot 16: UTF-16LE of all the UTF-8 bytes, no terminator added.
+    // UTF-16LE of all the UTF-8 bytes, no terminator added.
     virtual Bytes Utf8ToUtf16(ByteView utf8) const;
-    // Slot 17: UTF-8 of all the code units; a zero code unit gives a zero byte.
+    // UTF-8 of all the code units; a zero code unit gives a zero byte.
     virtual Bytes Utf16ToUtf8(ByteView utf16) const;
-    // Slot 18: Utf16ToUtf8(GbkToUtf16(text)): the UTF-8 bytes of the text and one zero byte.
+    // Utf16ToUtf8(GbkToUtf16(text)): the UTF-8 bytes of the text and one zero byte.
     virtual Bytes GbkToUtf8(std::string_view text) const;
-    // Slot 19: Utf16ToGbk(Utf8ToUtf16(utf8)).
+    // Utf16ToGbk(Utf8ToUtf16(utf8)).
     virtual std::string Utf8ToGbk(ByteView utf8) const;
 
-    // Slot 20: every UTF-16 code unit of the GBK text as "%uXXXX".
+    // Every UTF-16 code unit of the GBK text as "%uXXXX".
     virtual std::string GbkToPercentU(std::string_view text) const;
-    // Slot 21: every "%u" removed, the rest read as hex pairs (either case), two pairs a code
+    // Every "%u" removed, the rest read as hex pairs (either case), two pairs a code
     // unit, high byte first, to GBK; the first pair that is not two hex digits ends the reading.
     virtual std::string PercentUToGbk(std::string_view text) const;
-    // Slot 22: simplified Chinese characters replaced by their traditional forms where the form
+    // Simplified Chinese characters replaced by their traditional forms where the form
     // has a GBK encoding of the same length; the result has the input's length in bytes.
     virtual std::string SimplifiedToTraditional(std::string_view text) const;
-    // Slot 23: the same from traditional to simplified.
+    // The same from traditional to simplified.
     virtual std::string TraditionalToSimplified(std::string_view text) const;
-    // Slot 24: Big5 (code page 950) to GBK; a character without a GBK form ends the text.
+    // Big5 (code page 950) to GBK; a character without a GBK form ends the text.
     virtual std::string Big5ToGbk(std::string_view big5) const;
-    // Slot 25: Big5ToGbk, then TraditionalToSimplified.
+    // Big5ToGbk, then TraditionalToSimplified.
     virtual std::string Big5ToSimplifiedGbk(std::string_view big5) const;
-    // Slot 26: GBK to Big5; a character without a Big5 form ends the text.
+    // GBK to Big5; a character without a Big5 form ends the text.
     virtual std::string GbkToBig5(std::string_view text) const;
-    // Slot 27: SimplifiedToTraditional, then GbkToBig5.
+    // SimplifiedToTraditional, then GbkToBig5.
     virtual std::string GbkToTraditionalBig5(std::string_view text) const;
 
     // Declared after the operations so that they keep the first places of the table.

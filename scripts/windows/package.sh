@@ -37,8 +37,23 @@ qt_source="$(echo "$windows_cache"/src/qt6-base-*/)"
 icu_source="$(echo "$windows_cache"/src/icu-*/)"
 cp "$repo_root/LICENSE" "$stage/licenses/TessaricSaveEditor.txt"
 cp "$qt_source"/LICENSES/*.txt "$stage/licenses/Qt/"
+# The third-party code Qt builds into the DLLs above (-qt-zlib, -qt-pcre ... in build_qt.sh, and
+# the parts Qt Core and Gui always hold): each part's attribution, which holds its copyright
+# lines, and its licence files.
+for part in 3rdparty/{zlib,double-conversion,pcre2,freetype,harfbuzz-ng,libpng,md4c,easing} \
+    3rdparty/{sha1,sha3,md4,md5,blake2,rfc6234,tinycbor,pixman,icc} \
+    corelib/{text,tools} gui/{painting,text,opengl}; do
+    to="$stage/licenses/Qt/third-party/${part#3rdparty/}"
+    mkdir -p "$to"
+    cp "$qt_source/src/$part/qt_attribution.json" "$to/"
+    find "$qt_source/src/$part" -maxdepth 1 -type f \( -iname 'LICEN[CS]E*' -o -iname 'COPYING*' \
+        -o -iname '*_LICENSE*' -o -iname '*-LICENSE*' \) -exec cp {} "$to/" \;
+done
 cp "$icu_source/LICENSE" "$stage/licenses/ICU.txt"
+# The compiler's runtime is GPL-3.0 with the GCC Runtime Library Exception: the exception is in
+# Debian's copyright file, the licence it refers to beside it.
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/GCC-runtime.txt"
+cp /usr/share/common-licenses/GPL-3 "$stage/licenses/GCC-runtime-GPL-3.0.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64-winpthreads.txt"
 
 find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded

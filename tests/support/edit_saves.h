@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 #include "support/ruby_save.h"
 
 namespace tessaric::test {

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "save/file_problem.h"
+#include "file/file_problem.h"
 
 namespace tessaric {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 #include "support/ruby_save.h"
 
 namespace tessaric::test {

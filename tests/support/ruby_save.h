@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 #include "support/ruby_process.h"
 
 namespace tessaric::test {

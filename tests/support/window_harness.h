@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "file/save_file.h"
 #include "main_window.h"
-#include "save/save_file.h"
 #include "spin_edit.h"
 #include "tab_control.h"
 #include "user_interface.h"

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <cerrno>
 
-#include "save/save_file.h"
+#include "file/save_file.h"
 #ifdef _WIN32
 #include <windows.h>
 #endif

@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 
 #include "document/save_history.h"
-#include "save/save_backups.h"
+#include "file/save_backups.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "fields/markers/marker_bytes.h"
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
 #include "tab_control.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "fields/general_records.h"
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/member_arrays.h"
 #include "fields/markers/money_field.h"
 #include "fields/markers/record_search.h"

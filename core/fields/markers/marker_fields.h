@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fields/save_fields.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

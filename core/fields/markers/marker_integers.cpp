@@ -1,5 +1,6 @@
 #include "fields/markers/marker_integers.h"
 
+#include "fields/markers/marker_bytes.h"
 namespace tessaric {
 
 int CountAt(ByteView image, int position) {

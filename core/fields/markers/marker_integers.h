@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "save/marshal_fixnum.h"
-#include "save/save_image.h"
+#include "marshal/marshal_fixnum.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

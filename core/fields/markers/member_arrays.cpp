@@ -1,9 +1,10 @@
 #include "fields/markers/member_arrays.h"
 
+#include "fields/markers/byte_texts.h"
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
 #include "fields/markers/section_anchors.h"
-#include "save/byte_text.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

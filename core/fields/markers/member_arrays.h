@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "load/member_array.h"
-#include "save/save_image.h"
+#include "fields/member_array.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -1,8 +1,9 @@
 #include "fields/markers/money_field.h"
 
+#include "fields/markers/byte_texts.h"
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
 #include "fields/markers/section_anchors.h"
-#include "save/byte_text.h"
 
 namespace tessaric {
 

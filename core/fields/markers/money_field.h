@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

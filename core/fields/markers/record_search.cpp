@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "fields/markers/marker_bytes.h"
+
 namespace tessaric {
 namespace {
 

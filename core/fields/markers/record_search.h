@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "generals/record_locator.h"
-#include "save/save_image.h"
+#include "fields/structure/record_locator.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

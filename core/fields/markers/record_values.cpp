@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

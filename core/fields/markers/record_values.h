@@ -8,8 +8,8 @@
 #include <span>
 
 #include "fields/markers/record_search.h"
-#include "generals/attribute_record.h"
-#include "save/save_image.h"
+#include "fields/structure/attribute_record.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

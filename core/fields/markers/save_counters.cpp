@@ -1,8 +1,9 @@
 #include "fields/markers/save_counters.h"
 
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
 #include "fields/markers/weapons_block.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "fields/markers/section_anchors.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

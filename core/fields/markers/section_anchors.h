@@ -2,10 +2,10 @@
 // Where the seven instance-variable names of the saved party object (marker::, searched exactly
 // as written, trailing type byte included) stand in a save that fails the structure check, and
 // the fixed offsets of its fields from each. (A well-formed save's fields are found by structure:
-// load/party_fields.h.)
+// fields/structure/party_fields.h.)
 
 #include "fields/save_fields.h"
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -1,7 +1,8 @@
 #include "fields/markers/unlock_bytes.h"
 
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
-#include "save/marshal_format.h"
+#include "marshal/marshal_format.h"
 
 namespace tessaric {
 namespace {

@@ -3,8 +3,8 @@
 // that fails the structure check: every id is overwritten in place with 1, so the arrays keep
 // their counts and the file its length.
 
-#include "edit/story_restrictions.h"
-#include "save/save_image.h"
+#include "fields/story_restrictions.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

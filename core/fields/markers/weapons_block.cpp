@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "fields/markers/byte_texts.h"
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
-#include "save/byte_text.h"
-#include "weapons/weapon_table.h"
+#include "fields/number_text.h"
+#include "tables/weapon_table.h"
 
 namespace tessaric {
 namespace {

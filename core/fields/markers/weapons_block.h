@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fields/markers/section_anchors.h"
-#include "save/save_image.h"
-#include "weapons/weapon_entries.h"
+#include "fields/weapon_entries.h"
+#include "marshal/save_image.h"
 
 namespace tessaric {
 

@@ -14,11 +14,12 @@
 
 #include "document/save_commands.h"
 #include "document/save_document.h"
-#include "load/roster.h"
+#include "fields/structure/record_locator.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
+#include "tables/roster.h"
+#include "tables/weapon_table.h"
 #include "text/text_codec.h"
-#include "weapons/weapon_table.h"
 
 namespace tessaric {
 namespace {

@@ -1,4 +1,4 @@
-# Only the marker folder and the fields' chooser reach the marker search's headers: every other
+# Only the marker folder and the document's chooser of the fields' way reach the marker search's headers: every other
 # file of the editor goes through the fields' one interface (core/fields/save_fields.h).
 # Run as: cmake -DSOURCE_DIR=<checkout> -P marker_includes.cmake
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
@@ -7,7 +7,7 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp")
 set(reaching "")
 foreach(source IN LISTS sources)
-    if(source MATCHES "^core/fields/markers/" OR source STREQUAL "core/fields/choose_fields.cpp")
+    if(source MATCHES "^core/fields/markers/" OR source STREQUAL "core/document/choose_fields.cpp")
         continue()
     endif()
     file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^#include \"fields/markers/")

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "save/save_image.h"
+#include "marshal/save_image.h"
 
 namespace tessaric::testing {
 

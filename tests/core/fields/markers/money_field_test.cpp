@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/section_anchors.h"
 #include "support/edit_saves.h"
 

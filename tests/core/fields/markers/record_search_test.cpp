@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "fields/markers/marker_bytes.h"
 #include "fields/markers/record_values.h"
 #include "support/generals_saves.h"
 

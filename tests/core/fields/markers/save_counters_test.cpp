@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "save/byte_text.h"
+#include "fields/markers/byte_texts.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {

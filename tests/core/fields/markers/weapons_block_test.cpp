@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fields/markers/marker_bytes.h"
 #include "support/ruby_save.h"
-#include "weapons/weapon_pool.h"
-#include "weapons/weapon_table.h"
+#include "tables/weapon_pool.h"
+#include "tables/weapon_table.h"
 
 namespace tessaric {
 namespace {

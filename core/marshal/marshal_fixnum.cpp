@@ -1,0 +1,43 @@
+#include "marshal/marshal_fixnum.h"
+
+#include "marshal/marshal_format.h"
+
+namespace tessaric {
+
+std::optional<StoredInteger> MarshalIntegerAt(ByteView image, int position) {
+    if (position < 1) return std::nullopt;
+    return MarshalIntegerAtOffset(image, static_cast<Offset>(position) - 1);
+}
+
+std::optional<StoredInteger> MarshalIntegerAtOffset(ByteView image, Offset offset) {
+    Offset end = offset;
+    std::int64_t value = 0;
+    if (!marshal::ReadLong(image, end, value)) return std::nullopt;
+    return StoredInteger{value, static_cast<int>(end - offset)};
+}
+
+Bytes MarshalIntegerBytes(std::int32_t value) {
+    if (value == 0) return {0};
+    if (value > 0 && value < 123) return {static_cast<std::uint8_t>(value + 5)};
+    if (value < 0 && value > -124) return {static_cast<std::uint8_t>(value - 5)};
+    Bytes bytes = {0};
+    std::int64_t rest = value;
+    for (int i = 1; i <= 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(rest & 0xFF));
+        rest >>= 8;  // arithmetic: a negative value ends in -1
+        if (rest == 0 || rest == -1) {
+            bytes[0] = static_cast<std::uint8_t>(rest == 0 ? i : -i);
+            break;
+        }
+    }
+    return bytes;
+}
+
+Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
+    Bytes bytes{type};
+    const Bytes form = MarshalIntegerBytes(value);
+    bytes.insert(bytes.end(), form.begin(), form.end());
+    return bytes;
+}
+
+}  // namespace tessaric
