@@ -69,19 +69,19 @@ std::vector<SaveHistory::Version> SaveHistory::Of(const QString& path) const {
     const auto newest = newest_.find(file);
     std::vector<Version> found;
     std::vector<std::shared_ptr<const Splice>> wayBack;
-    for (auto kept = versions_.rbegin(); kept != versions_.rend(); ++kept) {
-        if (kept->path != file) continue;
+    std::for_each(versions_.rbegin(), versions_.rend(), [&](const Kept& kept) {
+        if (kept.path != file) return;
         Version& version = found.emplace_back(
-            Version{kept->path, kept->replaced, kept->write, kept->size, nullptr, {}});
+            Version{kept.path, kept.replaced, kept.write, kept.size, nullptr, {}});
         // a version let go cuts the way back to every older one
-        if (!kept->wayBack || (!wayBack.empty() && wayBack.back() == nullptr)) {
+        if (!kept.wayBack || (!wayBack.empty() && wayBack.back() == nullptr)) {
             wayBack.push_back(nullptr);
-            continue;
+            return;
         }
-        wayBack.push_back(kept->wayBack);
+        wayBack.push_back(kept.wayBack);
         version.newest = newest->second;
         version.wayBack = wayBack;
-    }
+    });
     return found;
 }
 
