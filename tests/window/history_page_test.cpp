@@ -109,6 +109,17 @@ QStringList Rows(const HistoryControls& controls) {
     return rows;
 }
 
+// Opens the save and saves each amount of money in turn, as typed on the page 其他.
+void OpenAndSaveGold(test::WindowHarness& harness, const QString& path,
+                     std::initializer_list<const char*> golds) {
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    for (const char* gold : golds) {
+        test::TypeInto(harness.controls().moneyBox, gold);
+        harness.Click("按钮11");
+    }
+}
+
 // Undoing the run's last save: the version before it, then 恢复此版本, then the answer.
 TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
@@ -157,12 +168,7 @@ TEST(HistoryPage, VersionsPastTheMemoryBudgetAreListedWithANote) {
     const auto size = static_cast<std::size_t>(QFileInfo(path).size());
     ASSERT_GT(held(1), 0u);
     test::WindowHarness harness(WriteSteps{}, held(2) + held(3));
-    harness.Open(path);
-    test::ShowPage(harness, test::kOtherTab);
-    for (const char* gold : {"500", "600", "700"}) {
-        test::TypeInto(harness.controls().moneyBox, gold);
-        harness.Click("按钮11");
-    }
+    OpenAndSaveGold(harness, path, {"500", "600", "700"});
     test::ExpectFileReadsAs(path, SaveWithGold(700));
 
     HistoryControls history = ShowHistory(harness);
@@ -191,12 +197,7 @@ TEST(HistoryPage, EveryEarlierVersionIsBuiltBackThroughTheNewerOnes) {
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
     const Bytes original = test::ReadBytes(path);
     test::WindowHarness harness;
-    harness.Open(path);
-    test::ShowPage(harness, test::kOtherTab);
-    for (const char* gold : {"500", "99999", "7"}) {
-        test::TypeInto(harness.controls().moneyBox, gold);
-        harness.Click("按钮11");
-    }
+    OpenAndSaveGold(harness, path, {"500", "99999", "7"});
     test::ExpectFileReadsAs(path, SaveWithGold(7));
 
     HistoryControls history = ShowHistory(harness);
