@@ -250,6 +250,7 @@ void HistoryPage::Refresh() {
     worker_.clear();                    // a listing not yet begun is already out of date
     worker_.start([this, generation, current, fileBytes = document().fileBytes,
                    versions = std::move(versions)]() mutable {
+        QByteArray fileDigest;
         for (Version& version : versions) {
             if (latestGeneration_ != generation) return;
             if (version.compared) continue;  // let go by the history
@@ -260,9 +261,14 @@ void HistoryPage::Refresh() {
                 continue;
             }
             version.size = static_cast<qint64>(bytes->size());
-            version.digest = QCryptographicHash::hash(
-                QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
-                QCryptographicHash::Sha256);
+            // the file's bytes, which several versions may be, are hashed once
+            QByteArray& digest = bytes == fileBytes ? fileDigest : version.digest;
+            if (digest.isEmpty()) {
+                digest = QCryptographicHash::hash(
+                    QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
+                    QCryptographicHash::Blake2b_256);
+            }
+            version.digest = digest;
             version.comparison = CompareVersion(std::move(bytes), current);
             version.differenceCount = version.comparison.differences.size();
             // the differences hold both saves: kept for the chosen version alone
