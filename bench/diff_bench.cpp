@@ -72,21 +72,29 @@ std::size_t Compare(const QString& before, const QString& after) {
     return DiffSaves(Indexed(before), Indexed(after)).size();
 }
 
-// What --diff prints, and --diff --labels: every row's texts, and with `labels` its label and
-// both values with their names too. Returns the bytes of text made.
-std::size_t CompareWithTexts(const QString& before, const QString& after, bool labels) {
+// What each row is made into: what --diff prints; what --diff --labels prints, the label and
+// both values with their names after those; what the history page shows, the label, the values
+// with their names and the path.
+enum class Made : std::uint8_t { kTexts, kDiffLabels, kPageRows };
+
+// Every row made as `made` says. Returns the bytes of text made.
+std::size_t CompareWithTexts(const QString& before, const QString& after, Made made) {
     const SaveDifferences differences = DiffSaves(Indexed(before), Indexed(after));
-    std::size_t made = 0;
+    std::size_t bytes = 0;
     for (std::size_t row = 0; row < differences.size(); ++row) {
-        const Difference texts = differences.Texts(row);
-        made += texts.path.size() + texts.before.size() + texts.after.size();
-        if (labels) {
-            made += differences.Label(row, nullptr).name.size() +
-                    differences.NamedBefore(row, nullptr).size() +
-                    differences.NamedAfter(row, nullptr).size();
+        if (made == Made::kPageRows) {
+            bytes += differences.Path(row).size();
+        } else {
+            const Difference texts = differences.Texts(row);
+            bytes += texts.path.size() + texts.before.size() + texts.after.size();
+        }
+        if (made != Made::kTexts) {
+            bytes += differences.Label(row, nullptr).name.size() +
+                     differences.NamedBefore(row, nullptr).size() +
+                     differences.NamedAfter(row, nullptr).size();
         }
     }
-    return made;
+    return bytes;
 }
 
 }  // namespace
@@ -96,10 +104,10 @@ int main() {
     using namespace tessaric;
     QTemporaryDir folder;
     if (!folder.isValid()) return 1;
-    std::printf("%-9s %9s %8s %8s %8s %7s %7s %8s %8s %8s\n", "save", "bytes", "floor", "few",
-                "all", "few", "all", "rows", "texts", "labels");
-    std::printf("%-9s %9s %8s %8s %8s %7s %7s %8s %8s %8s\n", "", "", "ms", "ms", "ms", "/floor",
-                "/floor", "few/all", "all ms", "/texts");
+    std::printf("%-9s %9s %8s %8s %8s %7s %7s %8s %8s %8s %8s\n", "save", "bytes", "floor", "few",
+                "all", "few", "all", "rows", "texts", "labels", "page");
+    std::printf("%-9s %9s %8s %8s %8s %7s %7s %8s %8s %8s %8s\n", "", "", "ms", "ms", "ms",
+                "/floor", "/floor", "few/all", "all ms", "/texts", "/texts");
     for (const SaveSpec& spec : kSaveSpecs) {
         const QString path = folder.filePath(QString(spec.name) + ".sav");
         const QString few = folder.filePath(QString(spec.name) + "-few.sav");
@@ -117,15 +125,16 @@ int main() {
             [&] { fewRows = Compare(path, few); },
             [&] { floorBytes += bench::Floor(path) + bench::Floor(all); },
             [&] { allRows = Compare(path, all); },
-            [&] { madeText += CompareWithTexts(path, all, false); },
-            [&] { madeText += CompareWithTexts(path, all, true); },
+            [&] { madeText += CompareWithTexts(path, all, Made::kTexts); },
+            [&] { madeText += CompareWithTexts(path, all, Made::kDiffLabels); },
+            [&] { madeText += CompareWithTexts(path, all, Made::kPageRows); },
         });
-        std::printf("%-9s %9lld %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %zu/%zu %8.3f %8.2f\n",
-                    spec.name, static_cast<long long>(QFileInfo(path).size()), took[0].wall,
-                    took[1].wall, took[3].wall, took[1].wall / took[0].wall,
-                    took[3].wall / took[2].wall, took[1].cpu / took[0].cpu,
-                    took[3].cpu / took[2].cpu, fewRows, allRows, took[4].wall,
-                    took[5].wall / took[4].wall);
+        std::printf(
+            "%-9s %9lld %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %zu/%zu %8.3f %8.2f %8.2f\n",
+            spec.name, static_cast<long long>(QFileInfo(path).size()), took[0].wall, took[1].wall,
+            took[3].wall, took[1].wall / took[0].wall, took[3].wall / took[2].wall,
+            took[1].cpu / took[0].cpu, took[3].cpu / took[2].cpu, fewRows, allRows, took[4].wall,
+            took[5].wall / took[4].wall, took[6].wall / took[4].wall);
         if (madeText == 0 && allRows != 0) return 1;
         if (floorBytes == 0) return 1;
     }
@@ -134,7 +143,8 @@ int main() {
         "integer changed; each compared with the save it was made from, both files read, "
         "checked and indexed; texts: all, with every row's path and values made as --diff "
         "prints them; labels: the same with each row's label and named values as --diff "
-        "--labels adds them, over texts; the fastest of %d rounds, in wall-clock time and in "
+        "--labels adds them, over texts; page: each row's label, named values and path as the "
+        "history page shows them, over texts; the fastest of %d rounds, in wall-clock time and in "
         "CPU time)\n",
         kRuns);
     return 0;

@@ -26,11 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!archive.open(QIODevice::ReadOnly)) return 0;
     std::array<std::string_view, kGameFileCount> wanted{};
     for (std::size_t i = 0; i < kGameFileCount; ++i) wanted[i] = GameFilePath(GameFile(i));
+    Bytes entryBytes;
     for (const ArchiveEntry& entry : ListArchive(archive, wanted).entries) {
         if (entry.offset + entry.size > size) __builtin_trap();
-        if (const std::optional<Bytes> read = ReadArchiveEntry(archive, entry)) {
-            ReadGameTable(*read);
-        }
+        if (ReadArchiveEntry(archive, entry, entryBytes)) ReadGameTable(entryBytes);
     }
     return 0;
 }

@@ -33,6 +33,8 @@ namespace tessaric {
 namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// in the list, where the width is short: the year and the seconds in the tooltip
+const QString kListedTimeFormat = QStringLiteral("MM-dd HH:mm");
 
 // What tells a version apart across a new listing.
 QString KeyOf(int source, const QString& path, const QDateTime& time, bool inMemory) {
@@ -62,7 +64,15 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
         QStringLiteral("这个存档的各个版本：磁盘上的存档、本次运行中每次保存前的存档和备份；"
                        "选择一个，下面列出它与当前存档的不同"));
     versionList_->setUniformRowHeights(true);
-    versionList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every column in the list's width, at the window's first size too: the time, the size and
+    // the comparison as wide as they are written, the version's name in the rest, elided in the
+    // middle where it must be and whole in its tooltip. (Only a comparison that failed, a long
+    // text, can make the list scroll sideways.)
+    QHeaderView* versionColumns = versionList_->header();
+    versionColumns->setStretchLastSection(false);
+    versionColumns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    versionColumns->setSectionResizeMode(kVersion, QHeaderView::Stretch);
+    versionList_->setTextElideMode(Qt::ElideMiddle);
 
     countLabel_ = Named(new QLabel, "差异数");
     model_ = new DifferenceModel(this);
@@ -89,7 +99,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     edits->setToolTip(
         QStringLiteral("尚未保存的修改，按做出的顺序排列；点击一行，存档回到那次修改之后的样子"
                        "（之后的修改可以再点回来）"));
-    // the versions take most of the width; the player may move the border
+    // the versions take most of the width, three quarters; the player may move the border
     auto* editsColumn = new QWidget;
     auto* editsLayout = new QVBoxLayout(editsColumn);
     editsLayout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +108,7 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     auto* top = new QSplitter;
     top->addWidget(versionList_);
     top->addWidget(editsColumn);
-    top->setStretchFactor(0, 2);
+    top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 1);
     top->setChildrenCollapsible(false);
 
@@ -329,8 +339,9 @@ void HistoryPage::TakeResults(std::uint64_t generation, std::vector<Version> ver
     for (const Version& version : versions_) {
         auto* item = new QTreeWidgetItem(versionList_);
         item->setText(kVersion, version.label);
-        item->setToolTip(kVersion, version.path);
-        item->setText(kTime, version.time.toString(kTimeFormat));
+        item->setToolTip(kVersion, version.label + QLatin1Char('\n') + version.path);
+        item->setText(kTime, version.time.toString(kListedTimeFormat));
+        item->setToolTip(kTime, version.time.toString(kTimeFormat));
         item->setText(kSize, version.size < 0 ? QString()
                                               : QLocale::system().toString(version.size) +
                                                     QStringLiteral(" 字节"));

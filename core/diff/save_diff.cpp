@@ -49,6 +49,12 @@ struct SaveDifferences::Table {
 
     Table(IndexedSave before, IndexedSave after) : saves{std::move(before), std::move(after)} {}
 
+    // The steps from the dump's root down to the row's own, root first.
+    std::vector<Step> StepsDown(const Row& row) const;
+    // The first save's entry at the end of steps from a dump's root down (root first).
+    std::optional<TreeEntry> FirstEntry(std::span<const Step> down) const;
+    // A step's name as a path shows it, from the second save when `added`.
+    std::string StepName(const Step& step, bool added) const;
     // The names from the dump's root down to the row's value, as a path shows them.
     std::vector<std::string> PathNames(const Row& row) const;
     std::string PathText(const Row& row) const;
@@ -67,23 +73,48 @@ struct SaveDifferences::Table {
     mutable std::unordered_map<std::uint32_t, std::string> targetPaths[2];
 };
 
-std::vector<std::string> SaveDifferences::Table::PathNames(const Row& row) const {
+std::vector<SaveDifferences::Table::Step> SaveDifferences::Table::StepsDown(const Row& row) const {
     std::vector<Step> down{{row.parent, row.place, row.keyed != 0}};
     for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
         down.push_back(steps[at]);
     }
+    std::reverse(down.begin(), down.end());
+    return down;
+}
+
+std::optional<TreeEntry> SaveDifferences::Table::FirstEntry(std::span<const Step> down) const {
+    const MarshalIndex& index = saves[0].index;
+    MarshalNode node = index.Dumps()[down.front().place].Root();
+    std::optional<TreeEntry> entry;
+    for (const Step& step : down.subspan(1)) {
+        MarshalIndex::ChildReader reader = index.Children(node);
+        entry.reset();
+        for (std::uint32_t position = 0; !entry; ++position) {
+            const std::optional<MarshalChild> child = reader.Next();
+            if (!child) return std::nullopt;
+            const bool named = step.keyed ? child->key == MarshalNode{step.place}
+                                          : !child->key && position == step.place;
+            if (named) entry = TreeEntry{child->key, child->value, position};
+        }
+        node = entry->value;
+    }
+    return entry;
+}
+
+std::string SaveDifferences::Table::StepName(const Step& step, bool added) const {
+    const MarshalIndex& index = saves[added ? 1 : 0].index;
+    if (step.parent == kNoStep) return DumpName(index, index.Dumps()[step.place]);
+    if (step.keyed) return EntryName(index, {MarshalNode{step.place}, {}, 0});  // needs no value
+    return EntryName(index, {std::nullopt, {}, step.place});
+}
+
+std::vector<std::string> SaveDifferences::Table::PathNames(const Row& row) const {
+    const std::vector<Step> down = StepsDown(row);
+    const bool added = row.Kind() == DifferenceKind::kAdded;  // then its own name is the second's
     std::vector<std::string> names;
     names.reserve(down.size());
-    for (auto name = down.rbegin(); name != down.rend(); ++name) {
-        const bool added = name + 1 == down.rend() && row.Kind() == DifferenceKind::kAdded;
-        const MarshalIndex& index = saves[added ? 1 : 0].index;
-        if (name->parent == kNoStep) {
-            names.push_back(DumpName(index, index.Dumps()[name->place]));
-        } else if (name->keyed) {  // a name needs no value
-            names.push_back(EntryName(index, {MarshalNode{name->place}, {}, 0}));
-        } else {
-            names.push_back(EntryName(index, {std::nullopt, {}, name->place}));
-        }
+    for (std::size_t at = 0; at < down.size(); ++at) {
+        names.push_back(StepName(down[at], added && at + 1 == down.size()));
     }
     return names;
 }
@@ -101,8 +132,12 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
                                               const GameNames* names) const {
     const MarshalNode value = save == 0 ? row.before : row.after;
     if (value == Row::kNone) return {};
-    std::string text = Text(save, value);
     const MarshalIndex& index = saves[save].index;
+    std::string text = Text(save, value);
+    // an integer is named by the names it is held under (value_names.h): held under none, as
+    // an element of an array under a dump's root, it has no name to look up
+    const bool held = row.keyed != 0 || (row.parent != kNoStep && steps[row.parent].keyed);
+    if (!held && index.Type(value) == kFixnum) return text;
     NamePlace place;
     // the key of an added value is the second save's, the names above it the first's
     if (row.keyed != 0) {
@@ -121,7 +156,8 @@ std::string SaveDifferences::Table::NamedText(const Row& row, std::uint8_t save,
     }
     const TreeEntry entry{std::nullopt, value, row.place};
     const std::string name = ValueGameName(index, entry, place, names);
-    return name.empty() ? text : text + " " + name;
+    if (!name.empty()) text += " " + name;
+    return text;
 }
 
 namespace {
@@ -142,30 +178,54 @@ constexpr std::int64_t kAttributeCount = 6;
 }  // namespace
 
 DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* names) const {
-    const std::vector<std::string> path = PathNames(row);
-    if (path.size() < 2) return {};
-    const std::string& dump = path[0];
-    const std::optional<std::int64_t> last = NumberIn(path.back());
+    // Only places in the party, the switches, the variables and the generals have labels, each
+    // told by a few names of its path: those are made, not the whole path.
+    if (row.parent == kNoStep) return {};
+    std::uint32_t root = row.parent;
+    while (steps[root].parent != kNoStep) root = steps[root].parent;
+    const MarshalIndex& first = saves[0].index;
+    const std::string_view dump = AsText(first.ClassName(first.Dumps()[steps[root].place].Root()));
+    if (dump != "Game_Party" && dump != "Game_Switches" && dump != "Game_Variables" &&
+        dump != "Game_Actors") {
+        return {};
+    }
+    const std::vector<Step> path = StepsDown(row);
+    const bool added = row.Kind() == DifferenceKind::kAdded;
+    const auto saveOf = [&](std::size_t at) { return added && at + 1 == path.size() ? 1 : 0; };
+    // an instance variable's name on the path; empty for any other step
+    const auto variableAt = [&](std::size_t at) {
+        const Step& step = path[at];
+        const MarshalIndex& index = saves[saveOf(at)].index;
+        const MarshalNode key{step.place};
+        const bool symbol =
+            step.keyed && (index.Type(key) == kSymbol || index.Type(key) == kSymbolLink);
+        return symbol ? AsText(index.SymbolName(key)) : std::string_view();
+    };
+    const std::string_view variable = variableAt(1);
+    const Step& own = path.back();
+    const std::optional<std::int64_t> last =
+        own.keyed ? NumberIn(StepName(own, saveOf(path.size() - 1) == 1))
+                  : std::optional<std::int64_t>(own.place);
     if (dump == "Game_Party") {
-        if (path.size() == 2 && path[1] == "@gold") return {PlaceMeaning::kMoney, 0, {}};
+        if (path.size() == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
         if (path.size() != 3 || !last) return {};
-        if (path[1] == "@actors") return {PlaceMeaning::kPartyMember, *last + 1, {}};
-        if (path[1] == "@actors2") return {PlaceMeaning::kOfficeMember, *last + 1, {}};
-        if (path[1] == "@items") {
+        if (variable == "@actors") return {PlaceMeaning::kPartyMember, *last + 1, {}};
+        if (variable == "@actors2") return {PlaceMeaning::kOfficeMember, *last + 1, {}};
+        if (variable == "@items") {
             return {PlaceMeaning::kItemCount, *last,
                     names ? std::string(names->Name(GameTable::kItems, *last)) : std::string()};
         }
-        if (path[1] == "@weapons") {
+        if (variable == "@weapons") {
             return {PlaceMeaning::kWeaponCount, *last, WeaponNameOf(*last, names)};
         }
-        if (path[1] == "@armors") {
+        if (variable == "@armors") {
             return {PlaceMeaning::kArmorCount, *last,
                     names ? std::string(names->Name(GameTable::kArmors, *last)) : std::string()};
         }
         return {};
     }
-    if ((dump == "Game_Switches" || dump == "Game_Variables") && path.size() == 3 &&
-        path[1] == "@data" && last) {
+    if (dump == "Game_Switches" || dump == "Game_Variables") {
+        if (path.size() != 3 || variable != "@data" || !last) return {};
         if (dump == "Game_Switches") {
             return {PlaceMeaning::kSwitch, *last,
                     names ? std::string(names->SwitchName(*last)) : std::string()};
@@ -173,18 +233,16 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
         return {PlaceMeaning::kVariable, *last,
                 names ? std::string(names->VariableName(*last)) : std::string()};
     }
-    if (dump != "Game_Actors" || path.size() < 4 || path[1] != "@data") return {};
-    const bool level = path.size() == 4 && path[3] == "@level";
-    const bool attribute = path.size() == 5 && path[3] == "@params" && last &&
+    if (path.size() < 4 || variable != "@data") return {};
+    const std::string_view field = variableAt(3);
+    const bool level = path.size() == 4 && field == "@level";
+    const bool attribute = path.size() == 5 && field == "@params" && last &&
                            *last >= kFirstAttribute && *last < kFirstAttribute + kAttributeCount;
     if (!level && !attribute) return {};
     // the general's name, from the record in the first save
     std::string general;
-    const MarshalIndex& index = saves[0].index;
-    if (const std::optional<TreeHit> record =
-            FindPath(index, path[0] + std::string(kPathSeparator) + path[1] +
-                                std::string(kPathSeparator) + path[2])) {
-        general = ValueGameName(index, record->path.back(), {}, names);
+    if (const std::optional<TreeEntry> record = FirstEntry(std::span(path).first(3))) {
+        general = ValueGameName(first, *record, {}, names);
     }
     if (level) return {PlaceMeaning::kLevel, 0, general};
     return {PlaceMeaning::kAttribute, *last - kFirstAttribute, general};

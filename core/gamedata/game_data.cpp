@@ -27,28 +27,29 @@ bool HoldsGameData(const QString& folder) {
            QFileInfo(Joined(folder, kArchiveName)).isFile();
 }
 
-// The bytes of a file of the Data folder; none, with the problem, when they cannot be had.
-std::optional<Bytes> ReadDataFile(const QString& path, GameFileProblem& problem) {
+// The bytes of a file of the Data folder into `bytes` (its memory kept from one file to the
+// next); false, with the problem, when they cannot be had.
+bool ReadDataFile(const QString& path, Bytes& bytes, GameFileProblem& problem) {
     if (!QFileInfo::exists(path)) {
         problem = GameFileProblem::kMissing;
-        return std::nullopt;
+        return false;
     }
     QFile file(path);
     if (OpenRegularFile(file, path)) {
         problem = GameFileProblem::kUnreadable;
-        return std::nullopt;
+        return false;
     }
     if (file.size() > kLargestGameFile) {
         problem = GameFileProblem::kTooLarge;
-        return std::nullopt;
+        return false;
     }
-    Bytes bytes(static_cast<std::size_t>(file.size()));
+    bytes.resize(static_cast<std::size_t>(file.size()));
     if (file.read(reinterpret_cast<char*>(bytes.data()), file.size()) != file.size() ||
         !file.atEnd()) {
         problem = GameFileProblem::kUnreadable;
-        return std::nullopt;
+        return false;
     }
-    return bytes;
+    return true;
 }
 
 GameFileProblem ProblemOf(DatabaseProblem problem) {
@@ -59,6 +60,8 @@ GameFileProblem ProblemOf(DatabaseProblem problem) {
             return GameFileProblem::kNotMarshal;
         case DatabaseProblem::kNotDatabase:
             return GameFileProblem::kNotDatabase;
+        case DatabaseProblem::kTooMany:
+            return GameFileProblem::kTooLarge;
     }
     return GameFileProblem::kNotDatabase;
 }
@@ -77,7 +80,7 @@ GameFileProblem TakeNames(GameFile file, ByteView bytes, GameNames& names) {
 }
 
 // The files still missing, from the archive.
-void ReadFromArchive(const QString& folder, GameData& data) {
+void ReadFromArchive(const QString& folder, Bytes& bytes, GameData& data) {
     const QString path = Joined(folder, kArchiveName);
     if (!QFileInfo::exists(path)) return;
     QFile archive(path);
@@ -101,8 +104,8 @@ void ReadFromArchive(const QString& folder, GameData& data) {
             read.problem = GameFileProblem::kTooLarge;
             continue;
         }
-        const std::optional<Bytes> bytes = ReadArchiveEntry(archive, entry);
-        read.problem = bytes ? TakeNames(file, *bytes, data.names) : GameFileProblem::kUnreadable;
+        read.problem = ReadArchiveEntry(archive, entry, bytes) ? TakeNames(file, bytes, data.names)
+                                                               : GameFileProblem::kUnreadable;
     }
 }
 
@@ -126,14 +129,14 @@ std::optional<QString> FindGameFolder(const QString& savePath) {
 GameData ReadGameData(const QString& folder) {
     GameData data;
     data.folder = folder;
+    Bytes bytes;  // each file's in turn
     for (std::size_t i = 0; i < kGameFileCount; ++i) {
         GameFileRead& read = data.files[i];
-        const std::optional<Bytes> bytes = ReadDataFile(Joined(folder, kPaths[i]), read.problem);
-        if (!bytes) continue;
+        if (!ReadDataFile(Joined(folder, kPaths[i]), bytes, read.problem)) continue;
         read.origin = GameFileOrigin::kFolder;
-        read.problem = TakeNames(static_cast<GameFile>(i), *bytes, data.names);
+        read.problem = TakeNames(static_cast<GameFile>(i), bytes, data.names);
     }
-    ReadFromArchive(folder, data);
+    ReadFromArchive(folder, bytes, data);
     return data;
 }
 

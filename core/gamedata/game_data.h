@@ -40,7 +40,7 @@ enum class GameFileProblem : std::uint8_t {
     kNone,
     kMissing,      // neither in the Data folder nor in the archive
     kUnreadable,   // the system could not read it, or it is not a regular file
-    kTooLarge,     // past kLargestGameFile
+    kTooLarge,     // past kLargestGameFile, or more names than kMostGameNames
     kNotMarshal,   // not a well-formed Marshal dump (or nested deeper than any database)
     kNotDatabase,  // a dump of another shape
 };

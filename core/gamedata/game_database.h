@@ -17,7 +17,13 @@ enum class DatabaseProblem : std::uint8_t {
     kNone,
     kNotMarshal,   // not a well-formed Marshal 4.8 dump, or nested deeper than any database
     kNotDatabase,  // a dump, but not of the shape the file holds
+    kTooMany,      // more than kMostGameNames entries, or names in a list
 };
+
+// More entries in a table, or names in the system's lists, than a game holds: such a file is
+// not read, so that one of a byte per name (nil after nil) cannot make the editor hold tens of
+// bytes for each of its bytes.
+inline constexpr std::size_t kMostGameNames = std::size_t{1} << 20;
 
 // Names and descriptions longer than this many characters are cut: a hostile file cannot make
 // the editor hold more than a few hundred bytes per entry.

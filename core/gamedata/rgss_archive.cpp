@@ -1,5 +1,6 @@
 #include "gamedata/rgss_archive.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 
@@ -85,28 +86,39 @@ ArchiveListing ListArchive(QIODevice& device, std::span<const std::string_view> 
     return listing;
 }
 
-std::optional<Bytes> ReadArchiveEntry(QIODevice& device, const ArchiveEntry& entry) {
-    Bytes data(entry.size);
+bool ReadArchiveEntry(QIODevice& device, const ArchiveEntry& entry, Bytes& data) {
+    data.resize(entry.size);
     if (!device.seek(static_cast<qint64>(entry.offset)) ||
         !ReadExactly(device, reinterpret_cast<char*>(data.data()), entry.size)) {
-        return std::nullopt;
+        return false;
     }
-    // four bytes at a time, as a little-endian word xored with the key
-    std::uint32_t key = entry.key;
+    // Four bytes at a time, as a little-endian word xored with the key. Each key is the one
+    // before times 7 plus 3, a chain of multiplications as long as the data; taken four words
+    // at a time, each of the four follows from the one four before (times 7^4 plus
+    // 3 * (1 + 7 + 7^2 + 7^3)), and the four chains run side by side.
+    constexpr std::uint32_t kTimesFour = 7 * 7 * 7 * 7;
+    constexpr std::uint32_t kPlusFour = 3 * (1 + 7 + 7 * 7 + 7 * 7 * 7);
+    std::array<std::uint32_t, 4> keys = {entry.key};
+    for (std::size_t i = 1; i < keys.size(); ++i) keys[i] = NextKey(keys[i - 1]);
+    const auto xorWord = [&](std::size_t at, std::uint32_t key) {
+        qToLittleEndian(qFromLittleEndian<std::uint32_t>(data.data() + at) ^ key, data.data() + at);
+    };
     std::size_t at = 0;
+    for (; at + 16 <= data.size(); at += 16) {
+        for (std::size_t word = 0; word < keys.size(); ++word) {
+            xorWord(at + 4 * word, keys[word]);
+            keys[word] = keys[word] * kTimesFour + kPlusFour;
+        }
+    }
+    std::uint32_t key = keys[0];
     for (; at + 4 <= data.size(); at += 4) {
-        const std::uint32_t word =
-            static_cast<std::uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
-                                       std::uint32_t{data[at + 3]} << 24) ^
-            key;
-        for (std::size_t i = 0; i < 4; ++i)
-            data[at + i] = static_cast<std::uint8_t>(word >> (8 * i));
+        xorWord(at, key);
         key = NextKey(key);
     }
     for (std::size_t i = 0; at + i < data.size(); ++i) {
         data[at + i] ^= static_cast<std::uint8_t>(key >> (8 * i));
     }
-    return data;
+    return true;
 }
 
 }  // namespace tessaric

@@ -45,7 +45,8 @@ struct ArchiveListing {
 // the engine's file names are on Windows).
 ArchiveListing ListArchive(QIODevice& device, std::span<const std::string_view> wanted);
 
-// The entry's data, decrypted; none when the device cannot give all of it.
-std::optional<Bytes> ReadArchiveEntry(QIODevice& device, const ArchiveEntry& entry);
+// The entry's data, decrypted, into `data` (its memory kept from one entry to the next); false
+// when the device cannot give all of it.
+bool ReadArchiveEntry(QIODevice& device, const ArchiveEntry& entry, Bytes& data);
 
 }  // namespace tessaric

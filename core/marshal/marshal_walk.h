@@ -2,7 +2,9 @@
 // The walk over a sequence of Ruby Marshal 4.8 dumps that both the structure check and the index
 // are made by: every type byte, integer, length and link is read the way Ruby's Marshal.load
 // reads it, and a recorder is told what the index needs. Only marshal_structure.cpp and
-// marshal_index.cpp walk; the rest of the program reads the index.
+// marshal_index.cpp walk a save; the rest of the program reads the index. (The game's database,
+// which is read for its names and never written, has a smaller reader of its own:
+// gamedata/game_database.cpp.)
 
 #include <cstddef>
 #include <cstdint>

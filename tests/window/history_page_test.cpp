@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -418,7 +419,7 @@ TEST(HistoryPage, ComparesAnotherSave) {
     test::WindowHarness harness;
     harness.Open(path);
     HistoryControls history = ShowHistory(harness);
-    harness.ui().choices.push_back(other);
+    harness.ui().choices.emplace_back(other);
     QTest::mouseClick(history.compare, Qt::LeftButton);
     history = ShowHistory(harness);
     ASSERT_NE(history.versions->currentItem(), nullptr);
@@ -452,6 +453,48 @@ TEST(HistoryPage, MembersAreNamedAndAnInsertIsOneRow) {
         HistoryControls history = ShowHistory(harness);
         Choose(history, "备份 Party.sav.bak");
         EXPECT_EQ(Rows(history), c.rows);
+    }
+}
+
+// At the window's first size every column of the versions is read where it stands: nothing
+// scrolls sideways, the time, the size and the comparison are whole, and a version's name too
+// long for its column shows its start and end, whole in its tooltip.
+TEST(HistoryPage, EveryColumnOfTheVersionsIsReadableAtTheFirstSize) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    test::BuildSaveFile(SaveWithGold(20), "Save01.sav.bak");
+    test::BuildSaveFile(SaveWithGold(30), "Save01.sav.20270104-210530.bak");
+    test::WindowHarness harness;
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    test::TypeInto(harness.controls().moneyBox, "500");
+    harness.Click("按钮11");  // a save of this run: the version before it is listed too
+    const HistoryControls history = ShowHistory(harness);
+    ASSERT_EQ(harness.window().size(), MainWindow::kDesignSize);
+
+    const QTreeWidget* list = history.versions;
+    ASSERT_GE(list->topLevelItemCount(), 4);
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    const QFontMetrics metrics(list->font());
+    // a cell's text has a margin of the focus frame and one pixel on each side
+    const int margins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const int width = list->header()->sectionSize(column);
+        SCOPED_TRACE(list->headerItem()->text(column).toStdString() + " " + std::to_string(width) +
+                     "px");
+        EXPECT_GE(width, metrics.horizontalAdvance(list->headerItem()->text(column)) + margins);
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            const QString text = item->text(column);
+            SCOPED_TRACE(text.toStdString());
+            if (metrics.horizontalAdvance(text) + margins <= width) continue;
+            EXPECT_EQ(column, HistoryPage::kVersion);
+            EXPECT_TRUE(item->toolTip(column).contains(text));
+            // elided in the middle: its first and last three characters are seen
+            const QString elided = metrics.elidedText(text, Qt::ElideMiddle, width - margins);
+            EXPECT_TRUE(elided.startsWith(text.left(3)) && elided.endsWith(text.right(3)))
+                << elided.toStdString();
+        }
     }
 }
 

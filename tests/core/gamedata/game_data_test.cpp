@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <ostream>
 #include <string>
 
+#include "gamedata/game_database.h"
 #include "support/ruby_save.h"
 
 namespace tessaric {
@@ -22,11 +24,15 @@ const QString kFixture = "game_database.rb";
 
 // A game folder of its own for the running test, written by the Ruby code (ARGV[0] the folder).
 QString GameFolder(const std::string& code) {
-    const QString folder = TempDir() + "/game";
+    QString folder = TempDir() + "/game";  // not const: moved out
     QDir().mkpath(folder);
     RunFixture(kFixture, code, {folder});
     return folder;
 }
+
+// Ruby: a class whose objects hold the instance variables they are made with, and no others.
+const std::string kOddClass =
+    "class Odd; def initialize(vars) = vars.each { |k, v| instance_variable_set(k, v) }; end\n";
 
 std::string Name(const GameData& data, GameTable table, std::int64_t id) {
     return std::string(data.names.Name(table, id));
@@ -122,8 +128,7 @@ TEST(GameData, NoGameFolderBesideTheSave) {
 }
 
 TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
-    const QString folder = GameFolder(R"(
-        class Odd; def initialize(vars) = vars.each { |k, v| instance_variable_set(k, v) }; end
+    const QString folder = GameFolder(kOddClass + R"(
         shared = "同名"
         items = [nil,
                  Odd.new("@extra" => [1, {2 => 3}], "@name" => "伤药", "@id" => 1),
@@ -148,6 +153,47 @@ TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
     EXPECT_EQ(Name(data, GameTable::kItems, 9), "\uFFFD\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(Name(data, GameTable::kItems, 10), "");
     EXPECT_EQ(data.File(GameFile::kWeapons).problem, GameFileProblem::kMissing);
+}
+
+// Marshal writes a string met again as a link of a few bytes: a hostile table can name one long
+// text from every entry. The texts kept stay within a few times the file's size; the entries and
+// the other files stay.
+TEST(GameData, LinkedNamesCannotMultiplyWhatIsKept) {
+    const QString folder = GameFolder(kOddClass + R"(
+        GameDatabase.write_folder(ARGV[0], GameDatabase.standard)
+        long = "长" * 300
+        items = [nil] + (1..20000).map { |i| Odd.new("@id" => i, "@name" => long,
+                                                     "@description" => long) }
+        GameDatabase.write_folder(ARGV[0], "Items" => items)
+    )");
+    const GameData data = ReadGameData(folder);
+    ASSERT_EQ(data.File(GameFile::kItems).problem, GameFileProblem::kNone);
+    const auto entries = data.names.Entries(GameTable::kItems);
+    ASSERT_EQ(entries.size(), 20000U);
+    std::string longName;
+    for (int i = 0; i < 300; ++i) longName += "长";
+    EXPECT_EQ(Name(data, GameTable::kItems, 1), longName);
+    EXPECT_EQ(Name(data, GameTable::kItems, 20000), "");
+    std::size_t kept = 0;
+    for (const GameEntry& entry : entries) kept += entry.name.size() + entry.description.size();
+    const auto fileSize = static_cast<std::size_t>(QFileInfo(folder + "/Data/Items.rxdata").size());
+    EXPECT_LE(kept, 4 * fileSize);
+    EXPECT_EQ(Name(data, GameTable::kWeapons, 1), "青龙偃月刀");
+}
+
+// The system's lists of names hold one name per switch or variable, kept whatever it is: a list
+// longer than any game's is not read, and costs only the system's names.
+TEST(GameData, ASystemOfTooManyNamesIsNotRead) {
+    const QString folder = GameFolder(R"(
+        GameDatabase.write_folder(ARGV[0], GameDatabase.standard)
+        system = RPG::System.new([nil, "赤壁已过"] + [nil] * (2**20), [nil, "粮草"])
+        GameDatabase.write_folder(ARGV[0], "System" => system)
+    )");
+    const GameData data = ReadGameData(folder);
+    EXPECT_EQ(data.File(GameFile::kSystem).problem, GameFileProblem::kTooLarge);
+    EXPECT_TRUE(data.names.Switches().empty());
+    EXPECT_TRUE(data.names.Variables().empty());
+    EXPECT_EQ(Name(data, GameTable::kItems, 1), "伤药");
 }
 
 struct DamagedArchive {
@@ -227,6 +273,11 @@ INSTANTIATE_TEST_SUITE_P(
         // an array that claims 2^31 - 1 elements
         HostileFile{"HugeCount", std::string("\x04\x08[\x04\xFF\xFF\xFF\x7F", 8) + "0",
                     GameFileProblem::kNotMarshal},
+        // one entry past the most a table may hold, each an object of no variables
+        HostileFile{"TooManyEntries",
+                    std::string("\x04\x08[\x03\x01\x00\x10o:\x06X\x00", 12) +
+                        Repeated(std::string("o;\x00\x00", 4), kMostGameNames),
+                    GameFileProblem::kTooLarge},
         HostileFile{"Empty", "", GameFileProblem::kNotMarshal},
         HostileFile{"AHashInstead", std::string("\x04\x08{\x06i\x06i\x07", 8),
                     GameFileProblem::kNotDatabase}),
