@@ -69,9 +69,10 @@ void DocumentHolder::Load(SaveDocument document) {
     emit Loaded();
 }
 
-void DocumentHolder::Saved(SaveImage bytes, std::filesystem::file_time_type fileTime) {
+void DocumentHolder::Saved(std::shared_ptr<const SaveImage> bytes,
+                           std::filesystem::file_time_type fileTime) {
     const int edits = EditCount();
-    document_.fileBytes = std::make_shared<const SaveImage>(std::move(bytes));
+    document_.fileBytes = std::move(bytes);
     document_.fileTime = fileTime;
     undoStack_->clear();
     emit SavedTo(document_.path, edits);

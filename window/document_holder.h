@@ -16,6 +16,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,10 +59,10 @@ class DocumentHolder : public QObject {
 
     // The document of a newly read file (or the empty one): the history of edits starts anew.
     void Load(SaveDocument document);
-    // The save path wrote the document's bytes (`bytes`, a copy of them) to the file at
-    // `fileTime`: they are the file's bytes, and the history of edits starts anew, as undo past a
-    // save is not offered.
-    void Saved(SaveImage bytes, std::filesystem::file_time_type fileTime);
+    // The save path wrote the document's bytes (`bytes`, a copy of them, which the save's history
+    // shares) to the file at `fileTime`: they are the file's bytes, and the history of edits
+    // starts anew, as undo past a save is not offered.
+    void Saved(std::shared_ptr<const SaveImage> bytes, std::filesystem::file_time_type fileTime);
     // An earlier version's `bytes` read into a document of the open save's path; only reads the
     // holder, so it may run on another thread while nothing changes the document.
     SaveDocument ReadVersion(SaveImage bytes) const;

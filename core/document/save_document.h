@@ -40,7 +40,8 @@ struct SaveDocument : FieldValues {
     SaveImage bytes;
     // What the file held, and its modification time, when it was last read or written: the
     // bytes of the document without edits, and what the file on disk should still hold. Shared,
-    // never changed: the history keeps them as the version a save replaced, without a copy.
+    // never changed: the save's history builds its versions back from them, and the page
+    // 存档历史 compares with them while nothing is edited, without a copy.
     std::shared_ptr<const SaveImage> fileBytes = std::make_shared<const SaveImage>();
     std::filesystem::file_time_type fileTime = {};
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
