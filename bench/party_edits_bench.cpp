@@ -59,10 +59,10 @@ int Run() {
             const double ms = bench::BestMs(1, [&] {
                 Change change = edit();
                 if (change.Refused()) std::abort();
-                takeBack = ApplySplices(document.bytes, std::move(change.splices));
+                takeBack = ApplySplices(document.bytes.Writable(), std::move(change.splices));
             });
             if (takeBack.empty()) std::abort();  // every run changes the bytes
-            ApplyOrderedSplices(document.bytes, std::move(takeBack));
+            ApplyOrderedSplices(document.bytes.Writable(), std::move(takeBack));
             // as once the document is read again, no edit waits
             document.structureEdits = {};
             best = std::min(best, ms);

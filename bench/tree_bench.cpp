@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         document.path = path;
         FileReadResult read = ReadSaveFile(path);
         if (!read.ok) return 1;
-        document.bytes = std::move(read.bytes);
+        document.bytes = SharedBytes(std::move(read.bytes));
         document.index = IndexMarshalStructure(document.bytes).index;
         if (!document.index) {
             std::fprintf(stderr, "%s: not a well-formed save\n", spec.name);

@@ -187,7 +187,7 @@ std::shared_ptr<const Bytes> HistoryPage::BytesOf(const Version& version,
 
 std::shared_ptr<const Bytes> HistoryPage::Current() const {
     if (!holder_.IsModified()) return document().fileBytes;
-    return std::make_shared<const Bytes>(document().bytes);
+    return document().bytes.Share();
 }
 
 void HistoryPage::Refresh() {

@@ -115,7 +115,7 @@ SaveFlow::Look SaveFlow::LookAtFile(const SaveImage& bytes) const {
 }
 
 SaveFlow::Taken SaveFlow::Take(std::optional<SaveImage>& version) const {
-    if (!version) return {std::make_shared<const SaveImage>(document_.bytes), std::nullopt};
+    if (!version) return {document_.bytes.Share(), std::nullopt};
     SaveDocument read = holder_.ReadVersion(std::move(*version));
     std::shared_ptr<const SaveImage> fileBytes = read.fileBytes;
     return {std::move(fileBytes), std::move(read)};
@@ -126,7 +126,7 @@ bool SaveFlow::Write(std::optional<SaveImage> version, const QString& done, bool
     const QString saving = QStringLiteral("正在保存…");
     // an earlier version, or the document's own bytes, which nothing changes while they are
     // written
-    const SaveImage& bytes = version ? *version : document_.bytes;
+    const SaveImage& bytes = version ? *version : document_.bytes.Image();
     Look look = RunWhileBusy(window_, saving, [&] { return LookAtFile(bytes); });
     if (look.breaksSave) {
         Tell(MessageKind::kWarning, QStringLiteral("修改后的存档结构无效，未写入"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/choose_fields.h"
+#include "document/shared_bytes.h"
 #include "fields/save_fields.h"
 #include "marshal/byte_splice.h"
 #include "marshal/marshal_index.h"
@@ -37,11 +38,12 @@ struct SaveDocument : FieldValues {
     // The file the user chose; empty until one is.
     QString path;
     // The save as edited.
-    SaveImage bytes;
+    SharedBytes bytes;
     // What the file held, and its modification time, when it was last read or written: the
     // bytes of the document without edits, and what the file on disk should still hold. Shared,
-    // never changed: the save's history builds its versions back from them, and the page
-    // 存档历史 compares with them while nothing is edited, without a copy.
+    // never changed: the same buffer as `bytes` until the first edit, which copies them; the
+    // save's history builds its versions back from them, and the page 存档历史 compares with
+    // them while nothing is edited.
     std::shared_ptr<const SaveImage> fileBytes = std::make_shared<const SaveImage>();
     std::filesystem::file_time_type fileTime = {};
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
