@@ -18,9 +18,9 @@
 
 #include "busy_work.h"
 #include "difference_model.h"
+#include "document/choose_fields.h"
 #include "document/save_document.h"
 #include "document_holder.h"
-#include "fields/structure/party_fields.h"
 #include "file/save_backups.h"
 #include "file/save_file.h"
 #include "file_texts.h"
@@ -439,7 +439,7 @@ QString HistoryPage::NotAGameSave(const Bytes& bytes) {
     if (!indexed.index) {
         return QStringLiteral("存档结构检查未通过（%1）").arg(StructureCheckText(indexed.check));
     }
-    if (!FindPartyFields(*indexed.index).party) return QStringLiteral("其中找不到队伍（@actors）");
+    if (!HoldsParty(*indexed.index)) return QStringLiteral("其中找不到队伍（@actors）");
     return {};
 }
 
