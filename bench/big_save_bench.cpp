@@ -3,9 +3,10 @@
 // then a page change there and back. Prints the peak memory of the run over the save's size,
 // and the longest the window's event loop waited during the saves and page changes (a timer
 // ticking every 10 ms, the largest gap between two ticks) with that gap as a ratio to the floor
-// of one read and scan of the file (bench_files.h), measured in the same run. The typing of the
-// edits, which reads the whole document again on the window's thread, is timed apart. Aims: peak
-// at most 3 times the save, no wait over 100 ms.
+// of one read and scan of the file (bench_files.h), measured in the same run. Where the system
+// lets the peak be set back (Linux), the peaks of the opening, the typing and the saves are also
+// printed apart. The typing of the edits, which reads the whole document again on the window's
+// thread, is timed apart. Aims: peak at most 3 times the save, no wait over 100 ms.
 
 #ifdef _WIN32
 #include <windows.h>
@@ -75,9 +76,34 @@ double PeakMiB() {
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
     return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 #else
+#ifdef __linux__
+    // the peak since the last ResetPeak(), which the usage counters do not follow
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kilobytes = -1;
+        while (kilobytes < 0 && std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) != 1) kilobytes = -1;
+        }
+        std::fclose(status);
+        if (kilobytes >= 0) return static_cast<double>(kilobytes) / 1024.0;
+    }
+#endif
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+#endif
+}
+
+// Sets the peak back to the memory held now, where the system lets it (Linux), so that the
+// peak of each part of the run shows apart; false where it cannot.
+bool ResetPeak() {
+#ifdef __linux__
+    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (file == nullptr) return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+#else
+    return false;
 #endif
 }
 
@@ -126,6 +152,11 @@ int Run() {
     }
     tabs->setCurrentIndex(kHistoryTab);
     if (!HistoryListed(versions)) return 1;
+    // the peaks of the typing and of the saves apart, where the system can tell them
+    double openedPeak = PeakMiB();
+    double typingPeak = 0;
+    double savingPeak = 0;
+    const bool apart = ResetPeak();
 
     // the longest gap between two ticks while `measuring`
     QElapsedTimer clock;
@@ -149,11 +180,14 @@ int Run() {
         QElapsedTimer typing;
         typing.start();
         // typed on 其他 while 存档历史 is shown: the box reaches its page's control all the same
+        if (apart) ResetPeak();
         money->setFocus();
         money->selectAll();
         QTest::keyClicks(money, QString::number(1000 + round));
         longestTyping = std::max(longestTyping, typing.elapsed());
         QTest::qWait(30);  // a tick after the typing: its time is not counted as the save's
+        typingPeak = std::max(typingPeak, PeakMiB());
+        if (apart) ResetPeak();
         measuring = true;
         QTest::mouseClick(save, Qt::LeftButton);
         if (!HistoryListed(versions)) return 1;
@@ -162,15 +196,22 @@ int Run() {
         tabs->setCurrentIndex(kHistoryTab);
         if (!HistoryListed(versions)) return 1;
         QTest::qWait(20);
+        savingPeak = std::max(savingPeak, PeakMiB());
     }
     const double seconds = static_cast<double>(total.elapsed()) / 1000.0;
-    const double peak = PeakMiB();
+    const double peak = apart ? std::max({openedPeak, typingPeak, savingPeak}) : PeakMiB();
     const double saveMiB = static_cast<double>(size) / (1 << 20);
     const bool written = window.document().money == 1000 + kSaves && !window.isWindowModified();
     std::printf("save %.1f MiB, %d saves in %.1f s%s, floor (read and scan) %.1f ms\n", saveMiB,
                 kSaves, seconds, written ? "" : " (NOT ALL WRITTEN)", floorMs);
     std::printf("peak memory %.0f MiB = %.2f x the save (aim <= 3); before the window %.0f MiB\n",
                 peak, peak / saveMiB, before);
+    if (apart) {
+        std::printf(
+            "  peak opening and listing %.2f x, typing the edits %.2f x, saving, listing and "
+            "changing pages %.2f x the save\n",
+            openedPeak / saveMiB, typingPeak / saveMiB, savingPeak / saveMiB);
+    }
     std::printf("longest wait of the event loop %lld ms = %.2f x floor (aim <= 100 ms)\n",
                 static_cast<long long>(longestWait), static_cast<double>(longestWait) / floorMs);
     std::printf("longest typing of one edit (not a save) %lld ms = %.2f x floor\n",

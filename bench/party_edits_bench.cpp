@@ -1,7 +1,8 @@
 // Times the one-click edits of the page 道具 and the page 六围 against the floor of reading the
 // save once (bench_files.h), on a save bench_saves.rb builds: "全部加入" of 1,000 known items into
-// an empty @items, and "全部武将全部最大" over 500 generals, each the edit and its write into a
-// copy of the save's bytes. Prints each as a ratio to the floor, measured in the same run.
+// an empty @items, and "全部武将全部最大" over 500 generals, each made as the editor makes it: the
+// command's splices made in the document's bytes in place, and taken back (untimed) for the next
+// run. Prints each as a ratio to the floor, measured in the same run.
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -35,8 +36,11 @@ int Run() {
     bench::RunRuby(arguments);
     const bench::FileBuffer file = bench::ReadIntoOneBuffer(path);
     const TextCodec codec;
-    SaveDocument document =
-        BuildDocument(path, SaveImage(file.View().begin(), file.View().end()), codec);
+    // room for the edits, so that making them in place never moves the buffer the index reads
+    SaveImage bytes;
+    bytes.reserve(2 * file.size);
+    bytes.assign(file.View().begin(), file.View().end());
+    SaveDocument document = BuildDocument(path, std::move(bytes), codec);
     // the page lists one general per roster name, however many records bear it
     const std::size_t listed = std::min<std::size_t>(kGenerals, AttributeRoster().size());
     if (!document.index || document.generals.size() != listed) {
@@ -47,18 +51,32 @@ int Run() {
     std::vector<std::int32_t> known(kKnownItems);
     std::iota(known.begin(), known.end(), 1);
 
-    const double floor = bench::BestMs(kRuns, [&] { bench::Floor(path); });
-    const double addAll = bench::BestMs(kRuns, [&] {
-        const ItemStock stock = ReadItemStock(document, ItemKind::kItems);
-        SaveImage image = document.bytes;
-        if (ApplyStructureEdits(*document.index, AddAllItems(stock, {}, known), image).Refused()) {
-            std::abort();
+    // the edit made, timed; then taken back, untimed
+    const auto timeEdit = [&](const std::function<Change()>& edit) {
+        double best = 1e300;
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<Splice> takeBack;
+            const double ms = bench::BestMs(1, [&] {
+                Change change = edit();
+                if (change.Refused()) std::abort();
+                takeBack = ApplySplices(document.bytes.Writable(), std::move(change.splices));
+            });
+            if (takeBack.empty()) std::abort();  // every run changes the bytes
+            ApplyOrderedSplices(document.bytes.Writable(), std::move(takeBack));
+            // as once the document is read again, no edit waits
+            document.structureEdits = {};
+            best = std::min(best, ms);
         }
+        return best;
+    };
+    const double floor = bench::BestMs(kRuns, [&] { bench::Floor(path); });
+    const double addAll = timeEdit([&] {
+        document.structureEdits = AddAllItems(ReadItemStock(document, ItemKind::kItems), {}, known);
+        return SaveStructure(document);
     });
-    const double maxAll = bench::BestMs(kRuns, [&] {
+    const double maxAll = timeEdit([&] {
         for (GeneralEntry& general : document.generals) MaxAttributes(general.values);
-        SaveImage image = document.bytes;
-        if (SaveAttributes(document, image).Refused()) std::abort();
+        return SaveAttributes(document);
     });
     std::printf("save: %zu bytes, floor %.3f ms\n", file.size, floor);
     std::printf("全部加入 of %d items: %.3f ms, %.2fx the floor\n", kKnownItems, addAll,

@@ -22,7 +22,6 @@
 
 #include "bench_files.h"
 #include "document/save_document.h"
-#include "document/structure_edits.h"
 #include "document_holder.h"
 #include "file/save_file.h"
 #include "outcome_texts.h"
@@ -30,6 +29,7 @@
 #include "text/text_codec.h"
 #include "tree/json_export.h"
 #include "tree/tree_search.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 namespace {
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         document.path = path;
         FileReadResult read = ReadSaveFile(path);
         if (!read.ok) return 1;
-        document.bytes = std::move(read.bytes);
+        document.bytes = SharedBytes(std::move(read.bytes));
         document.index = IndexMarshalStructure(document.bytes).index;
         if (!document.index) {
             std::fprintf(stderr, "%s: not a well-formed save\n", spec.name);
@@ -214,9 +214,12 @@ int main(int argc, char** argv) {
             const StructureEdits edits = ScatteredEdits(index);
             SaveImage edited;
             StructureRefusal refusal;
-            const double apply =
-                BestMs([&] { edited = holder.document().bytes; },
-                       [&] { refusal = ApplyStructureEdits(index, edits, edited); });
+            const double apply = BestMs([&] { edited = holder.document().bytes; },
+                                        [&] {
+                                            std::vector<Splice> splices;
+                                            refusal = StructureEditSplices(index, edits, splices);
+                                            ApplySplices(edited, std::move(splices));
+                                        });
             if (refusal.Refused() || !IndexMarshalStructure(edited).check.ok) {
                 std::fprintf(stderr, "the edits were not written: %s\n",
                              qUtf8Printable(StructureRefusalText(refusal)));

@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rows.push_back(tessaric::ReadAttributes(bytes, entry));
         }
     }
-    Require(tessaric::PatchAttributes(bytes, entries, rows).size() == size);
+    // the values as read write nothing
+    Require(tessaric::AttributeSplices(bytes, entries, rows).empty());
 
     // A byte changed, doubled or taken out somewhere: when the index takes the edit in place,
     // the edited bytes pass the check and give that same index.

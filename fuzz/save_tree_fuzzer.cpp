@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "document/structure_edits.h"
 #include "marshal/marshal_index.h"
 #include "tree/json_export.h"
 #include "tree/save_tree.h"
 #include "tree/tree_paths.h"
 #include "tree/tree_search.h"
 #include "tree/value_names.h"
+#include "tree/value_parsing.h"
 
 using namespace tessaric;
 
@@ -134,9 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }));
     Require(exported > 0);
 
-    SaveImage edited = bytes;
+    std::vector<Splice> splices;
     if (!edits.empty() &&
-        !ApplyStructureEdits(*index, StructureEdits{.values = edits}, edited).Refused()) {
+        !StructureEditSplices(*index, StructureEdits{.values = edits}, splices).Refused()) {
+        SaveImage edited = bytes;
+        ApplySplices(edited, std::move(splices));
         Require(IndexMarshalStructure(edited).check.ok);
     }
     return 0;

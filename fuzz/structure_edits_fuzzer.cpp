@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/structure_edits.h"
 #include "marshal/marshal_index.h"
+#include "tree/value_parsing.h"
 
 using namespace tessaric;
 
@@ -97,13 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // to a value lets the value go too
     const bool refused =
         edits.removes.size() == 1 && RemovalRefusal(*index, edits.removes.front()).Refused();
-    SaveImage edited = bytes;
-    const StructureRefusal refusal = ApplyStructureEdits(*index, edits, edited);
+    std::vector<Splice> splices;
+    const StructureRefusal refusal = StructureEditSplices(*index, edits, splices);
     Require(!refused || refusal.Refused());
     if (!refusal.Refused()) {
+        SaveImage edited = bytes;
+        ApplySplices(edited, std::move(splices));
         Require(IndexMarshalStructure(edited).check.ok);
     } else {
-        Require(edited == bytes);
+        Require(splices.empty());
     }
     return 0;
 }

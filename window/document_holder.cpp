@@ -2,68 +2,34 @@
 
 #include <QUndoStack>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "busy_work.h"
 #include "marshal/byte_splice.h"
 
 namespace tessaric {
-namespace {
 
-// The stretch of the bytes an edit changed: from `at` on, `before` became `after`; the bytes in
-// front of it and behind it stayed.
-struct ByteStretch {
-    std::size_t at = 0;
-    SaveImage before;
-    SaveImage after;
-};
-
-ByteStretch StretchOf(const SaveImage& before, const SaveImage& after, const ChangedRange& change) {
-    const auto stretch = [at = change.at](const SaveImage& bytes, std::size_t size) {
-        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(at);
-        return SaveImage(from, from + static_cast<std::ptrdiff_t>(size));
-    };
-    return {change.at, stretch(before, change.removed), stretch(after, change.added)};
-}
-
-// `bytes` with `replaced` at `at` put back as `by`.
-SaveImage Exchanged(const SaveImage& bytes, std::size_t at, const SaveImage& replaced,
-                    const SaveImage& by) {
-    SaveImage result;
-    result.reserve(bytes.size() - replaced.size() + by.size());
-    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(at);
-    result.insert(result.end(), bytes.begin(), from);
-    result.insert(result.end(), by.begin(), by.end());
-    result.insert(result.end(), from + static_cast<std::ptrdiff_t>(replaced.size()), bytes.end());
-    return result;
-}
-
-}  // namespace
-
-// One edit of the user's: the stretches of bytes it changed (several once keys typed into one
-// box merged). The first redo is the edit itself, made before the step was pushed.
+// One edit of the user's: the splices that take it back (several lists once keys typed into one
+// box merged, in the order of the edits), or after an undo those that make it again. The first
+// redo is the edit itself, made before the step was pushed.
 class DocumentHolder::EditStep : public QUndoCommand {
   public:
-    EditStep(DocumentHolder& holder, EditPlace place, const QString& text, ByteStretch stretch,
-             std::optional<int> mergeKey)
+    EditStep(DocumentHolder& holder, EditPlace place, const QString& text,
+             std::vector<Splice> takeBack, std::optional<int> mergeKey)
         : QUndoCommand(text), holder_(holder), place_(std::move(place)), mergeKey_(mergeKey) {
-        stretches_.push_back(std::move(stretch));
+        edits_.push_back(std::move(takeBack));
     }
 
     void redo() override {
         if (made_) return void(made_ = false);
-        SaveImage bytes = holder_.document_.bytes;
-        for (const ByteStretch& s : stretches_) bytes = Exchanged(bytes, s.at, s.before, s.after);
-        holder_.PutBack(std::move(bytes), place_);
+        holder_.PutBack(edits_, place_);
     }
     void undo() override {
-        SaveImage bytes = holder_.document_.bytes;
-        // the last stretch first: each was made on the bytes the one before it left
-        for (std::size_t n = stretches_.size(); n-- > 0;) {
-            const ByteStretch& s = stretches_[n];
-            bytes = Exchanged(bytes, s.at, s.after, s.before);
-        }
-        holder_.PutBack(std::move(bytes), place_);
+        // the last edit first: each was made on the bytes the one before it left
+        std::reverse(edits_.begin(), edits_.end());
+        holder_.PutBack(edits_, place_);
+        std::reverse(edits_.begin(), edits_.end());
     }
 
     // Every step shares one id: only the merge key tells which may merge.
@@ -71,7 +37,7 @@ class DocumentHolder::EditStep : public QUndoCommand {
     bool mergeWith(const QUndoCommand* other) override {
         auto* next = static_cast<const EditStep*>(other);
         if (next->place_.page != place_.page || next->mergeKey_ != mergeKey_) return false;
-        stretches_.insert(stretches_.end(), next->stretches_.begin(), next->stretches_.end());
+        edits_.insert(edits_.end(), next->edits_.begin(), next->edits_.end());
         setText(next->text());
         return true;
     }
@@ -80,7 +46,7 @@ class DocumentHolder::EditStep : public QUndoCommand {
     DocumentHolder& holder_;
     const EditPlace place_;
     const std::optional<int> mergeKey_;
-    std::vector<ByteStretch> stretches_;
+    std::vector<std::vector<Splice>> edits_;
     bool made_ = true;
 };
 
@@ -103,9 +69,10 @@ void DocumentHolder::Load(SaveDocument document) {
     emit Loaded();
 }
 
-void DocumentHolder::Saved(SaveImage bytes, std::filesystem::file_time_type fileTime) {
+void DocumentHolder::Saved(std::shared_ptr<const SaveImage> bytes,
+                           std::filesystem::file_time_type fileTime) {
     const int edits = EditCount();
-    document_.fileBytes = std::make_shared<const SaveImage>(std::move(bytes));
+    document_.fileBytes = std::move(bytes);
     document_.fileTime = fileTime;
     undoStack_->clear();
     emit SavedTo(document_.path, edits);
@@ -131,17 +98,17 @@ Change DocumentHolder::Edit(const EditPlace& place, const QString& text, const F
     // a save under way reads the document on another thread
     if (!document_.IsOpen() || IsBusy()) return {};
     fields(document_);
-    SaveImage edited = document_.bytes;
-    Change change = command(document_, edited);
-    const ChangedRange changed = FindChangedRange(document_.bytes, edited);
-    if (!change.Refused() && !changed.Empty()) {
-        ByteStretch stretch = StretchOf(document_.bytes, edited, changed);
-        if (ReplaceBytes(document_, std::move(edited), changed, codec_)) {
-            undoStack_->push(new EditStep(*this, place, text, std::move(stretch), mergeKey));
-            emit Changed();
-            return change;
+    Change change = command(document_);
+    if (!change.Refused()) {
+        std::vector<Splice> edit = OrderedSplices(document_.bytes, std::move(change.splices));
+        if (!edit.empty()) {
+            if (ReplaceBytes(document_, std::span(&edit, 1), codec_)) {
+                undoStack_->push(new EditStep(*this, place, text, std::move(edit), mergeKey));
+                emit Changed();
+                return change;
+            }
+            change.refusal = BreaksSave{};
         }
-        change.refusal = BreaksSave{};
     }
     // refused or changing nothing: the fields tell what the bytes hold again
     ReadFields(document_, codec_);
@@ -149,9 +116,8 @@ Change DocumentHolder::Edit(const EditPlace& place, const QString& text, const F
     return change;
 }
 
-void DocumentHolder::PutBack(SaveImage bytes, const EditPlace& place) {
-    const ChangedRange changed = FindChangedRange(document_.bytes, bytes);
-    ReplaceBytes(document_, std::move(bytes), changed, codec_);
+void DocumentHolder::PutBack(std::span<std::vector<Splice>> edits, const EditPlace& place) {
+    ReplaceBytes(document_, edits, codec_);
     emit Changed();
     emit Revisited(place);
 }

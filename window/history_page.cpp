@@ -16,10 +16,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "busy_work.h"
 #include "difference_model.h"
+#include "document/choose_fields.h"
 #include "document/save_document.h"
 #include "document_holder.h"
-#include "fields/structure/party_fields.h"
 #include "file/save_backups.h"
 #include "file/save_file.h"
 #include "file_texts.h"
@@ -164,7 +165,38 @@ void HistoryPage::showEvent(QShowEvent* event) {
     if (stale_) Refresh();
 }
 
+std::shared_ptr<const Bytes> HistoryPage::BytesOf(const Version& version,
+                                                  const std::shared_ptr<const Bytes>& fileBytes,
+                                                  QString& unreadable) {
+    if (version.source == Source::kEarlierSave) return version.earlier.Build();
+    // a file that holds what the document was read from is not read again: a backup of the save
+    // as it stands, the save on disk
+    const FileComparison compared = CompareFile(version.path, *fileBytes);
+    if (compared.problem) {
+        unreadable = FileProblemText(*compared.problem);
+        return nullptr;
+    }
+    if (compared.same) return fileBytes;
+    FileReadResult file = ReadSaveFile(version.path);
+    if (!file.ok) {
+        unreadable = FileProblemText(file.problem);
+        return nullptr;
+    }
+    return std::make_shared<const Bytes>(std::move(file.bytes));
+}
+
+std::shared_ptr<const Bytes> HistoryPage::Current() const {
+    if (!holder_.IsModified()) return document().fileBytes;
+    return document().bytes.Share();
+}
+
 void HistoryPage::Refresh() {
+    // what a save or a read under way holds is not joined by the versions: listed after it
+    if (IsBusy()) {
+        stale_ = true;
+        refreshSoon_.start();
+        return;
+    }
     stale_ = false;
     if (document().path != listedFor_) {
         listedFor_ = document().path;
@@ -175,16 +207,19 @@ void HistoryPage::Refresh() {
     std::vector<Version> versions;
     if (document().IsOpen()) {
         const QFileInfo disk(document().path);
-        versions.push_back({Source::kDisk, QStringLiteral("磁盘上的存档"), disk.absoluteFilePath(),
-                            nullptr, disk.lastModified()});
+        versions.push_back({Source::kDisk,
+                            QStringLiteral("磁盘上的存档"),
+                            disk.absoluteFilePath(),
+                            {},
+                            disk.lastModified()});
         for (const SaveHistory::Version& earlier : saveFlow_.history().Of(document().path)) {
             Version& version =
                 versions.emplace_back(Version{Source::kEarlierSave,
                                               QStringLiteral("第 %1 次保存前").arg(earlier.write),
                                               {},
-                                              earlier.bytes,
+                                              earlier,
                                               earlier.replaced});
-            if (earlier.bytes) continue;
+            if (earlier.Held()) continue;
             version.compared = true;
             version.size = static_cast<qint64>(earlier.size);
             version.unreadable = QStringLiteral(
@@ -195,15 +230,21 @@ void HistoryPage::Refresh() {
         }
         for (const QString& backup : ListBackups(document().path)) {
             const QFileInfo file(backup);
-            versions.push_back({Source::kBackup, QStringLiteral("备份 ") + file.fileName(), backup,
-                                nullptr, file.lastModified()});
+            versions.push_back({Source::kBackup,
+                                QStringLiteral("备份 ") + file.fileName(),
+                                backup,
+                                {},
+                                file.lastModified()});
         }
         std::stable_sort(versions.begin() + 1, versions.end(),
                          [](const Version& a, const Version& b) { return a.time > b.time; });
         if (!otherSave_.isEmpty()) {
             const QFileInfo other(otherSave_);
-            versions.push_back({Source::kOtherSave, QStringLiteral("其他存档 ") + other.fileName(),
-                                otherSave_, nullptr, other.lastModified()});
+            versions.push_back({Source::kOtherSave,
+                                QStringLiteral("其他存档 ") + other.fileName(),
+                                otherSave_,
+                                {},
+                                other.lastModified()});
         }
     }
     compareButton_->setEnabled(document().IsOpen());
@@ -214,27 +255,30 @@ void HistoryPage::Refresh() {
     differencesFor_.clear();
     findingFor_.clear();
     differences_ = {};
-    auto current = std::make_shared<const Bytes>(document().bytes);
+    std::shared_ptr<const Bytes> current = Current();
     TakeResults(generation, versions);  // listed at once, compared when the thread is done
     worker_.clear();                    // a listing not yet begun is already out of date
-    worker_.start([this, generation, current, versions = std::move(versions)]() mutable {
+    worker_.start([this, generation, current, fileBytes = document().fileBytes,
+                   versions = std::move(versions)]() mutable {
+        QByteArray fileDigest;
         for (Version& version : versions) {
             if (latestGeneration_ != generation) return;
             if (version.compared) continue;  // let go by the history
-            std::shared_ptr<const Bytes> bytes = version.memory;
+            // one version's bytes at a time, let go once compared
+            std::shared_ptr<const Bytes> bytes = BytesOf(version, fileBytes, version.unreadable);
             if (!bytes) {
-                FileReadResult file = ReadSaveFile(version.path);
-                if (!file.ok) {
-                    version.unreadable = FileProblemText(file.problem);
-                    version.compared = true;
-                    continue;
-                }
-                bytes = std::make_shared<const Bytes>(std::move(file.bytes));
+                version.compared = true;
+                continue;
             }
             version.size = static_cast<qint64>(bytes->size());
-            version.digest = QCryptographicHash::hash(
-                QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
-                QCryptographicHash::Sha256);
+            // the file's bytes, which several versions may be, are hashed once
+            QByteArray& digest = bytes == fileBytes ? fileDigest : version.digest;
+            if (digest.isEmpty()) {
+                digest = QCryptographicHash::hash(
+                    QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
+                    QCryptographicHash::Blake2b_256);
+            }
+            version.digest = digest;
             version.comparison = CompareVersion(std::move(bytes), current);
             version.differenceCount = version.comparison.differences.size();
             // the differences hold both saves: kept for the chosen version alone
@@ -362,32 +406,30 @@ void HistoryPage::FindDifferences(const Version& version) {
     if (findingFor_ == key) return;
     findingFor_ = key;
     const std::uint64_t generation = generation_;
-    auto current = std::make_shared<const Bytes>(document().bytes);
-    worker_.start([this, generation, key, memory = version.memory, path = version.path, current] {
-        std::shared_ptr<const Bytes> bytes = memory;
-        if (!bytes) {
-            FileReadResult file = ReadSaveFile(path);
-            // the file changed since it was listed: listed again, it says how it stands now
-            if (file.ok) bytes = std::make_shared<const Bytes>(std::move(file.bytes));
-        }
-        const bool found = bytes != nullptr;
-        SaveDifferences differences;
-        if (found) differences = CompareVersion(std::move(bytes), current).differences;
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, key, found, differences = std::move(differences)]() mutable {
-                if (generation != generation_ || key != findingFor_) return;
-                findingFor_.clear();
-                if (!found) {
-                    ShowDocument();
-                    return;
-                }
-                differencesFor_ = key;
-                differences_ = std::move(differences);
-                ShowChosen();
-            },
-            Qt::QueuedConnection);
-    });
+    worker_.start(
+        [this, generation, key, version, current = Current(), fileBytes = document().fileBytes] {
+            QString unreadable;
+            // a file that cannot be read now changed since it was listed: listed again, it says how
+            // it stands now
+            std::shared_ptr<const Bytes> bytes = BytesOf(version, fileBytes, unreadable);
+            const bool found = bytes != nullptr;
+            SaveDifferences differences;
+            if (found) differences = CompareVersion(std::move(bytes), current).differences;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, key, found, differences = std::move(differences)]() mutable {
+                    if (generation != generation_ || key != findingFor_) return;
+                    findingFor_.clear();
+                    if (!found) {
+                        ShowDocument();
+                        return;
+                    }
+                    differencesFor_ = key;
+                    differences_ = std::move(differences);
+                    ShowChosen();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // Why the bytes are no game save the editor knows: they fail the structure check, or hold no
@@ -397,7 +439,7 @@ QString HistoryPage::NotAGameSave(const Bytes& bytes) {
     if (!indexed.index) {
         return QStringLiteral("存档结构检查未通过（%1）").arg(StructureCheckText(indexed.check));
     }
-    if (!FindPartyFields(*indexed.index).party) return QStringLiteral("其中找不到队伍（@actors）");
+    if (!HoldsParty(*indexed.index)) return QStringLiteral("其中找不到队伍（@actors）");
     return {};
 }
 
@@ -406,19 +448,30 @@ void HistoryPage::Restore() {
     if (chosen == nullptr || !restoreButton_->isEnabled()) return;
     const QString name =
         QStringLiteral("%1（%2）").arg(chosen->label, chosen->time.toString(kTimeFormat));
-    Bytes bytes;
-    if (chosen->memory) {
-        bytes = *chosen->memory;
-    } else {
-        FileReadResult read = ReadSaveFile(chosen->path);
-        if (!read.ok) {
-            userInterface_.ShowMessage(window(), MessageKind::kWarning,
-                                       ReadFailureText(chosen->path, read.problem));
-            return;
+    // read or built, and checked, off the window's thread
+    struct Found {
+        FileReadResult read;
+        QString notASave;
+    };
+    // the listing may be made again meanwhile: the version goes with the work
+    const QString path = chosen->path;
+    Found found = RunWhileBusy(window(), QStringLiteral("正在读取存档…"), [&, earlier = *chosen] {
+        Found version;
+        if (const std::shared_ptr<const Bytes> built = earlier.earlier.Build()) {
+            version.read.bytes = *built;
+            version.read.ok = true;
+        } else {
+            version.read = ReadSaveFile(earlier.path);
         }
-        bytes = std::move(read.bytes);
+        if (version.read.ok) version.notASave = NotAGameSave(version.read.bytes);
+        return version;
+    });
+    if (!found.read.ok) {
+        userInterface_.ShowMessage(window(), MessageKind::kWarning,
+                                   ReadFailureText(path, found.read.problem));
+        return;
     }
-    const QString notASave = NotAGameSave(bytes);
+    const QString& notASave = found.notASave;
     const QString warning = notASave.isEmpty()
                                 ? QString()
                                 : QStringLiteral("此版本不像游戏存档：%1。\n仍要").arg(notASave);
@@ -429,7 +482,7 @@ void HistoryPage::Restore() {
                           QStringLiteral("当前存档会先备份。"))) {
         return;
     }
-    if (saveFlow_.Restore(std::move(bytes))) {
+    if (saveFlow_.Restore(std::move(found.read.bytes))) {
         userInterface_.ShowMessage(window(), MessageKind::kInformation,
                                    QStringLiteral("已恢复此版本：") + name);
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "diff/save_diff.h"
+#include "document/save_history.h"
 #include "marshal/save_image.h"
 #include "page.h"
 
@@ -62,8 +63,9 @@ class HistoryPage : public Page {
     struct Version {
         Source source;
         QString label;
-        QString path;                         // the file it is read from; empty for one in memory
-        std::shared_ptr<const Bytes> memory;  // the bytes of one in memory
+        QString path;  // the file it is read from; empty for one in memory
+        // how the bytes of one in memory are built, on the page's thread
+        SaveHistory::Version earlier;
         QDateTime time;
         // Set once compared.
         bool compared = false;
@@ -76,6 +78,14 @@ class HistoryPage : public Page {
     };
 
     void Refresh();
+    // The bytes of a version, read or built on the page's thread; the file's bytes as the
+    // document holds them when it holds those (`fileBytes`), none when it cannot be read (why).
+    static std::shared_ptr<const Bytes> BytesOf(const Version& version,
+                                                const std::shared_ptr<const Bytes>& fileBytes,
+                                                QString& unreadable);
+    // The current save as the comparisons take it: the file's bytes, shared, while nothing is
+    // edited, else a copy.
+    std::shared_ptr<const Bytes> Current() const;
     void Watch();
     // The results of the comparison numbered `generation`, when it is still the latest.
     void TakeResults(std::uint64_t generation, std::vector<Version> versions);

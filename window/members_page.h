@@ -58,7 +58,7 @@ class MembersPage : public Page {
         bool leader;          // the first member leads, and a member outside the office is marked
         EditPage editPage;
         MemberList SaveDocument::*list;
-        Change (*saveCommand)(const SaveDocument&, SaveImage&);
+        Change (*saveCommand)(const SaveDocument&);
     };
     static const Design kParty;   // 列表框9, 列表框10, 编辑框5; at most 7
     static const Design kOffice;  // 列表框1, 列表框2, 编辑框2; at most 60

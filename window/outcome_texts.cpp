@@ -112,8 +112,6 @@ QString StructureRefusalText(const StructureRefusal& refusal) {
             return QStringLiteral("这里不能删除元素");
         case Reason::kReferenced:
             return QStringLiteral("这个值在 %1 处被引用，不能删除").arg(detail);
-        case Reason::kSaveChanged:
-            return QStringLiteral("存档已改变，未写入");
         case Reason::kMismatch:
             return QStringLiteral("修改的值与存档不符，未写入");
         case Reason::kEncodedSymbol:

@@ -34,7 +34,7 @@ void SaveFlow::Tell(MessageKind kind, const QString& text) {
 
 bool SaveFlow::Save() {
     if (!document_.IsOpen() || !holder_.IsModified()) return false;
-    return Write(document_.bytes, EditsDone());
+    return Write(std::nullopt, EditsDone());
 }
 
 bool SaveFlow::Restore(SaveImage bytes) {
@@ -47,7 +47,7 @@ void SaveFlow::SettleChangedFile() {
     std::filesystem::file_time_type fileTime;
     if (LastWriteTime(document_.path, fileTime) || fileTime == askedAbout_) return;
     if (AskAboutChangedFile(fileTime) == ChangedFileAnswer::kOverwrite) {
-        Write(document_.bytes, EditsDone(), true);
+        Write(std::nullopt, EditsDone(), true);
     }
 }
 
@@ -72,52 +72,73 @@ ChangedFileAnswer SaveFlow::AskAboutChangedFile(std::filesystem::file_time_type 
     return answer;
 }
 
-bool SaveFlow::MayReplace(const FileReadResult& onDisk, bool asLoaded, bool overwriteChosen) {
+bool SaveFlow::MayReplace(std::filesystem::file_time_type onDisk, bool asLoaded,
+                          bool overwriteChosen) {
     if (asLoaded) {
-        if (onDisk.modified != document_.fileTime) holder_.FileUnchanged(onDisk.modified);
+        if (onDisk != document_.fileTime) holder_.FileUnchanged(onDisk);
         return true;
     }
-    return overwriteChosen || AskAboutChangedFile(onDisk.modified) == ChangedFileAnswer::kOverwrite;
+    return overwriteChosen || AskAboutChangedFile(onDisk) == ChangedFileAnswer::kOverwrite;
 }
 
-bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen) {
+SaveFlow::Look SaveFlow::LookAtFile(const SaveImage& bytes) const {
+    Look look;
+    look.breaksSave = document_.wellFormed && !CheckMarshalStructure(bytes).ok;
+    if (look.breaksSave) return look;
+    // The game or another program may have written the file since it was read; writing our
+    // bytes now would throw that away unless the player says so. The file is compared a piece
+    // at a time with the bytes the document was read from, and read whole only when it holds
+    // others. Its time is taken first: a write after it shows in the writer's last look.
+    if (const std::error_code error = LastWriteTime(document_.path, look.modified)) {
+        look.problem = FileProblem{.error = error};
+        return look;
+    }
+    const FileComparison compared = CompareFile(document_.path, *document_.fileBytes);
+    if (compared.problem) {
+        look.problem = compared.problem;
+        return look;
+    }
+    look.asLoaded = compared.same;
+    if (look.asLoaded) {
+        look.asWritten = bytes == *document_.fileBytes;
+        return look;
+    }
+    FileReadResult onDisk = ReadSaveFile(document_.path);
+    if (!onDisk.ok) {
+        look.problem = onDisk.problem;
+        return look;
+    }
+    look.modified = onDisk.modified;
+    look.asWritten = onDisk.bytes == bytes;
+    look.changed = std::move(onDisk.bytes);
+    return look;
+}
+
+SaveFlow::Taken SaveFlow::Take(std::optional<SaveImage>& version) const {
+    if (!version) return {document_.bytes.Share(), std::nullopt};
+    SaveDocument read = holder_.ReadVersion(std::move(*version));
+    std::shared_ptr<const SaveImage> fileBytes = read.fileBytes;
+    return {std::move(fileBytes), std::move(read)};
+}
+
+bool SaveFlow::Write(std::optional<SaveImage> version, const QString& done, bool overwriteChosen) {
     if (IsBusy()) return false;
     const QString saving = QStringLiteral("正在保存…");
-    // What is read and compared on the work's thread: nothing changes the document meanwhile.
-    struct Look {
-        bool breaksSave = false;
-        FileReadResult onDisk;
-        bool asLoaded = false;   // the file holds the bytes the document was read from
-        bool asWritten = false;  // the file already holds the bytes to write
-        bool own = false;        // the bytes are the document's own, not an earlier version
-    };
-    Look look = RunWhileBusy(window_, saving, [&] {
-        Look found;
-        found.breaksSave = document_.wellFormed && !CheckMarshalStructure(bytes).ok;
-        if (found.breaksSave) return found;
-        // The game or another program may have written the file since it was read; writing our
-        // bytes now would throw that away unless the player says so.
-        found.onDisk = ReadSaveFile(document_.path);
-        found.asLoaded = found.onDisk.ok && found.onDisk.bytes == *document_.fileBytes;
-        found.asWritten = found.onDisk.ok && found.onDisk.bytes == bytes;
-        found.own = bytes == document_.bytes;
-        // the document's copy of them stands for them until the write is done: one save's
-        // size less held while it is written
-        if (found.asLoaded) found.onDisk.bytes = SaveImage();
-        return found;
-    });
+    // an earlier version, or the document's own bytes, which nothing changes while they are
+    // written
+    const SaveImage& bytes = version ? *version : document_.bytes.Image();
+    Look look = RunWhileBusy(window_, saving, [&] { return LookAtFile(bytes); });
     if (look.breaksSave) {
         Tell(MessageKind::kWarning, QStringLiteral("修改后的存档结构无效，未写入"));
         return false;
     }
-    const FileReadResult& onDisk = look.onDisk;
-    if (!onDisk.ok) {
-        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + FileProblemText(onDisk.problem));
+    if (look.problem) {
+        Tell(MessageKind::kWarning, QStringLiteral("保存失败：") + FileProblemText(*look.problem));
         return false;
     }
-    if (!MayReplace(onDisk, look.asLoaded, overwriteChosen)) return false;
+    if (!MayReplace(look.modified, look.asLoaded, overwriteChosen)) return false;
     if (look.asWritten) {
-        TakeWritten(std::move(bytes), onDisk.modified, look.own);
+        TakeWritten(RunWhileBusy(window_, saving, [&] { return Take(version); }), look.modified);
         statusLine_.SetBackupNote(QStringLiteral("存档未改变，无需写入"));
         return false;
     }
@@ -126,14 +147,19 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
         FileWriteResult result;
         // an unknown time only costs a comparison of the bytes at the next save
         std::filesystem::file_time_type time = {};
+        std::size_t replacedSize = 0;
+        Splice wayBack = {};  // from the bytes written to those they replaced
+        Taken taken = {};
     };
     Written written = RunWhileBusy(window_, saving, [&] {
         // the file as it is now is the one compared before the swap, and backed up
-        const ByteView replaced = look.asLoaded ? ByteView(*document_.fileBytes) : onDisk.bytes;
-        Written outcome{
-            writer_.Write(document_.path, bytes, LoadedFile{replaced, onDisk.modified})};
+        const ByteView replaced = look.asLoaded ? ByteView(*document_.fileBytes) : look.changed;
+        Written outcome{writer_.Write(document_.path, bytes, LoadedFile{replaced, look.modified})};
         if (!outcome.result.ok) return outcome;
         if (LastWriteTime(document_.path, outcome.time)) outcome.time = {};
+        outcome.replacedSize = replaced.size();
+        outcome.wayBack = SaveHistory::WayBack(replaced, bytes);
+        outcome.taken = Take(version);
         return outcome;
     });
     const FileWriteResult& result = written.result;
@@ -168,26 +194,22 @@ bool SaveFlow::Write(SaveImage bytes, const QString& done, bool overwriteChosen)
              QStringLiteral("写入时存档被其他程序修改，修改已写入；其他程序写入的内容另存为：") +
                  QDir::toNativeSeparators(result.keptChangedPath));
     }
-    // the history keeps what the save replaced: the document's own copy when the file held it
-    history_.Record(document_.path, look.asLoaded ? document_.fileBytes
-                                                  : std::make_shared<const SaveImage>(
-                                                        std::move(look.onDisk.bytes)));
+    // the history keeps what the save replaced, as where it differs from what was written
+    history_.Record(document_.path, written.replacedSize, std::move(written.wayBack),
+                    written.taken.fileBytes);
     notes.prepend(QStringLiteral("已保存 ") +
                   QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + done);
-    TakeWritten(std::move(bytes), written.time, look.own);
+    TakeWritten(std::move(written.taken), written.time);
     statusLine_.SetBackupNote(notes.join(QStringLiteral("；")));
     return true;
 }
 
-void SaveFlow::TakeWritten(SaveImage bytes, std::filesystem::file_time_type fileTime, bool own) {
-    if (own) {
-        holder_.Saved(std::move(bytes), fileTime);
-        return;
+void SaveFlow::TakeWritten(Taken taken, std::filesystem::file_time_type fileTime) {
+    if (taken.version) {
+        holder_.Restored(std::move(*taken.version), fileTime);
+    } else {
+        holder_.Saved(std::move(taken.fileBytes), fileTime);
     }
-    // an earlier version written over the save: the document is that version, read anew
-    SaveDocument version = RunWhileBusy(window_, QStringLiteral("正在读取存档…"),
-                                        [&] { return holder_.ReadVersion(std::move(bytes)); });
-    holder_.Restored(std::move(version), fileTime);
 }
 
 }  // namespace tessaric

@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+#include "document/save_document.h"
 #include "document/save_history.h"
+#include "file/file_system.h"
 #include "marshal/save_image.h"
 
 class QWidget;
@@ -24,10 +26,8 @@ class DocumentHolder;
 class SaveFileWriter;
 class StatusLine;
 class UserInterface;
-struct SaveDocument;
 enum class MessageKind;
 enum class ChangedFileAnswer;
-struct FileReadResult;
 
 class SaveFlow {
   public:
@@ -54,16 +54,35 @@ class SaveFlow {
     const SaveHistory& history() const { return history_; }
 
   private:
-    // `overwriteChosen`: the player already chose to write over a file another program changed.
-    bool Write(SaveImage bytes, const QString& done, bool overwriteChosen = false);
-    // True when the file on disk, as just read, may be replaced: it still holds the bytes the
-    // document was read from (a newer time alone is no change), or another program changed it
-    // and the player chose (or now chooses) to write over it.
-    // `asLoaded`: the file holds the bytes the document was read from.
-    bool MayReplace(const FileReadResult& onDisk, bool asLoaded, bool overwriteChosen);
-    // The file holds `bytes` at `fileTime`: the document's own bytes (`own`), or an earlier
-    // version, which the document becomes.
-    void TakeWritten(SaveImage bytes, std::filesystem::file_time_type fileTime, bool own);
+    // What the file on disk is to the bytes about to be written, found off the window's thread.
+    struct Look {
+        bool breaksSave = false;
+        std::optional<FileProblem> problem;  // the file could not be looked at
+        std::filesystem::file_time_type modified = {};
+        bool asLoaded = false;   // the file holds the bytes the document was read from
+        bool asWritten = false;  // the file already holds the bytes to write
+        SaveImage changed;       // the file's bytes when it holds others than the document's
+    };
+    Look LookAtFile(const SaveImage& bytes) const;
+    // What the document takes of the bytes the file now holds, made off the window's thread:
+    // the file's bytes, and the document an earlier version (`version`) becomes.
+    struct Taken {
+        std::shared_ptr<const SaveImage> fileBytes;
+        std::optional<SaveDocument> version;
+    };
+    Taken Take(std::optional<SaveImage>& version) const;
+
+    // `version`: an earlier version's bytes; none for the document's own. `overwriteChosen`: the
+    // player already chose to write over a file another program changed.
+    bool Write(std::optional<SaveImage> version, const QString& done, bool overwriteChosen = false);
+    // True when the file on disk, as just looked at (its time `onDisk`), may be replaced: it
+    // still holds the bytes the document was read from (`asLoaded`; a newer time alone is no
+    // change), or another program changed it and the player chose (or now chooses) to write
+    // over it.
+    bool MayReplace(std::filesystem::file_time_type onDisk, bool asLoaded, bool overwriteChosen);
+    // The file holds the bytes taken at `fileTime`: the document's own, or an earlier version,
+    // which the document becomes.
+    void TakeWritten(Taken taken, std::filesystem::file_time_type fileTime);
     // The question about the file's version of `fileTime`, changed by another program; the
     // window carries out 查看差异 and 重新读取.
     ChangedFileAnswer AskAboutChangedFile(std::filesystem::file_time_type fileTime);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include "busy_work.h"
 #include "document/save_document.h"
 #include "document_holder.h"
 #include "file/file_system.h"
@@ -64,16 +65,38 @@ void SaveLoader::OpenFile(const QString& path) {
 SaveLoader::DiskCheck SaveLoader::CheckFileOnDisk() {
     const SaveDocument& document = holder_.document();
     if (!document.IsOpen()) return DiskCheck::kAsRead;
+    // what a save under way writes is the document's to take
+    if (IsBusy()) return DiskCheck::kAsRead;
+    // the file's time and size tell most changes without reading it
     std::filesystem::file_time_type time;
-    if (!LastWriteTime(document.path, time) && time == document.fileTime) return DiskCheck::kAsRead;
-    const FileReadResult read = ReadSaveFile(document.path);
-    if (read.ok && read.bytes == *document.fileBytes) {
-        holder_.FileUnchanged(read.modified);
+    std::error_code error;
+    if (!LastWriteTime(document.path, time) && time == document.fileTime &&
+        std::filesystem::file_size(NativePath(document.path), error) ==
+            document.fileBytes->size() &&
+        !error) {
+        return DiskCheck::kAsRead;
+    }
+    // compared a piece at a time off the window's thread: a newer time alone is no change
+    struct Look {
+        std::filesystem::file_time_type time;
+        FileComparison compared;
+    };
+    const Look look = RunWhileBusy(window_, QStringLiteral("正在读取存档…"), [&] {
+        Look found;
+        if (const std::error_code timeError = LastWriteTime(document.path, found.time)) {
+            found.compared.problem = FileProblem{.error = timeError};
+            return found;
+        }
+        found.compared = CompareFile(document.path, *document.fileBytes);
+        return found;
+    });
+    if (look.compared.same) {
+        holder_.FileUnchanged(look.time);
         return DiskCheck::kAsRead;
     }
     if (holder_.IsModified()) {
         // a file that cannot be read now is left to the save, which says why
-        return read.ok ? DiskCheck::kChangedUnderEdits : DiskCheck::kAsRead;
+        return look.compared.problem ? DiskCheck::kAsRead : DiskCheck::kChangedUnderEdits;
     }
     Load(document.path);
     if (holder_.document().IsOpen()) {
@@ -96,19 +119,29 @@ void SaveLoader::ReadAgain() {
 }
 
 void SaveLoader::Load(const QString& path) {
-    FileReadResult read = ReadSaveFile(path);
-    if (!read.ok) {
+    // read and indexed off the window's thread
+    struct Read {
+        FileReadResult file;
+        std::optional<SaveDocument> document;
+    };
+    Read read = RunWhileBusy(window_, QStringLiteral("正在读取存档…"), [&] {
+        Read found{ReadSaveFile(path), std::nullopt};
+        if (found.file.ok) {
+            found.document = BuildDocument(path, std::move(found.file.bytes), codec_);
+            found.document->fileTime = found.file.modified;
+        }
+        return found;
+    });
+    if (!read.file.ok) {
         // the empty state, with no current file: a page change does not try the file again
         pathBox_->clear();
         holder_.Load(SaveDocument{});
         ShowHowToBegin();
-        Warn(ReadFailureText(path, read.problem));
+        Warn(ReadFailureText(path, read.file.problem));
         return;
     }
     pathBox_->setText(QDir::toNativeSeparators(path));  // as Windows writes paths there
-    SaveDocument loaded = BuildDocument(path, std::move(read.bytes), codec_);
-    loaded.fileTime = read.modified;
-    holder_.Load(std::move(loaded));
+    holder_.Load(std::move(*read.document));
     const SaveDocument& document = holder_.document();
     const bool looksLikeSave = LooksLikeSave(document.bytes);
     statusLine_.SetSaveNote(looksLikeSave && !document.wellFormed

@@ -2,6 +2,7 @@
 
 #include "fields/markers/marker_fields.h"
 #include "fields/markers/section_anchors.h"
+#include "fields/structure/party_fields.h"
 #include "fields/structure/structure_fields.h"
 
 namespace tessaric {
@@ -12,5 +13,7 @@ std::unique_ptr<SaveFields> ChooseFields(const FieldSource& save) {
 }
 
 bool LooksLikeSave(ByteView bytes) { return FindAnchors(bytes).AnyFound(); }
+
+bool HoldsParty(const MarshalIndex& index) { return FindPartyFields(index).party.has_value(); }
 
 }  // namespace tessaric

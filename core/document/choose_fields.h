@@ -15,4 +15,7 @@ std::unique_ptr<SaveFields> ChooseFields(const FieldSource& save);
 // without any is no save of the game, whether or not it is well-formed Marshal.
 bool LooksLikeSave(ByteView bytes);
 
+// Whether a well-formed save holds the party object its fields are read from.
+bool HoldsParty(const MarshalIndex& index);
+
 }  // namespace tessaric

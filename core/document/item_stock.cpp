@@ -114,6 +114,9 @@ class StockEditor {
         if (*entry.count < kMaxItemCount) SetCount(entry, kMaxItemCount);
     }
 
+    // Room for that many more adds, made at once.
+    void MakeRoom(std::size_t adds) { edits_.adds.reserve(edits_.adds.size() + adds); }
+
     StructureEdits&& Result() { return std::move(edits_); }
 
   private:
@@ -203,8 +206,9 @@ StructureEdits AddAllItems(const ItemStock& stock, const StructureEdits& edits,
                            std::span<const std::int32_t> ids) {
     StockEditor editor(stock, edits);
     for (const StockEntry& entry : stock.entries) editor.Raise(entry);
-    std::unordered_set<std::int32_t> listed;
+    std::unordered_set<std::int32_t> listed(stock.entries.size() + ids.size());
     for (const StockEntry& entry : stock.entries) listed.insert(*entry.id);
+    editor.MakeRoom(ids.size());
     for (const std::int32_t id : ids) {
         if (listed.insert(id).second) editor.Add(id, kMaxItemCount);
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/save_document.h"
-#include "document/structure_edits.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 

@@ -1,7 +1,8 @@
 #pragma once
-// The save commands of the pages: each writes the document's fields of its page into a copy of
-// the save's bytes, or refuses and says why. The window makes each edit of the user's through
-// them, and the document is then read again from the new bytes.
+// The save commands of the pages: each gives the splices that write the document's fields of its
+// page into the save's bytes, or refuses and says why. The window makes each edit of the user's
+// through them: the splices are made in the document's bytes, and the document is then read
+// again from them.
 
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "document/save_document.h"
 #include "fields/save_fields.h"
+#include "marshal/byte_splice.h"
+#include "tree/edit_rules.h"
 
 namespace tessaric {
 
@@ -39,31 +42,33 @@ struct StoryArrayLeft {
     bool operator==(const StoryArrayLeft&) const = default;
 };
 
-// What a command did to a copy of the save's bytes.
+// What a command makes of the save's bytes.
 struct Change {
-    // Set when the command refuses: nothing is written and the user is told why.
+    // Set when the command refuses: there is no splice, and the user is told why.
     std::optional<Refusal> refusal;
     // Told to the user once the edit is made.
     std::vector<StoryArrayLeft> notes;
     // How many story restrictions the unlock lifted.
     int unlocked = 0;
+    // The edit, on the bytes the command was given (byte_splice.h).
+    std::vector<Splice> splices;
 
     bool Refused() const { return refusal.has_value(); }
 };
 
 // The party array, and the battle-member array after it, rebuilt from the party's members.
-Change SaveTeam(const SaveDocument& document, SaveImage& image);
+Change SaveTeam(const SaveDocument& document);
 // The office array rebuilt from its members; nothing else is touched.
-Change SaveOffice(const SaveDocument& document, SaveImage& image);
+Change SaveOffice(const SaveDocument& document);
 // The six attributes of every entry, each at its own bytes; the level is never written.
-Change SaveAttributes(const SaveDocument& document, SaveImage& image);
+Change SaveAttributes(const SaveDocument& document);
 // The weapon rows written back as the save's weapons hash.
-Change SaveWeapons(const SaveDocument& document, SaveImage& image);
+Change SaveWeapons(const SaveDocument& document);
 // The money, brought into 0..999999.
-Change SaveMoney(const SaveDocument& document, SaveImage& image);
+Change SaveMoney(const SaveDocument& document);
 // The values, elements and entries changed on the structure page, written in one pass.
-Change SaveStructure(const SaveDocument& document, SaveImage& image);
+Change SaveStructure(const SaveDocument& document);
 // Lifts the story's restrictions on who may join or leave the party.
-Change UnlockStoryGenerals(const SaveDocument& document, SaveImage& image);
+Change UnlockStoryGenerals(const SaveDocument& document);
 
 }  // namespace tessaric

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "document/choose_fields.h"
-#include "document/structure_edits.h"
+#include "document/shared_bytes.h"
 #include "fields/save_fields.h"
 #include "marshal/byte_splice.h"
 #include "marshal/marshal_index.h"
 #include "marshal/save_image.h"
+#include "marshal/structure_rewriter.h"
 
 namespace tessaric {
 
@@ -35,10 +38,12 @@ struct SaveDocument : FieldValues {
     // The file the user chose; empty until one is.
     QString path;
     // The save as edited.
-    SaveImage bytes;
+    SharedBytes bytes;
     // What the file held, and its modification time, when it was last read or written: the
     // bytes of the document without edits, and what the file on disk should still hold. Shared,
-    // never changed: the history keeps them as the version a save replaced, without a copy.
+    // never changed: the same buffer as `bytes` until the first edit, which copies them; the
+    // save's history builds its versions back from them, and the page 存档历史 compares with
+    // them while nothing is edited.
     std::shared_ptr<const SaveImage> fileBytes = std::make_shared<const SaveImage>();
     std::filesystem::file_time_type fileTime = {};
     // Whether the loaded bytes are well-formed Marshal dumps; a save that would break a
@@ -63,12 +68,13 @@ struct SaveDocument : FieldValues {
 // carries the roster's names through GBK, the route every name of the attributes page takes.
 SaveDocument BuildDocument(QString path, SaveImage bytes, const TextCodec& codec);
 
-// The document's bytes replaced by edited ones, indexed and every field read again; the file's
-// path, bytes and time stay. `changed` is where the edited bytes differ from the document's
-// (FindChangedRange): an edit inside one number or string updates the index instead of
-// indexing the save again. Refused (false, the document as it was) when the bytes of a
-// well-formed save would no longer be well formed.
-bool ReplaceBytes(SaveDocument& document, SaveImage bytes, const ChangedRange& changed,
+// Edits made in the document's bytes in place, one after the other: each a list of splices
+// ordered (OrderedSplices) on the bytes the one before it leaves. The index is moved over them
+// when they change the bytes inside one number or string, else made again, and every field is
+// read again; the file's path, bytes and time stay. Each list is replaced by the splices that
+// take it back, on the bytes it leaves. Refused (false, the document's bytes as they were) when
+// the bytes of a well-formed save would no longer be well formed.
+bool ReplaceBytes(SaveDocument& document, std::span<std::vector<Splice>> edits,
                   const TextCodec& codec);
 
 // Reads every field of the document's bytes again, the edits dropped, through the way

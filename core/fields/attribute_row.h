@@ -10,6 +10,7 @@
 namespace tessaric {
 
 inline constexpr int kAttributeColumnCount = 7;
+inline constexpr int kAttributeCount = 6;      // elements 3 to 8 of the attribute array
 inline constexpr std::size_t kLevelIndex = 6;  // row[k - 1] holds column k; the level is column 7
 // The highest value of an attribute the page takes.
 inline constexpr int kAttributeMax = 100;

@@ -1,9 +1,12 @@
 #pragma once
 // The generals' list as both ways to the fields build it from the records they find, and the
 // write of its values back into those records. A way's record type comes with its own
-// ReadAttributes and PatchAttributes (fields/structure/attribute_record.h for the structure's
+// ReadAttributes and AttributeSplices (fields/structure/attribute_record.h for the structure's
 // records, fields/markers/record_values.h for the byte search's), found by the record type.
 
+#include <cstddef>
+#include <iterator>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +17,14 @@
 namespace tessaric {
 
 class TextCodec;
+
+// Records per name: each way looks at as many occurrences of a name.
+inline constexpr int kMaxRecordsPerName = 3;
+
+// Positions are ints: an image this large has no records.
+inline bool TooLargeForRecords(ByteView image) {
+    return image.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
 
 // The roster's names as the records are searched for: each one's UTF-8 bytes back from GBK,
 // without the zero the codec ends them with.
@@ -43,19 +54,22 @@ std::vector<GeneralEntry> ReadGenerals(ByteView bytes, const TextCodec& codec, c
     return generals;
 }
 
-// The generals' values written into their records in `image`; a general whose record is not
-// among `records` is left alone.
+// The splices that write the generals' values into their records in `bytes`; a general whose
+// record is not among `records` is left alone.
 template <typename Record>
-void WriteGeneralValues(std::span<const GeneralEntry> generals, const std::vector<Record>& records,
-                        SaveImage& image) {
+void WriteGeneralValues(ByteView bytes, std::span<const GeneralEntry> generals,
+                        const std::vector<Record>& records, std::vector<Splice>& splices) {
     std::vector<Record> written;
     std::vector<AttributeRow> rows;
+    written.reserve(generals.size());
+    rows.reserve(generals.size());
     for (const GeneralEntry& general : generals) {
         if (general.record >= records.size()) continue;
         written.push_back(records[general.record]);
         rows.push_back(general.values);
     }
-    image = PatchAttributes(image, written, rows);
+    std::vector<Splice> values = AttributeSplices(bytes, written, rows);
+    std::move(values.begin(), values.end(), std::back_inserter(splices));
 }
 
 }  // namespace tessaric

@@ -18,6 +18,7 @@
 #include "fields/member_array.h"
 #include "fields/story_restrictions.h"
 #include "fields/weapon_entries.h"
+#include "marshal/byte_splice.h"
 #include "marshal/marshal_index.h"
 #include "marshal/save_image.h"
 
@@ -129,8 +130,9 @@ struct FieldSource {
 };
 
 // One way to a save's fields, made for one save's bytes (document/choose_fields.h). Each call is
-// given that save's source; a write goes into `image`, a copy of its bytes, and changes nothing
-// when it refuses. Reading keeps the generals' records, which the generals' write goes through.
+// given that save's source; a write adds the splices that make it to `splices` (on the save's
+// bytes), and adds none when it refuses. Reading keeps the generals' records, which the generals'
+// write goes through.
 class SaveFields {
   public:
     SaveFields() = default;
@@ -144,22 +146,23 @@ class SaveFields {
     // The party's members, and the battle members after them when they held any at load: one
     // link to the party's array per member.
     virtual FieldWrite WriteParty(const FieldSource& save, const MemberList& party,
-                                  SaveImage& image) const = 0;
+                                  std::vector<Splice>& splices) const = 0;
     // The office's members; nothing else is touched.
     virtual FieldWrite WriteOffice(const FieldSource& save, const MemberList& office,
-                                   SaveImage& image) const = 0;
+                                   std::vector<Splice>& splices) const = 0;
     // The money, which the caller brought into 0..kMaxMoney.
     virtual FieldWrite WriteMoney(const FieldSource& save, std::int64_t money,
-                                  SaveImage& image) const = 0;
+                                  std::vector<Splice>& splices) const = 0;
     // The generals' values (columns 1 to 6; the level is never written) into the records Read
     // found, each general's into his own.
     virtual void WriteGenerals(const FieldSource& save, std::span<const GeneralEntry> generals,
-                               SaveImage& image) const = 0;
+                               std::vector<Splice>& splices) const = 0;
     // The weapon rows as the save's weapons hash.
     virtual FieldWrite WriteWeapons(const FieldSource& save, const std::vector<WeaponRow>& rows,
-                                    SaveImage& image) const = 0;
+                                    std::vector<Splice>& splices) const = 0;
     // Every id of the two story arrays set to 1, the join array first.
-    virtual UnlockResult UnlockStory(const FieldSource& save, SaveImage& image) const = 0;
+    virtual UnlockResult UnlockStory(const FieldSource& save,
+                                     std::vector<Splice>& splices) const = 0;
     // The hash the kind is kept in; none when the party has no such variable, or the save is read
     // by the markers, which do not edit these hashes.
     virtual std::optional<MarshalNode> StockHash(ItemKind kind) const = 0;

@@ -40,35 +40,6 @@ FileProblem ReadFailure() {
                       : FileProblem{.fault = FileFault::kReadFailed};
 }
 
-// A file compared with bytes a piece at a time, so that a check never holds a second copy of a
-// save: its size, and whether it holds the bytes; a problem when it cannot be read.
-struct FileComparison {
-    std::optional<FileProblem> problem;
-    std::size_t size = 0;
-    bool same = false;
-};
-
-FileComparison CompareFile(const QString& path, ByteView bytes) {
-    QFile file;
-    if (std::optional<FileProblem> failure = OpenRegularFile(file, path)) return {failure};
-    FileComparison result{.problem = std::nullopt, .size = static_cast<std::size_t>(file.size())};
-    if (result.size != bytes.size()) return result;
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::vector<char> piece(std::min(kPiece, bytes.size()));
-    for (std::size_t at = 0; at < bytes.size();) {
-        errno = 0;  // QFile tells no number; the system's read leaves it here
-        const qint64 read =
-            file.read(piece.data(), static_cast<qint64>(std::min(kPiece, bytes.size() - at)));
-        if (read < 0) return {ReadFailure()};
-        const auto* const begin = reinterpret_cast<const std::uint8_t*>(piece.data());
-        if (read == 0 || !std::equal(begin, begin + read, bytes.begin() + at)) return result;
-        at += static_cast<std::size_t>(read);
-    }
-    char beyond = 0;
-    result.same = file.read(&beyond, 1) == 0;  // a file that grew meanwhile is not the same
-    return result;
-}
-
 void Append(std::vector<SideProblem>& to, const std::vector<SideProblem>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
@@ -243,6 +214,27 @@ FileReadResult ReadSaveFile(const QString& path) {
         return Refused({.fault = FileFault::kSizeChanged});
     }
     result.ok = true;
+    return result;
+}
+
+FileComparison CompareFile(const QString& path, ByteView bytes) {
+    QFile file;
+    if (std::optional<FileProblem> failure = OpenRegularFile(file, path)) return {failure};
+    FileComparison result{.problem = std::nullopt, .size = static_cast<std::size_t>(file.size())};
+    if (result.size != bytes.size()) return result;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::vector<char> piece(std::min(kPiece, bytes.size()));
+    for (std::size_t at = 0; at < bytes.size();) {
+        errno = 0;  // QFile tells no number; the system's read leaves it here
+        const qint64 read =
+            file.read(piece.data(), static_cast<qint64>(std::min(kPiece, bytes.size() - at)));
+        if (read < 0) return {ReadFailure()};
+        const auto* const begin = reinterpret_cast<const std::uint8_t*>(piece.data());
+        if (read == 0 || !std::equal(begin, begin + read, bytes.begin() + at)) return result;
+        at += static_cast<std::size_t>(read);
+    }
+    char beyond = 0;
+    result.same = file.read(&beyond, 1) == 0;  // a file that grew meanwhile is not the same
     return result;
 }
 

@@ -31,6 +31,15 @@ struct LoadedFile {
     std::filesystem::file_time_type modified = {};
 };
 
+// A file compared with bytes a piece at a time, so that a check never holds a second copy of a
+// save: its size, and whether it holds the bytes; a problem when it cannot be read.
+struct FileComparison {
+    std::optional<FileProblem> problem;
+    std::size_t size = 0;
+    bool same = false;
+};
+FileComparison CompareFile(const QString& path, ByteView bytes);
+
 // Whether the file at `path` still holds the loaded bytes and has their time.
 bool FileUnchanged(const QString& path, const LoadedFile& loaded);
 

@@ -16,27 +16,32 @@ std::optional<StoredInteger> MarshalIntegerAtOffset(ByteView image, Offset offse
     return StoredInteger{value, static_cast<int>(end - offset)};
 }
 
-Bytes MarshalIntegerBytes(std::int32_t value) {
-    if (value == 0) return {0};
-    if (value > 0 && value < 123) return {static_cast<std::uint8_t>(value + 5)};
-    if (value < 0 && value > -124) return {static_cast<std::uint8_t>(value - 5)};
-    Bytes bytes = {0};
+void AppendMarshalInteger(Bytes& bytes, std::int32_t value) {
+    if (value == 0) return bytes.push_back(0);
+    if (value > 0 && value < 123) return bytes.push_back(static_cast<std::uint8_t>(value + 5));
+    if (value < 0 && value > -124) return bytes.push_back(static_cast<std::uint8_t>(value - 5));
+    const std::size_t length = bytes.size();
+    bytes.push_back(0);
     std::int64_t rest = value;
     for (int i = 1; i <= 4; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(rest & 0xFF));
         rest >>= 8;  // arithmetic: a negative value ends in -1
         if (rest == 0 || rest == -1) {
-            bytes[0] = static_cast<std::uint8_t>(rest == 0 ? i : -i);
+            bytes[length] = static_cast<std::uint8_t>(rest == 0 ? i : -i);
             break;
         }
     }
+}
+
+Bytes MarshalIntegerBytes(std::int32_t value) {
+    Bytes bytes;
+    AppendMarshalInteger(bytes, value);
     return bytes;
 }
 
 Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
     Bytes bytes{type};
-    const Bytes form = MarshalIntegerBytes(value);
-    bytes.insert(bytes.end(), form.begin(), form.end());
+    AppendMarshalInteger(bytes, value);
     return bytes;
 }
 

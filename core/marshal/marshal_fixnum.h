@@ -31,6 +31,8 @@ inline constexpr std::int32_t kMarshalIntegerMin = -(1 << 30);
 // The form Ruby writes an integer of kMarshalIntegerMin .. kMarshalIntegerMax in (w_long): the
 // shortest of the forms above.
 Bytes MarshalIntegerBytes(std::int32_t value);
+// The same form after `bytes`.
+void AppendMarshalInteger(Bytes& bytes, std::int32_t value);
 
 // A type byte and an integer after it in the form MarshalIntegerBytes gives: an integer value
 // ('i'), an object link ('@') or a symbol link (';') as Ruby writes it.

@@ -102,10 +102,16 @@ IndexedStructure IndexMarshalStructure(ByteView bytes, std::size_t deepest) {
 
 std::optional<MarshalIndex> MarshalIndex::Edited(ByteView edited,
                                                  const ChangedRange& changed) const {
+    const std::optional<ScalarEdit> edit = ScalarEditOf(changed);
+    return edit ? Edited(edited, *edit) : std::nullopt;
+}
+
+std::optional<MarshalIndex::ScalarEdit> MarshalIndex::ScalarEditOf(
+    const ChangedRange& changed) const {
     const std::size_t changedEnd = changed.at + changed.removed;
     const auto delta =
         static_cast<std::int64_t>(changed.added) - static_cast<std::int64_t>(changed.removed);
-    if (edited.size() != bytes_.size() + delta || edited.size() > UINT32_MAX) return std::nullopt;
+    if (bytes_.size() + delta > UINT32_MAX) return std::nullopt;
     const auto dump = std::find_if(dumps_.begin(), dumps_.end(), [&](const Dump& candidate) {
         return candidate.begin + 2 <= changed.at && changedEnd <= candidate.end;
     });
@@ -160,17 +166,30 @@ std::optional<MarshalIndex> MarshalIndex::Edited(ByteView edited,
         }
     }
 
+    ScalarEdit edit{bytes_.size() + delta, delta, {}, {}, ScalarEnd(bytes_, run.back())};
+    if (changedEnd > edit.end) return std::nullopt;
+    for (const std::size_t type : run) {
+        edit.run.push_back(static_cast<std::uint32_t>(type));
+        edit.types.push_back(bytes_[type]);
+    }
+    return edit;
+}
+
+std::optional<MarshalIndex> MarshalIndex::Edited(ByteView edited, const ScalarEdit& edit) const {
+    const std::vector<std::uint32_t>& run = edit.run;
+    const std::int64_t delta = edit.delta;
+    const std::size_t end = edit.end;
+    if (edited.size() != edit.size) return std::nullopt;
     // The edited bytes hold values of the same types there, ending where the unchanged bytes
     // resume.
     std::vector<std::uint32_t> starts;  // where each begins in `edited`
     std::size_t at = run.front();
-    for (const std::size_t old : run) {
-        if (at >= edited.size() || edited[at] != bytes_[old]) return std::nullopt;
+    for (std::size_t n = 0; n < run.size(); ++n) {
+        if (at >= edited.size() || edited[at] != edit.types[n]) return std::nullopt;
         starts.push_back(static_cast<std::uint32_t>(at));
         if ((at = ScalarEnd(edited, at)) == kNoEnd) return std::nullopt;
     }
-    const std::size_t end = ScalarEnd(bytes_, run.back());
-    if (changedEnd > end || at != end + delta) return std::nullopt;
+    if (at != end + delta) return std::nullopt;
 
     MarshalIndex index = *this;
     index.bytes_ = edited;

@@ -182,6 +182,18 @@ class MarshalIndex {
     // `edited` must then be indexed, and checked, whole.
     std::optional<MarshalIndex> Edited(ByteView edited, const ChangedRange& changed) const;
 
+    // The same in two steps, for an edit made in the indexed bytes' own buffer: ScalarEditOf
+    // reads the indexed bytes before they change, Edited then reads only the edited ones.
+    struct ScalarEdit {
+        std::size_t size = 0;             // the edited bytes' size
+        std::int64_t delta = 0;           // how much longer they are than the indexed ones
+        std::vector<std::uint32_t> run;   // the type bytes of the values the change lies in
+        std::vector<std::uint8_t> types;  // and the types they have
+        std::size_t end = 0;              // where the last of them ends
+    };
+    std::optional<ScalarEdit> ScalarEditOf(const ChangedRange& changed) const;
+    std::optional<MarshalIndex> Edited(ByteView edited, const ScalarEdit& edit) const;
+
     // Whether both describe the same values at the same offsets; the bytes are not compared.
     bool operator==(const MarshalIndex& other) const {
         return dumps_ == other.dumps_ && symbols_ == other.symbols_ && objects_ == other.objects_ &&

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "document/structure_edits.h"
 #include "marshal/marshal_index.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 

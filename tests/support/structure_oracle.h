@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/structure_edits.h"
 #include "support/ruby_save.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric::test {
 

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "document/save_history.h"
 #include "file/save_backups.h"
 #include "support/edit_saves.h"
 #include "support/window_harness.h"
@@ -109,6 +110,17 @@ QStringList Rows(const HistoryControls& controls) {
     return rows;
 }
 
+// Opens the save and saves each amount of money in turn, as typed on the page 其他.
+void OpenAndSaveGold(test::WindowHarness& harness, const QString& path,
+                     std::initializer_list<const char*> golds) {
+    harness.Open(path);
+    test::ShowPage(harness, test::kOtherTab);
+    for (const char* gold : golds) {
+        test::TypeInto(harness.controls().moneyBox, gold);
+        harness.Click("按钮11");
+    }
+}
+
 // Undoing the run's last save: the version before it, then 恢复此版本, then the answer.
 TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
@@ -144,16 +156,20 @@ TEST(HistoryPage, TheLastSaveIsUndoneInTwoClicks) {
 // Past the memory the history may take, the oldest versions before a save stay listed with their
 // sizes and a note that says why they can no longer be shown or restored; the newer ones can.
 TEST(HistoryPage, VersionsPastTheMemoryBudgetAreListedWithANote) {
+    // each version is held as the stretch where it differs from the next: room for the two
+    // newest, not three
+    std::vector<Bytes> saves;
+    for (int gold : {10, 500, 600, 700}) {
+        saves.push_back(test::ReadBytes(test::BuildSaveFile(SaveWithGold(gold), "Gold.sav")));
+    }
+    const auto held = [&saves](std::size_t write) {
+        return SaveHistory::WayBack(saves[write - 1], saves[write]).bytes.size();
+    };
     const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
     const auto size = static_cast<std::size_t>(QFileInfo(path).size());
-    // room for two images of about the save's size, not three
-    test::WindowHarness harness(WriteSteps{}, 2 * (size + 4));
-    harness.Open(path);
-    test::ShowPage(harness, test::kOtherTab);
-    for (const char* gold : {"500", "600", "700"}) {
-        test::TypeInto(harness.controls().moneyBox, gold);
-        harness.Click("按钮11");
-    }
+    ASSERT_GT(held(1), 0u);
+    test::WindowHarness harness(WriteSteps{}, held(2) + held(3));
+    OpenAndSaveGold(harness, path, {"500", "600", "700"});
     test::ExpectFileReadsAs(path, SaveWithGold(700));
 
     HistoryControls history = ShowHistory(harness);
@@ -173,6 +189,29 @@ TEST(HistoryPage, VersionsPastTheMemoryBudgetAreListedWithANote) {
     Choose(history, "第 2 次保存前");
     EXPECT_TRUE(history.restore->isEnabled());
     EXPECT_EQ(Rows(history), QStringList{"金钱|500|700|Game_Party › @gold"});
+}
+
+// Each version before a save is built back from the file's newest bytes through the newer
+// versions' stretches, values of other lengths among them: each shows its own values, and the
+// oldest is restored byte for byte.
+TEST(HistoryPage, EveryEarlierVersionIsBuiltBackThroughTheNewerOnes) {
+    const QString path = test::BuildSaveFile(SaveWithGold(10), "Save01.sav");
+    const Bytes original = test::ReadBytes(path);
+    test::WindowHarness harness;
+    OpenAndSaveGold(harness, path, {"500", "99999", "7"});
+    test::ExpectFileReadsAs(path, SaveWithGold(7));
+
+    HistoryControls history = ShowHistory(harness);
+    const std::pair<const char*, const char*> versions[] = {
+        {"第 3 次保存前", "99999"}, {"第 2 次保存前", "500"}, {"第 1 次保存前", "10"}};
+    for (const auto& [version, gold] : versions) {
+        SCOPED_TRACE(version);
+        Choose(history, version);
+        EXPECT_EQ(Rows(history), QStringList{QString("金钱|%1|7|Game_Party › @gold").arg(gold)});
+    }
+    harness.ui().restoreAnswers = {true};
+    QTest::mouseClick(history.restore, Qt::LeftButton);
+    EXPECT_EQ(test::ReadBytes(path), original);
 }
 
 // The edits not yet saved are listed in order; a click on one takes the document back to just

@@ -14,8 +14,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <filesystem>
 
 #include "fields/markers/section_anchors.h"
+#include "file/file_system.h"
 #include "recent_saves.h"
 #include "support/ruby_save.h"
 #include "support/window_harness.h"
@@ -76,6 +78,15 @@ TEST(LoadSave, APageChangeReadsAFileChangedOnDiskAgain) {
     EXPECT_EQ(harness.controls().moneyBox->text(), "7");
     EXPECT_EQ(harness.controls().statusLine->text(), "存档已被其他程序修改，已重新读取");
     EXPECT_TRUE(harness.ui().messages.isEmpty());
+
+    // a program that puts the file's time back does not hide another size
+    const std::filesystem::path file = NativePath(path);
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(file);
+    test::WriteBytes(path, test::BuildSave("[Game_Party.new(actors: [1, 2, 3], gold: 4321)]"));
+    std::filesystem::last_write_time(file, time);
+    test::ShowPage(harness, test::kOtherTab);
+    EXPECT_EQ(harness.controls().partyCount->text(), "3");
+    EXPECT_EQ(harness.controls().moneyBox->text(), "4321");
 }
 
 TEST(OpenSave, CancellingKeepsTheOpenSave) {

@@ -4,6 +4,7 @@
 
 #include "fields/general_records.h"
 #include "fields/markers/marker_bytes.h"
+#include "fields/markers/marker_integers.h"
 #include "fields/markers/member_arrays.h"
 #include "fields/markers/money_field.h"
 #include "fields/markers/record_search.h"
@@ -53,21 +54,23 @@ class MarkerFields final : public SaveFields {
         return values;
     }
 
-    FieldWrite WriteParty(const FieldSource&, const MemberList& party,
-                          SaveImage& image) const override {
+    FieldWrite WriteParty(const FieldSource& save, const MemberList& party,
+                          std::vector<Splice>& splices) const override {
         const PartyLayout layout{party.windowLength, counters_.battleMembersCount != 0,
                                  counters_.battleMembersLength};
-        return RefuseIfMissing(SavePartyBytes(image, party.members, party.count, layout));
-    }
-
-    FieldWrite WriteOffice(const FieldSource&, const MemberList& office,
-                           SaveImage& image) const override {
         return RefuseIfMissing(
-            SaveOfficeBytes(image, office.members, office.count, office.windowLength));
+            SavePartyBytes(save.bytes, party.members, party.count, layout, splices));
     }
 
-    FieldWrite WriteMoney(const FieldSource&, std::int64_t money, SaveImage& image) const override {
-        switch (SaveMoneyBytes(image, money)) {
+    FieldWrite WriteOffice(const FieldSource& save, const MemberList& office,
+                           std::vector<Splice>& splices) const override {
+        return RefuseIfMissing(SaveOfficeBytes(save.bytes, office.members, office.count,
+                                               office.windowLength, splices));
+    }
+
+    FieldWrite WriteMoney(const FieldSource& save, std::int64_t money,
+                          std::vector<Splice>& splices) const override {
+        switch (SaveMoneyBytes(save.bytes, money, splices)) {
             case MoneyWrite::Written:
                 return {};
             case MoneyWrite::MissingMarker:
@@ -78,24 +81,25 @@ class MarkerFields final : public SaveFields {
         return UnreadableMoney{};
     }
 
-    void WriteGenerals(const FieldSource&, std::span<const GeneralEntry> generals,
-                       SaveImage& image) const override {
-        WriteGeneralValues(generals, records_, image);
+    void WriteGenerals(const FieldSource& save, std::span<const GeneralEntry> generals,
+                       std::vector<Splice>& splices) const override {
+        WriteGeneralValues(save.bytes, generals, records_, splices);
     }
 
-    FieldWrite WriteWeapons(const FieldSource&, const std::vector<WeaponRow>& rows,
-                            SaveImage& image) const override {
+    FieldWrite WriteWeapons(const FieldSource& save, const std::vector<WeaponRow>& rows,
+                            std::vector<Splice>& splices) const override {
         const WeaponsReplacement replacement = BuildWeaponsReplacement(weaponsBlock_, rows);
         if (replacement.refusal == WeaponsRefusal::kMissingMarker) {
             return MissingField{weaponsBlock_.missingMarker};
         }
         if (replacement.Refused()) return RowsRefusal(replacement, rows);
-        image = ReplaceBytes(image, replacement.position, replacement.length, replacement.bytes);
+        splices.push_back(ReplacementSplice(save.bytes, replacement.position, replacement.length,
+                                            replacement.bytes));
         return {};
     }
 
-    UnlockResult UnlockStory(const FieldSource&, SaveImage& image) const override {
-        return UnlockStoryGeneralsBytes(image);
+    UnlockResult UnlockStory(const FieldSource& save, std::vector<Splice>& splices) const override {
+        return UnlockStoryGeneralsBytes(save.bytes, splices);
     }
 
     std::optional<MarshalNode> StockHash(ItemKind) const override { return std::nullopt; }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "marshal/byte_splice.h"
 #include "marshal/marshal_fixnum.h"
 #include "marshal/save_image.h"
 
@@ -23,6 +24,10 @@ std::optional<std::int32_t> FixnumAt(ByteView image, int position);
 // bytes. `length` counts every byte of the form. No value for negative forms or when the image ends
 // inside the integer.
 std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position);
+
+// The splice that ReplaceBytes(image, start, length, replacement) makes: the run from the
+// 1-based `start` on, cut to the bytes that exist, replaced.
+Splice ReplacementSplice(ByteView image, int start, int length, Bytes replacement);
 
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122

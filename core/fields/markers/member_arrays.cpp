@@ -1,5 +1,7 @@
 #include "fields/markers/member_arrays.h"
 
+#include <utility>
+
 #include "fields/markers/byte_texts.h"
 #include "fields/markers/marker_bytes.h"
 #include "fields/markers/marker_integers.h"
@@ -43,8 +45,8 @@ MemberArray ReadMemberArray(ByteView image, int firstElement, int count) {
     return array;
 }
 
-std::string_view SavePartyBytes(SaveImage& image, std::span<const Member> members, int count,
-                                const PartyLayout& layout) {
+std::string_view SavePartyBytes(ByteView image, std::span<const Member> members, int count,
+                                const PartyLayout& layout, std::vector<Splice>& splices) {
     const SectionAnchors before = FindAnchors(image);
     if (before.party <= 0) return marker::kParty;
     if (layout.battleMembersPresent) {
@@ -52,28 +54,28 @@ std::string_view SavePartyBytes(SaveImage& image, std::span<const Member> member
         if (before.items <= 0) return marker::kItems;
     }
 
-    image = ReplaceBytes(image, before.party + offset::kPartyCount, layout.windowLength + 1,
-                         CountAndMembers(count, members));
+    splices.push_back(ReplacementSplice(image, before.party + offset::kPartyCount,
+                                        layout.windowLength + 1, CountAndMembers(count, members)));
 
     if (layout.battleMembersPresent) {
-        // the party array may have changed length, so every later marker may have moved
-        const SectionAnchors after = FindAnchors(image);
+        // both splices are placed in the bytes as they were, which the first does not move
         Bytes links = CountByteThen(count);
         for (std::size_t i = 0; i < members.size(); ++i) {
             links.insert(links.end(), std::begin(kBattleMemberLink), std::end(kBattleMemberLink));
         }
-        image = ReplaceBytes(image, after.battleMembers + offset::kBattleMembersCount,
-                             layout.battleMembersLength + 1, links);
+        splices.push_back(ReplacementSplice(image,
+                                            before.battleMembers + offset::kBattleMembersCount,
+                                            layout.battleMembersLength + 1, std::move(links)));
     }
     return {};
 }
 
-std::string_view SaveOfficeBytes(SaveImage& image, std::span<const Member> members, int count,
-                                 int windowLength) {
+std::string_view SaveOfficeBytes(ByteView image, std::span<const Member> members, int count,
+                                 int windowLength, std::vector<Splice>& splices) {
     const int office = FindAnchors(image).office;
     if (office <= 0) return marker::kOffice;
-    image = ReplaceBytes(image, office + offset::kOfficeCount, windowLength + 1,
-                         CountAndMembers(count, members));
+    splices.push_back(ReplacementSplice(image, office + offset::kOfficeCount, windowLength + 1,
+                                        CountAndMembers(count, members)));
     return {};
 }
 

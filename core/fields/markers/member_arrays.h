@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fields/member_array.h"
+#include "marshal/byte_splice.h"
 #include "marshal/save_image.h"
 
 namespace tessaric {
@@ -22,16 +23,16 @@ struct PartyLayout {
     int battleMembersLength = 0;        // its element bytes at load
 };
 
-// Replaces the party's count byte and elements by `count` and the members' elements, then, when
-// the battle-member array had elements, rebuilds it as the count byte and one link to object 1
-// (40 06) per member. Returns the marker it would have to write relative to but cannot find
-// (nothing is changed then), or an empty view.
-std::string_view SavePartyBytes(SaveImage& image, std::span<const Member> members, int count,
-                                const PartyLayout& layout);
+// The splices that replace the party's count byte and elements by `count` and the members'
+// elements, then, when the battle-member array had elements, rebuild it as the count byte and
+// one link to object 1 (40 06) per member. Returns the marker it would have to write relative to
+// but cannot find (no splice is added then), or an empty view.
+std::string_view SavePartyBytes(ByteView image, std::span<const Member> members, int count,
+                                const PartyLayout& layout, std::vector<Splice>& splices);
 
-// Replaces the office's count byte and elements; touches nothing else. Returns the missing
-// marker, or an empty view.
-std::string_view SaveOfficeBytes(SaveImage& image, std::span<const Member> members, int count,
-                                 int windowLength);
+// The splice that replaces the office's count byte and elements; nothing else is touched.
+// Returns the missing marker, or an empty view.
+std::string_view SaveOfficeBytes(ByteView image, std::span<const Member> members, int count,
+                                 int windowLength, std::vector<Splice>& splices);
 
 }  // namespace tessaric

@@ -7,13 +7,14 @@
 
 namespace tessaric {
 
-MoneyWrite SaveMoneyBytes(SaveImage& image, std::int64_t value) {
+MoneyWrite SaveMoneyBytes(ByteView image, std::int64_t value, std::vector<Splice>& splices) {
     const int money = FindAnchors(image).money;
     if (money <= 0) return MoneyWrite::MissingMarker;
     const int position = money + offset::kMoneyInteger;
     const auto stored = NonNegativeIntegerAt(image, position);
     if (!stored) return MoneyWrite::UnreadableForm;
-    image = ReplaceBytes(image, position, stored->length, DecimalTextToBytes(Fixnum24(value)));
+    splices.push_back(
+        ReplacementSplice(image, position, stored->length, DecimalTextToBytes(Fixnum24(value))));
     return MoneyWrite::Written;
 }
 

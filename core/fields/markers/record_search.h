@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "fields/structure/record_locator.h"
+#include "fields/general_records.h"
 #include "marshal/save_image.h"
 
 namespace tessaric {

@@ -38,9 +38,9 @@ AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry) {
     return row;
 }
 
-Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
-                      std::span<const AttributeRow> rows) {
-    Bytes patched(image.begin(), image.end());
+std::vector<Splice> AttributeSplices(ByteView image, std::span<const RecordEntry> entries,
+                                     std::span<const AttributeRow> rows) {
+    std::vector<Splice> splices;
     const std::size_t count = std::min(entries.size(), rows.size());
     for (std::size_t i = 0; i < count; ++i) {
         const RecordEntry& entry = entries[i];
@@ -50,17 +50,18 @@ Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
             const int offset = entry.q + kFirstValueOffset + j;  // in the pre-window
             if (offset > entry.PreWindowLength()) break;
             const long long position = entry.ImagePositionInPreWindow(offset);
-            if (position < 1 || position > static_cast<long long>(patched.size())) continue;
+            if (position < 1 || position > static_cast<long long>(image.size())) continue;
             std::uint8_t byte = marshal::kFixnum;
             if (j % 2 == 0) {
                 const std::optional<int>& value = row[static_cast<std::size_t>(j / 2)];
                 if (!value) continue;
                 byte = AttributeByte(*value);
             }
-            patched[static_cast<std::size_t>(position) - 1] = byte;
+            const auto at = static_cast<Offset>(position - 1);
+            splices.push_back({at, at + 1, {byte}});
         }
     }
-    return patched;
+    return splices;
 }
 
 }  // namespace tessaric

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "fields/attribute_row.h"
 #include "fields/markers/record_search.h"
-#include "fields/structure/attribute_record.h"
+#include "marshal/byte_splice.h"
 #include "marshal/save_image.h"
 
 namespace tessaric {
@@ -25,13 +26,14 @@ std::uint8_t AttributeByte(int value);
 // its window, and no level when the post-window holds fewer than 11 bytes 0x3B.
 AttributeRow ReadAttributes(ByteView image, const RecordEntry& entry);
 
-// A copy of `image` with, for each entry, columns 1 to 6 of its row written as the 11 bytes
+// The splices that give, for each entry, columns 1 to 6 of its row written as the 11 bytes
 // q + 7 .. q + 17 of the entry's pre-window: the six value bytes with the integer type byte 0x69
-// between each two of them. Nothing else of the image changes, so records whose windows overlap
-// keep each other's edits, and the length never changes. A byte that lies outside the entry's
+// between each two of them, one splice a byte. Nothing else of the image changes, so records whose
+// windows overlap keep each other's edits (the later entry's byte where both write one), and the
+// length never changes. A byte that lies outside the entry's
 // pre-window, or that belongs to a column without a value, is left as it is. rows[i] belongs to
 // entries[i]; entries without a row are left alone. The level is never written.
-Bytes PatchAttributes(ByteView image, std::span<const RecordEntry> entries,
-                      std::span<const AttributeRow> rows);
+std::vector<Splice> AttributeSplices(ByteView image, std::span<const RecordEntry> entries,
+                                     std::span<const AttributeRow> rows);
 
 }  // namespace tessaric

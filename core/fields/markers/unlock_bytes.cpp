@@ -13,7 +13,7 @@ constexpr std::uint8_t kIdOne = 1 + 5;
 // One-byte integer forms: 0, and 1 to 122 as value + 5.
 bool IsOneByteInteger(int b) { return b == 0 || (b >= 0x05 && b <= 0x7F); }
 
-UnlockOutcome Unlock(SaveImage& image, std::string_view marker) {
+UnlockOutcome Unlock(ByteView image, std::string_view marker, std::vector<Splice>& splices) {
     const int found = FindBytes(image, AsBytes(marker));
     if (found <= 0) return UnlockOutcome::MissingMarker;
     const int arrayType = found + static_cast<int>(marker.size());
@@ -33,16 +33,20 @@ UnlockOutcome Unlock(SaveImage& image, std::string_view marker) {
         }
     }
     // the value byte of element i stands at 1-based position first + 2i + 1
-    for (int i = 0; i < count; ++i) image[first + 2 * i] = kIdOne;
+    for (int i = 0; i < count; ++i) {
+        const Offset at =
+            static_cast<Offset>(first) + 2 * static_cast<Offset>(i);  // the value byte, 0-based
+        splices.push_back({at, at + 1, {kIdOne}});
+    }
     return UnlockOutcome::Unlocked;
 }
 
 }  // namespace
 
-UnlockResult UnlockStoryGeneralsBytes(SaveImage& image) {
+UnlockResult UnlockStoryGeneralsBytes(ByteView image, std::vector<Splice>& splices) {
     UnlockResult result;
-    result.join = Unlock(image, kCantJoinMarker);
-    result.remove = Unlock(image, kCantRemoveMarker);
+    result.join = Unlock(image, kCantJoinMarker, splices);
+    result.remove = Unlock(image, kCantRemoveMarker, splices);
     return result;
 }
 

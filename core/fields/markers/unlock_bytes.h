@@ -4,11 +4,13 @@
 // their counts and the file its length.
 
 #include "fields/story_restrictions.h"
+#include "marshal/byte_splice.h"
 #include "marshal/save_image.h"
 
 namespace tessaric {
 
-// The join array first, then the remove array, searched in the bytes the first changed.
-UnlockResult UnlockStoryGeneralsBytes(SaveImage& image);
+// The splices of the join array, then those of the remove array; each id stays one byte, so
+// neither moves the other.
+UnlockResult UnlockStoryGeneralsBytes(ByteView image, std::vector<Splice>& splices);
 
 }  // namespace tessaric

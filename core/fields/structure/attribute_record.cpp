@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "marshal/byte_splice.h"
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
 
@@ -54,15 +53,15 @@ AttributeRow ReadAttributes(ByteView image, const GeneralRecord& record) {
     return row;
 }
 
-Bytes PatchAttributes(ByteView image, std::span<const GeneralRecord> records,
-                      std::span<const AttributeRow> rows) {
+std::vector<Splice> AttributeSplices(ByteView image, std::span<const GeneralRecord> records,
+                                     std::span<const AttributeRow> rows) {
     std::vector<Splice> splices;
     const std::size_t count = std::min(records.size(), rows.size());
-    for (std::size_t i = 0; i < count; ++i)
+    splices.reserve(count * kAttributeCount);
+    for (std::size_t i = 0; i < count; ++i) {
         AddAttributeSplices(image, records[i], rows[i], splices);
-    Bytes patched(image.begin(), image.end());
-    ApplySplices(patched, std::move(splices));
-    return patched;
+    }
+    return splices;
 }
 
 }  // namespace tessaric

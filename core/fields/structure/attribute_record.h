@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fields/attribute_row.h"
 #include "fields/structure/record_locator.h"
+#include "marshal/byte_splice.h"
 #include "marshal/save_image.h"
 
 namespace tessaric {
@@ -19,11 +21,11 @@ namespace tessaric {
 // form it is stored (a value beyond int shown as the nearest int), and the level of @level.
 AttributeRow ReadAttributes(ByteView image, const GeneralRecord& record);
 
-// A copy of `image` with, for each record, each value of its row that differs from the one shown
-// replacing its integer's bytes in the form Ruby writes it (so the length may change); a value
-// left as shown keeps its stored bytes, whatever their form. rows[i] belongs to records[i];
-// records without a row are left alone. The level is never written.
-Bytes PatchAttributes(ByteView image, std::span<const GeneralRecord> records,
-                      std::span<const AttributeRow> rows);
+// The splices that give, for each record, each value of its row that differs from the one shown
+// in the form Ruby writes it (so the length may change); a value left as shown keeps its stored
+// bytes, whatever their form. rows[i] belongs to records[i]; records without a row are left
+// alone. The level is never written.
+std::vector<Splice> AttributeSplices(ByteView image, std::span<const GeneralRecord> records,
+                                     std::span<const AttributeRow> rows);
 
 }  // namespace tessaric

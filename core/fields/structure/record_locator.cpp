@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "marshal/marshal_format.h"
@@ -128,10 +127,6 @@ std::vector<std::vector<GeneralRecord>> LocateByStructure(const MarshalIndex& in
 }
 
 }  // namespace
-
-bool TooLargeForRecords(ByteView image) {
-    return image.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max());
-}
 
 std::vector<std::vector<GeneralRecord>> LocateRecordsByStructure(const MarshalIndex& index,
                                                                  std::span<const ByteView> names) {

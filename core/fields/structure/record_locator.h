@@ -18,14 +18,11 @@
 #include <span>
 #include <vector>
 
+#include "fields/general_records.h"
 #include "marshal/marshal_index.h"
 #include "marshal/save_image.h"
 
 namespace tessaric {
-
-inline constexpr int kMaxRecordsPerName = 3;  // records per name; the byte search examines
-                                              // as many occurrences
-inline constexpr int kAttributeCount = 6;     // elements 3 to 8 of the attribute array
 
 // One record found by structure, by the places of its values in the save's bytes. It stays
 // valid as long as those bytes are unchanged.
@@ -38,9 +35,6 @@ struct GeneralRecord {
     // The value of the record's @level when @level holds an integer.
     std::optional<std::int64_t> level;
 };
-
-// Positions are ints: an image this large has no records.
-bool TooLargeForRecords(ByteView image);
 
 // The entries of every name by structure: result[i] holds those of names[i] (their UTF-8 bytes),
 // in file order, at most three, found in one pass over the index's objects.

@@ -1,5 +1,6 @@
 #include "fields/structure/structure_fields.h"
 
+#include <iterator>
 #include <utility>
 
 #include "fields/general_records.h"
@@ -55,68 +56,61 @@ class StructureFields final : public SaveFields {
     }
 
     FieldWrite WriteParty(const FieldSource& save, const MemberList& party,
-                          SaveImage& image) const override {
+                          std::vector<Splice>& splices) const override {
         const MarshalIndex& index = *save.index;
-        std::vector<Splice> splices;
+        std::vector<Splice> written;
         if (FieldWrite refused =
-                AddMembersSplice(index, fields_.party, party, marker::kParty, splices)) {
+                AddMembersSplice(index, fields_.party, party, marker::kParty, written)) {
             return refused;
         }
         // the battle members follow the party when they held any at load
         if (BattleMembersAtLoad(index) != 0) {
-            const std::optional<Splice> links = BattleMembersSplice(
-                index, *fields_.battleMembers, *fields_.party, party.members.size());
+            std::optional<Splice> links = BattleMembersSplice(index, *fields_.battleMembers,
+                                                              *fields_.party, party.members.size());
             if (!links) return MissingField{marker::kBattleMembers};
-            splices.push_back(*links);
+            written.push_back(std::move(*links));
         }
-        ApplySplices(image, std::move(splices));
+        std::move(written.begin(), written.end(), std::back_inserter(splices));
         return {};
     }
 
     FieldWrite WriteOffice(const FieldSource& save, const MemberList& office,
-                           SaveImage& image) const override {
-        std::vector<Splice> splices;
-        FieldWrite refused =
-            AddMembersSplice(*save.index, fields_.office, office, marker::kOffice, splices);
-        if (!refused) ApplySplices(image, std::move(splices));
-        return refused;
+                           std::vector<Splice>& splices) const override {
+        return AddMembersSplice(*save.index, fields_.office, office, marker::kOffice, splices);
     }
 
     FieldWrite WriteMoney(const FieldSource& save, std::int64_t money,
-                          SaveImage& image) const override {
+                          std::vector<Splice>& splices) const override {
         const MarshalIndex& index = *save.index;
         if (!fields_.money) return MissingField{marker::kMoney};
         // a stored form the editor cannot read is left alone, whatever the box holds
         if (!ReadMoney(index, *fields_.money)) return UnreadableMoney{};
-        ApplySplices(image,
-                     {*IntegerSplice(index, *fields_.money, static_cast<std::int32_t>(money))});
+        splices.push_back(*IntegerSplice(index, *fields_.money, static_cast<std::int32_t>(money)));
         return {};
     }
 
-    void WriteGenerals(const FieldSource&, std::span<const GeneralEntry> generals,
-                       SaveImage& image) const override {
-        WriteGeneralValues(generals, records_, image);
+    void WriteGenerals(const FieldSource& save, std::span<const GeneralEntry> generals,
+                       std::vector<Splice>& splices) const override {
+        WriteGeneralValues(save.bytes, generals, records_, splices);
     }
 
     FieldWrite WriteWeapons(const FieldSource& save, const std::vector<WeaponRow>& rows,
-                            SaveImage& image) const override {
+                            std::vector<Splice>& splices) const override {
         const MarshalIndex& index = *save.index;
         if (!fields_.weapons) return MissingField{marker::kWeapons};
         if (!ReadWeaponStock(index, *fields_.weapons).readable) return UnreadableWeapons{};
         const WeaponsReplacement checked = CheckWeaponRows(rows);
         if (checked.Refused()) return RowsRefusal(checked, rows);
-        const std::optional<Splice> splice = WeaponsSplice(index, *fields_.weapons, rows);
+        std::optional<Splice> splice = WeaponsSplice(index, *fields_.weapons, rows);
         if (!splice) return UnreadableWeapons{};
-        ApplySplices(image, {*splice});
+        splices.push_back(std::move(*splice));
         return {};
     }
 
-    UnlockResult UnlockStory(const FieldSource& save, SaveImage& image) const override {
-        std::vector<Splice> splices;
+    UnlockResult UnlockStory(const FieldSource& save, std::vector<Splice>& splices) const override {
         UnlockResult result{};
         result.join = UnlockArray(*save.index, fields_.cantJoin, splices);
         result.remove = UnlockArray(*save.index, fields_.cantRemove, splices);
-        ApplySplices(image, std::move(splices));
         return result;
     }
 

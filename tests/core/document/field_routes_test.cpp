@@ -17,6 +17,7 @@
 #include "fields/structure/record_locator.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
+#include "support/spliced.h"
 #include "tables/roster.h"
 #include "tables/weapon_table.h"
 #include "text/text_codec.h"
@@ -132,7 +133,7 @@ TEST(FieldRoutes, EachGeneralsValuesGoIntoHisOwnRecord) {
         }
         std::reverse(document->generals.begin(), document->generals.end());
         SaveImage image = bytes;
-        EXPECT_FALSE(SaveAttributes(*document, image).Refused());
+        EXPECT_FALSE(test::Made(&SaveAttributes, *document, image).Refused());
         const SaveDocument saved = BuildDocument("x.sav", image, TextCodec());
         std::map<int, int> written;
         for (const GeneralEntry& general : saved.generals) {
@@ -144,7 +145,7 @@ TEST(FieldRoutes, EachGeneralsValuesGoIntoHisOwnRecord) {
 
 // Edits a document as the pages do.
 using Edit = std::function<void(SaveDocument&)>;
-using Command = Change (*)(const SaveDocument&, SaveImage&);
+using Command = Change (*)(const SaveDocument&);
 
 class RouteComparison {
   public:
@@ -158,8 +159,8 @@ class RouteComparison {
         edit(routes.markers);
         SaveImage byStructure = bytes;
         SaveImage byMarkers = bytes;
-        const Change structure = command(routes.structure, byStructure);
-        const Change markers = command(routes.markers, byMarkers);
+        const Change structure = test::Made(command, routes.structure, byStructure);
+        const Change markers = test::Made(command, routes.markers, byMarkers);
         EXPECT_EQ(structure.refusal, markers.refusal);
         EXPECT_EQ(structure.notes, markers.notes);
         if (byStructure == byMarkers) return;
@@ -297,7 +298,7 @@ TEST(FieldRoutes, APartyWithItsVariablesInAnotherOrderIsReadAndWrittenByStructur
     const auto save = [&](const Edit& edit, Command command) {
         SaveDocument saved = BuildDocument("x.sav", image, codec);
         edit(saved);
-        const Change change = command(saved, image);
+        const Change change = test::Made(command, saved, image);
         EXPECT_FALSE(change.Refused());
         return change.notes;
     };
@@ -329,7 +330,7 @@ TEST(FieldRoutes, AnAttributeStoredInALongerFormIsListedAndLowered) {
 
     document.generals[0].values[0] = 100;  // the page's rule brings 150 down to 100
     SaveImage image = document.bytes;
-    EXPECT_FALSE(SaveAttributes(document, image).Refused());
+    EXPECT_FALSE(test::Made(&SaveAttributes, document, image).Refused());
     EXPECT_EQ(image, save(100));
     test::ExpectReadsAs(image,
                         "require '" FIXTURES_DIR "/generals_samples.rb'; [" +

@@ -15,6 +15,7 @@
 #include "fields/save_fields.h"
 #include "support/edit_saves.h"
 #include "support/generals_saves.h"
+#include "support/spliced.h"
 #include "text/text_codec.h"
 
 namespace tessaric {
@@ -67,7 +68,7 @@ void MaxGeneral(SaveDocument& d, const std::string& name) {
 }
 
 using Edit = std::function<void(SaveDocument&)>;
-using Command = Change (*)(const SaveDocument&, SaveImage&);
+using Command = Change (*)(const SaveDocument&);
 
 struct Case {
     const char* name;
@@ -193,7 +194,7 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
         ASSERT_TRUE(document.index.has_value());
         c.edit(document);
         SaveImage image = document.bytes;
-        const Change change = c.command(document, image);
+        const Change change = test::Made(c.command, document, image);
         ASSERT_FALSE(change.Refused());
         EXPECT_EQ(image, RubyEdited(ruby, save, c.ruby));
     }

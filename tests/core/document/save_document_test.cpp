@@ -11,6 +11,14 @@ namespace {
 using test::Actor;
 using test::ActorsDump;
 
+// The edit that makes `bytes` into `edited`: one splice over the bytes that differ.
+std::vector<Splice> EditTowards(ByteView bytes, const Bytes& edited) {
+    const ChangedRange changed = FindChangedRange(bytes, edited);
+    return {{changed.at, changed.at + changed.removed,
+             Bytes(edited.begin() + static_cast<std::ptrdiff_t>(changed.at),
+                   edited.begin() + static_cast<std::ptrdiff_t>(changed.at + changed.added))}};
+}
+
 TEST(BuildDocument, HoldsEveryFieldAsTypedValuesAndNoEdits) {
     const TextCodec codec;
     const Bytes bytes = test::BuildGeneralsSave(
@@ -50,7 +58,8 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     const Bytes edited =
         test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2, 3], gold: 70000)"});
 
-    ASSERT_TRUE(ReplaceBytes(document, edited, FindChangedRange(document.bytes, edited), codec));
+    std::vector<Splice> edit = EditTowards(document.bytes, edited);
+    ASSERT_TRUE(ReplaceBytes(document, std::span(&edit, 1), codec));
     EXPECT_EQ(document.bytes, edited);
     EXPECT_EQ(document.money, 70000);
     EXPECT_EQ(document.party.count, 3);
@@ -60,11 +69,43 @@ TEST(ReplaceBytes, ReadsEveryFieldFromTheEditedBytesAndKeepsTheFile) {
     EXPECT_EQ(document.path, "x.sav");
 
     // a well-formed save never becomes a broken one: the document stays as it was
-    Bytes cut = edited;
-    cut.pop_back();
-    EXPECT_FALSE(ReplaceBytes(document, cut, FindChangedRange(document.bytes, cut), codec));
+    std::vector<Splice> cut{{edited.size() - 1, edited.size(), {}}};
+    EXPECT_FALSE(ReplaceBytes(document, std::span(&cut, 1), codec));
     EXPECT_EQ(document.bytes, edited);
     EXPECT_EQ(document.money, 70000);
+
+    // the splices it gave back take the edit back
+    ASSERT_TRUE(ReplaceBytes(document, std::span(&edit, 1), codec));
+    EXPECT_EQ(document.bytes, bytes);
+    EXPECT_EQ(document.money, 500);
+}
+
+// A big save is held once until it is edited: the file's bytes are the document's own, an edit
+// copies them first while anyone holds them, and a copy held never changes.
+TEST(ReplaceBytes, CopiesTheBytesOnlyWhenAnEditMeetsThemShared) {
+    const TextCodec codec;
+    const Bytes bytes = test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2], gold: 500)"});
+    SaveDocument document = BuildDocument("x.sav", bytes, codec);
+    EXPECT_EQ(document.fileBytes->data(), document.bytes.data());
+
+    const std::shared_ptr<const SaveImage> held = document.bytes.Share();
+    const Bytes edited = test::BuildGeneralsSave({"Game_Party.new(actors: [1, 2], gold: 600)"});
+    std::vector<Splice> edit = EditTowards(document.bytes, edited);
+    ASSERT_TRUE(ReplaceBytes(document, std::span(&edit, 1), codec));
+    EXPECT_EQ(document.bytes, edited);
+    EXPECT_NE(document.bytes.data(), held->data());
+    EXPECT_EQ(*held, bytes);
+    EXPECT_EQ(*document.fileBytes, bytes);
+    ASSERT_TRUE(document.index.has_value());
+    EXPECT_EQ(document.index->Bytes().data(), document.bytes.data());
+    EXPECT_EQ(document.money, 600);
+
+    // held by nobody else now, the bytes are edited where they are
+    const std::uint8_t* const own = document.bytes.data();
+    ASSERT_TRUE(ReplaceBytes(document, std::span(&edit, 1), codec));
+    EXPECT_EQ(document.bytes.data(), own);
+    EXPECT_EQ(document.bytes, bytes);
+    EXPECT_EQ(document.money, 500);
 }
 
 TEST(BuildDocument, AFileThatIsNoSaveGivesAnEmptyDocument) {

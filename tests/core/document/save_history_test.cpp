@@ -11,49 +11,101 @@ std::shared_ptr<const Bytes> Image(Bytes bytes) {
     return std::make_shared<const Bytes>(std::move(bytes));
 }
 
+// What a save does: `written` replaces the file's bytes `*file`, which the history keeps.
+void Write(SaveHistory& history, const QString& path, std::shared_ptr<const Bytes>& file,
+           Bytes written) {
+    auto next = Image(std::move(written));
+    history.Record(path, file->size(), SaveHistory::WayBack(*file, *next), next);
+    file = std::move(next);
+}
+
+Bytes Built(const SaveHistory::Version& version) {
+    const std::shared_ptr<const Bytes> bytes = version.Build();
+    return bytes ? *bytes : Bytes{};
+}
+
 TEST(SaveHistory, KeepsTheNewestTenOfEachFileNewestFirst) {
     SaveHistory history;
-    for (std::uint8_t i = 0; i < 12; ++i) history.Record("/saves/a.sav", Image(Bytes{i}));
-    history.Record("/saves/other/../b.sav", Image(Bytes{99}));
+    auto a = Image(Bytes{100});
+    for (std::uint8_t i = 0; i < 12; ++i) Write(history, "/saves/a.sav", a, Bytes{i});
+    auto b = Image(Bytes{99});
+    Write(history, "/saves/other/../b.sav", b, Bytes{98});
 
-    const std::vector<SaveHistory::Version> a = history.Of("/saves/./a.sav");
-    ASSERT_EQ(a.size(), 10u);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(*a[i].bytes, Bytes{static_cast<std::uint8_t>(11 - i)});
+    const std::vector<SaveHistory::Version> ofA = history.Of("/saves/./a.sav");
+    ASSERT_EQ(ofA.size(), 10u);
+    for (std::size_t i = 0; i < ofA.size(); ++i) {
+        EXPECT_EQ(Built(ofA[i]), Bytes{static_cast<std::uint8_t>(10 - i)});
+        EXPECT_EQ(ofA[i].write, static_cast<int>(12 - i));
         // absolute: on Windows with the current drive
-        EXPECT_EQ(a[i].path, QFileInfo("/saves/a.sav").absoluteFilePath());
+        EXPECT_EQ(ofA[i].path, QFileInfo("/saves/a.sav").absoluteFilePath());
     }
-    EXPECT_GE(a.front().replaced, a.back().replaced);
-    const std::vector<SaveHistory::Version> b = history.Of("/saves/b.sav");
-    ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(*b.front().bytes, Bytes{99});
+    EXPECT_GE(ofA.front().replaced, ofA.back().replaced);
+    const std::vector<SaveHistory::Version> ofB = history.Of("/saves/b.sav");
+    ASSERT_EQ(ofB.size(), 1u);
+    EXPECT_EQ(Built(ofB.front()), Bytes{99});
     EXPECT_TRUE(history.Of("/saves/c.sav").empty());
 }
 
-// Past the total of all files the oldest images are let go, whichever file they belong to; the
-// versions stay listed with their sizes. An image larger than the total is not held at all.
-TEST(SaveHistory, HoldsImagesWithinATotalForAllFiles) {
+// Each version is built back from the file's newest bytes through the stretches of the newer
+// ones, whatever each write changed: a value of another length, bytes at either end, nothing
+// in common, the same bytes again.
+TEST(SaveHistory, BuildsEveryVersionBackFromTheNewest) {
+    const std::vector<Bytes> writes = {
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {1, 2, 9, 9, 9, 6, 7, 8},
+        {1, 2, 9, 6, 7, 8},
+        {0, 1, 2, 9, 6, 7, 8, 0},
+        {5},
+        {},
+        {5, 5, 5},
+        {5, 5, 5},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+    };
+    SaveHistory history;
+    auto file = Image(writes.front());
+    for (std::size_t n = 1; n < writes.size(); ++n) Write(history, "/saves/a.sav", file, writes[n]);
+    const std::vector<SaveHistory::Version> versions = history.Of("/saves/a.sav");
+    ASSERT_EQ(versions.size(), writes.size() - 1);
+    for (std::size_t n = 0; n < versions.size(); ++n) {
+        SCOPED_TRACE(n);
+        const Bytes& expected = writes[writes.size() - 2 - n];
+        EXPECT_EQ(Built(versions[n]), expected);
+        EXPECT_EQ(versions[n].size, expected.size());
+    }
+}
+
+// A version costs the stretch it differs by, not its size: many versions of a large save fit a
+// small total. Past the total of all files the oldest stretches are let go, whichever file they
+// belong to, and with one every older version of its file; they stay listed with their sizes. A
+// stretch larger than the total is not held at all.
+TEST(SaveHistory, HoldsStretchesWithinATotalForAllFiles) {
     SaveHistory history(10);
-    history.Record("/saves/a.sav", Image(Bytes(4, 1)));
-    history.Record("/saves/b.sav", Image(Bytes(4, 2)));
-    history.Record("/saves/a.sav", Image(Bytes(4, 3)));
-    std::vector<SaveHistory::Version> a = history.Of("/saves/a.sav");
-    ASSERT_EQ(a.size(), 2u);
-    EXPECT_EQ(*a[0].bytes, Bytes(4, 3));
-    EXPECT_EQ(a[1].bytes, nullptr);
-    EXPECT_EQ(a[1].size, 4u);
-    EXPECT_EQ(*history.Of("/saves/b.sav").front().bytes, Bytes(4, 2));
+    auto a = Image(Bytes(1000, 0));
+    auto b = Image(Bytes(1000, 0));
+    Bytes next = *a;
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        next[500] = i;
+        Write(history, "/saves/a.sav", a, next);
+    }
+    Write(history, "/saves/b.sav", b, Bytes(1000, 7));  // every byte: no room
+    std::vector<SaveHistory::Version> ofA = history.Of("/saves/a.sav");
+    ASSERT_EQ(ofA.size(), 3u);
+    EXPECT_EQ(Built(ofA[0])[500], 2);
+    EXPECT_EQ(Built(ofA[2]), Bytes(1000, 0));
+    const std::vector<SaveHistory::Version> ofB = history.Of("/saves/b.sav");
+    ASSERT_EQ(ofB.size(), 1u);
+    EXPECT_FALSE(ofB[0].Held());
+    EXPECT_EQ(ofB[0].size, 1000u);
 
-    history.Record("/saves/b.sav", Image(Bytes(11, 4)));
-    a = history.Of("/saves/a.sav");
-    const std::vector<SaveHistory::Version> b = history.Of("/saves/b.sav");
-    ASSERT_EQ(b.size(), 2u);
-    for (const auto& version : {a[0], a[1], b[0], b[1]}) EXPECT_EQ(version.bytes, nullptr);
-    EXPECT_EQ(b[0].size, 11u);
-
-    // room again: the next image is held
-    history.Record("/saves/a.sav", Image(Bytes(10, 5)));
-    EXPECT_EQ(*history.Of("/saves/a.sav").front().bytes, Bytes(10, 5));
+    Write(history, "/saves/b.sav", b, Bytes(1000, 8));  // 1000 bytes again: still no room
+    Bytes shorter(990, 0);
+    Write(history, "/saves/a.sav", a, shorter);  // a stretch of ten bytes
+    ofA = history.Of("/saves/a.sav");
+    ASSERT_EQ(ofA.size(), 4u);
+    EXPECT_TRUE(ofA[0].Held());
+    EXPECT_EQ(Built(ofA[0]), next);
+    for (std::size_t n = 1; n < ofA.size(); ++n) EXPECT_FALSE(ofA[n].Held()) << n;
+    EXPECT_EQ(ofA[3].size, 1000u);
 }
 
 }  // namespace

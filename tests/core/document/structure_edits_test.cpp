@@ -1,8 +1,6 @@
 // The structure page's edits on saves Ruby wrote: each edit written by the core and made by Ruby
 // on the loaded objects and dumped again, compared byte for byte.
 
-#include "document/structure_edits.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,7 +10,9 @@
 #include <functional>
 #include <random>
 
+#include "support/spliced.h"
 #include "support/structure_oracle.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 namespace {
@@ -30,7 +30,9 @@ MarshalIndex IndexOf(const Bytes& bytes) {
 // The core's bytes for the plan, or its refusal.
 StructureRefusal Apply(const MarshalIndex& index, const EditPlan& plan, Bytes& bytes) {
     bytes = Bytes(index.Bytes().begin(), index.Bytes().end());
-    return ApplyStructureEdits(index, plan.edits(), bytes);
+    return test::WriteInto(bytes, [&](std::vector<Splice>& splices) {
+        return StructureEditSplices(index, plan.edits(), splices);
+    });
 }
 
 test::RubyEdits& Ruby() {
@@ -279,7 +281,9 @@ TEST(StructureEdits, WritesEveryValueEditInTheFormRubyWrites) {
         edits.values.push_back(*parsed.edit);
     }
     SaveImage image = bytes;
-    EXPECT_FALSE(ApplyStructureEdits(index, edits, image).Refused());
+    EXPECT_FALSE(test::WriteInto(image, [&](std::vector<Splice>& splices) {
+                     return StructureEditSplices(index, edits, splices);
+                 }).Refused());
     EXPECT_EQ(image,
               test::BuildSave("[[1000000, \"新的名字\", false, -200, 7, -0.125], \"after\"]"));
 }
@@ -393,7 +397,9 @@ TEST(StructureEdits, RefusesAddsAndRemovalsAimedAtWhatIsNoElement) {
             EXPECT_EQ(AddRefusal(index, c.edits, add).reason, c.refusal);
         }
         SaveImage image = bytes;
-        EXPECT_TRUE(ApplyStructureEdits(index, c.edits, image).Refused());
+        EXPECT_TRUE(test::WriteInto(image, [&](std::vector<Splice>& splices) {
+                        return StructureEditSplices(index, c.edits, splices);
+                    }).Refused());
         EXPECT_EQ(image, bytes);
     }
 }

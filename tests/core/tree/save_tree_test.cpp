@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "document/structure_edits.h"
 #include "support/ruby_save.h"
+#include "support/spliced.h"
 #include "tree/tree_search.h"
+#include "tree/value_parsing.h"
 
 namespace tessaric {
 namespace {
@@ -131,7 +132,9 @@ TEST(SaveTree, ReachesAndChangesAValueTenThousandLevelsDeep) {
     StructureEdits edits;
     edits.values.push_back(*parsed.edit);
     SaveImage image = bytes;
-    EXPECT_FALSE(ApplyStructureEdits(index, edits, image).Refused());
+    EXPECT_FALSE(test::WriteInto(image, [&](std::vector<Splice>& splices) {
+                     return StructureEditSplices(index, edits, splices);
+                 }).Refused());
     EXPECT_EQ(image, test::BuildSave(nesting("changed")));
 }
 

@@ -7,6 +7,7 @@
 #include "fields/markers/save_counters.h"
 #include "fields/markers/section_anchors.h"
 #include "support/edit_saves.h"
+#include "support/spliced.h"
 
 namespace tessaric {
 namespace {
@@ -84,8 +85,10 @@ TEST(SavePartyBytes, RebuildsThePartyAndRelinksTheBattleMembers) {
         SCOPED_TRACE(c.name);
         const Bytes before = test::BuildSave(c.before);
         SaveImage image = before;
-        const std::string_view missing = SavePartyBytes(
-            image, MembersOf(c.keys), static_cast<int>(c.keys.size()), LayoutAtLoad(before));
+        const std::string_view missing = test::WriteInto(image, [&](std::vector<Splice>& splices) {
+            return SavePartyBytes(image, MembersOf(c.keys), static_cast<int>(c.keys.size()),
+                                  LayoutAtLoad(before), splices);
+        });
         EXPECT_TRUE(missing.empty()) << missing;
         EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
         test::ExpectReadsAs(image, c.after);
@@ -112,8 +115,10 @@ TEST(SaveOfficeBytes, RebuildsTheOfficeAndNothingElse) {
         SCOPED_TRACE(c.name);
         const Bytes before = test::BuildSave(c.before);
         SaveImage image = before;
-        const std::string_view missing = SaveOfficeBytes(
-            image, MembersOf(c.keys), static_cast<int>(c.keys.size()), OfficeAtLoad(before).length);
+        const std::string_view missing = test::WriteInto(image, [&](std::vector<Splice>& splices) {
+            return SaveOfficeBytes(image, MembersOf(c.keys), static_cast<int>(c.keys.size()),
+                                   OfficeAtLoad(before).length, splices);
+        });
         EXPECT_TRUE(missing.empty()) << missing;
         EXPECT_EQ(static_cast<int>(image.size() - before.size()), c.growth);
         test::ExpectReadsAs(image, c.after);
@@ -138,13 +143,17 @@ TEST(SaveOfficeBytes, KeepsEveryIdInTheFormItHad) {
     EXPECT_EQ(RosterKeyOf(-3), -1);
 
     SaveImage unchanged = before;
-    SaveOfficeBytes(unchanged, office.members, 11, office.length);
+    test::WriteInto(unchanged, [&](std::vector<Splice>& splices) {
+        return SaveOfficeBytes(unchanged, office.members, 11, office.length, splices);
+    });
     EXPECT_EQ(unchanged, before);
 
     std::vector<Member> members = office.members;
     members[3] = MemberOfRosterKey(10);  // 赵云, id 5, in place of id 130
     SaveImage image = before;
-    SaveOfficeBytes(image, members, 11, office.length);
+    test::WriteInto(image, [&](std::vector<Splice>& splices) {
+        return SaveOfficeBytes(image, members, 11, office.length, splices);
+    });
     test::ExpectReadsAs(image,
                         test::SaveOf("Game_Party.new(actors: [2], actors2: [2, 214, 215, 5, "
                                      "123, 127, 300, 70000, -3, 0, 5], battle_members: [2])"));
@@ -169,7 +178,11 @@ TEST(MemberArrays, AnAbsentMarkerChangesNothing) {
     {
         const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors")));
         SaveImage image = before;
-        EXPECT_EQ(SavePartyBytes(image, keys, 2, {4, false, 0}), marker::kParty);
+        EXPECT_EQ(test::WriteInto(image,
+                                  [&](std::vector<Splice>& splices) {
+                                      return SavePartyBytes(image, keys, 2, {4, false, 0}, splices);
+                                  }),
+                  marker::kParty);
         EXPECT_EQ(image, before);
     }
     {
@@ -177,13 +190,21 @@ TEST(MemberArrays, AnAbsentMarkerChangesNothing) {
         const Bytes before = test::BuildSave(
             test::SaveOf(test::PartyWithout("@items", "actors: [2, 3], battle_members: [2]")));
         SaveImage image = before;
-        EXPECT_EQ(SavePartyBytes(image, keys, 2, {4, true, 2}), marker::kItems);
+        EXPECT_EQ(test::WriteInto(image,
+                                  [&](std::vector<Splice>& splices) {
+                                      return SavePartyBytes(image, keys, 2, {4, true, 2}, splices);
+                                  }),
+                  marker::kItems);
         EXPECT_EQ(image, before);
     }
     {
         const Bytes before = test::BuildSave(test::SaveOf(test::PartyWithout("@actors2")));
         SaveImage image = before;
-        EXPECT_EQ(SaveOfficeBytes(image, keys, 2, 4), marker::kOffice);
+        EXPECT_EQ(test::WriteInto(image,
+                                  [&](std::vector<Splice>& splices) {
+                                      return SaveOfficeBytes(image, keys, 2, 4, splices);
+                                  }),
+                  marker::kOffice);
         EXPECT_EQ(image, before);
     }
 }

@@ -5,6 +5,7 @@
 #include "fields/markers/marker_bytes.h"
 #include "fields/markers/section_anchors.h"
 #include "support/edit_saves.h"
+#include "support/spliced.h"
 
 namespace tessaric {
 namespace {
@@ -33,7 +34,11 @@ TEST(SaveMoneyBytes, EveryStoredFormBecomesTheThreeByteForm) {
         SCOPED_TRACE(c.stored);
         const Bytes before = test::BuildSave(SaveWithGold(c.stored));
         SaveImage image = before;
-        ASSERT_EQ(SaveMoneyBytes(image, c.saved), MoneyWrite::Written);
+        ASSERT_EQ(test::WriteInto(image,
+                                  [&](std::vector<Splice>& splices) {
+                                      return SaveMoneyBytes(image, c.saved, splices);
+                                  }),
+                  MoneyWrite::Written);
         const int money = FindAnchors(image).money + offset::kMoneyInteger;
         EXPECT_EQ(MiddleBytes(image, money, 4), c.written);
         EXPECT_EQ(static_cast<int>(image.size() - before.size()), 4 - c.storedLength);
@@ -44,12 +49,20 @@ TEST(SaveMoneyBytes, EveryStoredFormBecomesTheThreeByteForm) {
 TEST(SaveMoneyBytes, LeavesAnUnreadableOrAbsentMoneyAlone) {
     const Bytes negative = test::BuildSave(SaveWithGold(-5));
     SaveImage image = negative;
-    EXPECT_EQ(SaveMoneyBytes(image, 100), MoneyWrite::UnreadableForm);
+    EXPECT_EQ(test::WriteInto(image,
+                              [&](std::vector<Splice>& splices) {
+                                  return SaveMoneyBytes(image, 100, splices);
+                              }),
+              MoneyWrite::UnreadableForm);
     EXPECT_EQ(image, negative);
 
     const Bytes absent = test::BuildSave(test::SaveOf(test::PartyWithout("@gold")));
     image = absent;
-    EXPECT_EQ(SaveMoneyBytes(image, 100), MoneyWrite::MissingMarker);
+    EXPECT_EQ(test::WriteInto(image,
+                              [&](std::vector<Splice>& splices) {
+                                  return SaveMoneyBytes(image, 100, splices);
+                              }),
+              MoneyWrite::MissingMarker);
     EXPECT_EQ(image, absent);
 }
 

@@ -4,6 +4,7 @@
 
 #include "fields/markers/record_search.h"
 #include "support/generals_saves.h"
+#include "support/spliced.h"
 
 namespace tessaric {
 namespace {
@@ -23,7 +24,7 @@ AttributeRow RowOf(const Params& params) {
 }
 
 Bytes Patch(ByteView image, const RecordEntry& entry, const AttributeRow& row) {
-    return PatchAttributes(image, std::span(&entry, 1), std::span(&row, 1));
+    return test::Spliced(image, AttributeSplices(image, std::span(&entry, 1), std::span(&row, 1)));
 }
 
 RecordEntry OnlyEntry(ByteView image, std::string_view name) {
@@ -161,7 +162,8 @@ TEST(PatchAttributes, TheDecodedRowsWriteBackTheSameBytes) {
     const Bytes original = image;
     image[zeroAt - 1] = 0x05;
 
-    EXPECT_EQ(PatchAttributes(image, entries, RowsOf(image, entries)), original);
+    EXPECT_EQ(test::Spliced(image, AttributeSplices(image, entries, RowsOf(image, entries))),
+              original);
 }
 
 TEST(PatchAttributes, ShortPreWindowsOfOneNameEachWriteTheirOwnRecord) {
@@ -179,7 +181,7 @@ TEST(PatchAttributes, ShortPreWindowsOfOneNameEachWriteTheirOwnRecord) {
     rows[1][2] = 99;
     rows[1][4] = 0;
 
-    const Bytes patched = PatchAttributes(image, entries, rows);
+    const Bytes patched = test::Spliced(image, AttributeSplices(image, entries, rows));
     const Bytes expected = BuildGeneralsSave(
         {ActorsDump({Actor("刘备", a), Actor("刘备", edited), Actor("刘备", c)})});
     EXPECT_EQ(patched, expected);
@@ -203,7 +205,7 @@ TEST(PatchAttributes, OverlappingRecordsKeepBothEdits) {
     EXPECT_EQ(ReadAttributes(image, entries[1]), RowOf(zhangFei));
 
     const std::vector<AttributeRow> rows = {RowOf(guanYuEdited), RowOf(zhangFeiEdited)};
-    const Bytes patched = PatchAttributes(image, entries, rows);
+    const Bytes patched = test::Spliced(image, AttributeSplices(image, entries, rows));
     const Bytes expected = BuildGeneralsSave(
         {ActorsDump({ShortActor("关羽", guanYuEdited), ShortActor("张飞", zhangFeiEdited)})});
     EXPECT_EQ(patched, expected);
@@ -229,7 +231,7 @@ TEST(PatchAttributes, ARecordWithinTheFirst100Bytes) {
 TEST(PatchAttributes, EntriesWithoutARowAreLeftAlone) {
     const Bytes image = BuildGeneralsSave({ActorsDump({Actor("刘备", {1, 2, 3, 4, 5, 6, 7, 8})})});
     const std::vector<RecordEntry> entries = LocateRecords(image, AsBytes("刘备"));
-    EXPECT_EQ(PatchAttributes(image, entries, {}), image);
+    EXPECT_EQ(test::Spliced(image, AttributeSplices(image, entries, {})), image);
 }
 
 }  // namespace

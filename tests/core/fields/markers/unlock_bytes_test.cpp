@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/edit_saves.h"
+#include "support/spliced.h"
 
 namespace tessaric {
 namespace {
@@ -58,7 +59,9 @@ TEST(UnlockStoryGeneralsBytes, EveryIdBecomesOneInPlace) {
         SCOPED_TRACE(c.name);
         const Bytes before = test::BuildSave(c.before);
         SaveImage image = before;
-        const UnlockResult result = UnlockStoryGeneralsBytes(image);
+        const UnlockResult result = test::WriteInto(image, [&](std::vector<Splice>& splices) {
+            return UnlockStoryGeneralsBytes(image, splices);
+        });
         EXPECT_EQ(result.join, c.expected.join);
         EXPECT_EQ(result.remove, c.expected.remove);
         EXPECT_EQ(image.size(), before.size());
@@ -66,7 +69,9 @@ TEST(UnlockStoryGeneralsBytes, EveryIdBecomesOneInPlace) {
 
         // a second run finds nothing left to change
         SaveImage again = image;
-        UnlockStoryGeneralsBytes(again);
+        test::WriteInto(again, [&](std::vector<Splice>& splices) {
+            return UnlockStoryGeneralsBytes(again, splices);
+        });
         EXPECT_EQ(again, image);
     }
 }

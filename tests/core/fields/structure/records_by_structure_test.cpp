@@ -11,6 +11,7 @@
 #include "fields/structure/record_locator.h"
 #include "marshal/marshal_index.h"
 #include "support/generals_saves.h"
+#include "support/spliced.h"
 #include "tables/roster.h"
 
 namespace tessaric {
@@ -208,7 +209,7 @@ void ExpectOwnValuesAndEdits(const std::vector<General>& generals,
         for (int k = 0; k < kAttributeCount; ++k) row[k] = general.edited[k + 2];
         rows.push_back(row);
     }
-    const Bytes patched = PatchAttributes(found.image, entries, rows);
+    const Bytes patched = test::Spliced(found.image, AttributeSplices(found.image, entries, rows));
     const Bytes expected = BuildGeneralsSave(dumps(true));
     EXPECT_EQ(patched, expected);
     const std::string described = DescribeSave(patched);
@@ -345,7 +346,7 @@ TEST(PatchAttributes, ValuesLeftAsShownKeepTheirStoredBytes) {
     EXPECT_EQ(rows[0][1], std::numeric_limits<int>::max());
     for (int k = 0; k < kAttributeCount; ++k) rows[1][k] = edited[k + 2];
 
-    const Bytes patched = PatchAttributes(image, entries, rows);
+    const Bytes patched = test::Spliced(image, AttributeSplices(image, entries, rows));
     EXPECT_EQ(patched, save(true));
     EXPECT_NE(DescribeSave(patched).find("4294967295"), std::string::npos);
 }

@@ -1,26 +1,24 @@
-#include "document/structure_edits.h"
+#include "marshal/structure_rewriter.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <span>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
-#include "tree/save_tree.h"
 
 namespace tessaric {
 namespace {
 
 using namespace marshal;  // the type bytes
 
-using Reason = StructureRefusal::Reason;
-const StructureRefusal kMismatch{Reason::kMismatch, {}};
+const RewriteFailure kMismatch{RewriteFailure::Kind::kMismatch, 0};
 
 // Ruby keeps a float of moderate exponent, and +0.0, in the value itself (a flonum): equal
 // flonums are one object, so Marshal.dump writes every one after the first as a link to it.
@@ -45,36 +43,23 @@ double StoredFloat(ByteView payload) {
     return value;
 }
 
-std::optional<double> TypedFloat(std::string_view typed) {
-    if (typed == "nan") return std::nan("");
-    if (typed == "inf") return HUGE_VAL;
-    if (typed == "-inf") return -HUGE_VAL;
-    if (typed.empty() || typed.find_first_not_of("0123456789.-+eE") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    double value = 0;
-    const char* const end = typed.data() + typed.size();
-    const auto [stop, error] = std::from_chars(typed.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
+// Room for an added entry of two integers in their longest forms, at once.
+constexpr std::size_t kRenderedEntry = 16;
 
-// An integer as Ruby's Marshal.dump writes it: a Fixnum within kMarshalIntegerMin ..
+// An integer as Ruby's Marshal.dump writes it, after `bytes`: a Fixnum within kMarshalIntegerMin ..
 // kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
 // bytes from the lowest).
-Bytes IntegerBytes(std::int32_t value) {
-    if (value >= kMarshalIntegerMin && value <= kMarshalIntegerMax) {
-        return TypedIntegerBytes(kFixnum, value);
-    }
+void AppendInteger(Bytes& bytes, std::int32_t value) {
+    const bool fixnum = value >= kMarshalIntegerMin && value <= kMarshalIntegerMax;
+    bytes.push_back(fixnum ? kFixnum : kBignum);
+    if (fixnum) return AppendMarshalInteger(bytes, value);
     const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    Bytes bytes{kBignum, static_cast<std::uint8_t>(value < 0 ? '-' : '+')};
-    const Bytes words = MarshalIntegerBytes(2);
-    bytes.insert(bytes.end(), words.begin(), words.end());
+    bytes.push_back(static_cast<std::uint8_t>(value < 0 ? '-' : '+'));
+    AppendMarshalInteger(bytes, 2);  // two 16-bit words
     for (int shift = 0; shift < 32; shift += 8) {
         bytes.push_back(static_cast<std::uint8_t>(magnitude >> shift));
     }
-    return bytes;
 }
 
 bool IsBignum(const StructureValue& value) {
@@ -90,222 +75,14 @@ Bytes CountedBytes(std::uint8_t type, std::string_view text) {
     return bytes;
 }
 
-// The integer after the type byte at `at`, and one past it.
-std::int64_t LongAfter(ByteView bytes, std::size_t at, std::size_t* end = nullptr) {
-    std::size_t pos = at + 1;
-    std::int64_t value = 0;
-    ReadLong(bytes, pos, value);
-    if (end != nullptr) *end = pos;
-    return value;
-}
-
-// The float a link names, when it names one written without wrappers.
-std::optional<MarshalNode> LinkedFloat(const MarshalIndex& index, MarshalNode node) {
-    const std::optional<MarshalNode> target = index.LinkTarget(node);
-    if (!target || index.Bytes()[target->offset] != kFloat) return std::nullopt;
-    return target;
-}
-
-StructureValue CurrentValue(const MarshalIndex& index, MarshalNode node) {
-    switch (index.Type(node)) {
-        case kObjectLink:
-            if (const std::optional<MarshalNode> target = LinkedFloat(index, node)) {
-                return StoredFloat(index.Payload(*target));
-            }
-            return Nil{};
-        case kFixnum:
-            return static_cast<std::int32_t>(index.IntegerValue(node));
-        case kTrue:
-            return true;
-        case kFalse:
-            return false;
-        case kFloat:
-            return StoredFloat(index.Payload(node));
-        case kString: {
-            const std::string_view text = AsText(index.Payload(node));
-            return std::string(text);
-        }
-        default:
-            return Nil{};
-    }
-}
-
-// The encoding a string's instance variables name: E true for UTF-8, E false for US-ASCII,
-// "encoding" for any other, nothing for binary data.
-struct StringTag {
-    enum class Kind { kUtf8, kUsAscii, kOther } kind = Kind::kOther;
-    std::optional<MarshalNode> asciiFlag;  // US-ASCII's E false
-    std::string name = "ASCII-8BIT";       // the other encoding's name
-};
-StringTag TagOf(const MarshalIndex& index, MarshalNode node) {
-    MarshalIndex::ChildReader reader = index.Children(node);
-    StringTag tag;
-    while (const std::optional<MarshalChild> child = reader.Next()) {
-        if (!child->key) continue;
-        const std::string_view name = AsText(index.SymbolName(*child->key));
-        // Ruby takes E for the encoding only when it is true or false; another value is a
-        // variable of that name, and the string stays binary
-        const std::uint8_t type = index.Type(child->value);
-        if (name == "E" && (type == kTrue || type == kFalse)) {
-            const bool utf8 = type == kTrue;
-            tag = {utf8 ? StringTag::Kind::kUtf8 : StringTag::Kind::kUsAscii,
-                   utf8 ? std::nullopt : std::optional(child->value), "US-ASCII"};
-        } else if (name == "encoding" && index.Type(child->value) == kString) {
-            tag.name = AsText(index.Payload(child->value));
-        }
-    }
-    return tag;
-}
-
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-// Why a string of that tag cannot take the text, or an empty text. Ruby's String#replace gives a
-// UTF-8 or US-ASCII string the new text and UTF-8 with it; a string of any other encoding
-// (binary data among them) keeps its encoding and takes only the text that encoding writes as
-// UTF-8 does: ASCII.
-// Of the encodings that do not write ASCII as ASCII (Ruby's Encoding#ascii_compatible? false)
-// none takes any text.
-StructureRefusal TextRefusal(const StringTag& tag, std::string_view text) {
-    if (tag.kind != StringTag::Kind::kOther) return {};
-    static constexpr std::string_view kNotAsciiCompatible[] = {
-        "UTF-16BE", "UTF-16LE",    "UTF-32BE",      "UTF-32LE", "UTF-16",  "UTF-32",
-        "UTF-7",    "ISO-2022-JP", "ISO-2022-JP-2", "CP50220",  "CP50221", "ISO-2022-JP-KDDI"};
-    if (std::find(std::begin(kNotAsciiCompatible), std::end(kNotAsciiCompatible), tag.name) !=
-        std::end(kNotAsciiCompatible)) {
-        return {Reason::kEncodingTakesNoText, tag.name};
-    }
-    if (IsAscii(text)) return {};
-    return {Reason::kEncodingTakesAscii, tag.name};
-}
-
-// The value's type as a key of a hash: an integer, a string, or anything else.
-enum class KeyKind { kInteger, kString, kOther };
-KeyKind KeyKindOf(const MarshalIndex& index, MarshalNode key) {
-    switch (index.Type(key)) {
-        case kFixnum:
-            return KeyKind::kInteger;
-        case kString:
-            return KeyKind::kString;
-        default:
-            return KeyKind::kOther;
-    }
-}
-KeyKind KeyKindOf(const StructureValue& key) {
-    if (std::holds_alternative<std::int32_t>(key)) return KeyKind::kInteger;
-    if (std::holds_alternative<std::string>(key)) return KeyKind::kString;
-    return KeyKind::kOther;
-}
-
-// A hash key as one text, for the key types an add may have: "i" and the decimal integer, or
-// "s" and the string's bytes. None for keys of other types.
-std::optional<std::string> KeyText(const StructureValue& key) {
-    if (const auto* integer = std::get_if<std::int32_t>(&key))
-        return "i" + std::to_string(*integer);
-    if (const auto* text = std::get_if<std::string>(&key)) return "s" + *text;
-    return std::nullopt;
-}
-std::optional<std::string> KeyText(const MarshalIndex& index, MarshalNode key) {
-    switch (index.Type(key)) {
-        case kFixnum:
-            return "i" + std::to_string(index.IntegerValue(key));
-        case kString:
-            return "s" + std::string(AsText(index.Payload(key)));
-        default:
-            return std::nullopt;
-    }
-}
-
-// What a hash's new entries are checked against, read once however many are added: the kinds of
-// its keys, the keys of its entries not removed, and the keys of the adds waiting for it.
-class HashKeys {
-  public:
-    HashKeys(const MarshalIndex& index, MarshalNode hash, const StructureEdits& edits) {
-        std::unordered_set<std::uint32_t> removed;
-        for (const ElementRemove& remove : edits.removes) {
-            if (remove.collection == hash) removed.insert(remove.element.offset);
-        }
-        MarshalIndex::ChildReader reader = index.Children(hash);
-        std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(hash));
-        anyKind_ = count <= 0;
-        for (; count > 0; --count) {
-            const std::optional<MarshalChild> child = reader.Next();
-            if (!child || !child->key) break;
-            kinds_[static_cast<std::size_t>(KeyKindOf(index, *child->key))] = true;
-            if (removed.contains(child->key->offset)) continue;
-            if (std::optional<std::string> key = KeyText(index, *child->key)) {
-                kept_.insert(std::move(*key));
-            }
-        }
-        for (const ElementAdd& add : edits.adds) {
-            if (add.collection != hash || !add.key) continue;
-            if (std::optional<std::string> key = KeyText(*add.key)) {
-                Waiting& waiting = waiting_[std::move(*key)];
-                if (waiting.count++ == 0) waiting.firstId = add.id;
-            }
-        }
-    }
-
-    bool Holds(KeyKind kind) const { return anyKind_ || kinds_[static_cast<std::size_t>(kind)]; }
-
-    // Whether an entry kept or another waiting add has the add's key.
-    bool Taken(const ElementAdd& add) const {
-        const std::optional<std::string> key = KeyText(*add.key);
-        if (!key) return false;
-        if (kept_.contains(*key)) return true;
-        const auto waiting = waiting_.find(*key);
-        return waiting != waiting_.end() &&
-               (waiting->second.count > 1 || waiting->second.firstId != add.id);
-    }
-
-  private:
-    struct Waiting {
-        std::size_t count = 0;
-        std::uint32_t firstId = 0;
-    };
-    bool anyKind_ = false;  // an empty hash takes keys of any kind
-    std::array<bool, 3> kinds_{};
-    std::unordered_set<std::string> kept_;
-    std::unordered_map<std::string, Waiting> waiting_;
-};
-
-// Where the value at `node` stands, as the tree names it ("Game_Party/@items/3").
-std::string PlaceText(const MarshalIndex& index, MarshalNode node) {
-    const std::optional<TreeHit> hit = PathTo(index, node);
-    if (!hit) return "@" + std::to_string(node.offset + 1);
-    std::string text = DumpName(index, index.Dumps()[hit->dump]);
-    for (const TreeEntry& entry : hit->path) text += "/" + EntryName(index, entry);
-    return text;
-}
-
-// The bytes an element or an entry takes: [begin, end).
-struct Range {
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
-    bool Holds(std::uint32_t offset) const { return begin <= offset && offset < end; }
-};
-
-Range ElementRange(const MarshalIndex& index, const ElementRemove& remove) {
-    const std::uint32_t begin = remove.element.offset;
-    std::size_t end = index.End(remove.element);
-    if (index.Type(remove.collection) != kArray) {
-        end = index.End(MarshalNode{static_cast<std::uint32_t>(end)});  // past the entry's value
-    }
-    return {begin, static_cast<std::uint32_t>(end)};
-}
-
-// Whether `node` is one of the collection's own elements (an array's) or the key of one of its
-// entries (a hash's): not its default value, nor an instance variable an 'I' gives it.
-bool IsElementOf(const MarshalIndex& index, MarshalNode collection, MarshalNode node) {
-    const std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(collection));
-    MarshalIndex::ChildReader reader = index.Children(collection);
-    if (count <= 0 || reader.SkipBefore(node.offset) >= static_cast<std::uint64_t>(count)) {
-        return false;
-    }
-    const std::optional<MarshalChild> child = reader.Next();
-    if (!child) return false;
-    return index.Type(collection) == kArray ? child->value == node : child->key == node;
+// The dump the offset lies in; none outside every dump.
+const MarshalIndex::Dump* DumpAt(const MarshalIndex& index, std::size_t offset) {
+    const std::span<const MarshalIndex::Dump> dumps = index.Dumps();
+    const auto after = std::upper_bound(
+        dumps.begin(), dumps.end(), offset,
+        [](std::size_t at, const MarshalIndex::Dump& dump) { return at < dump.begin; });
+    if (after == dumps.begin() || offset >= (after - 1)->end) return nullptr;
+    return &*(after - 1);
 }
 
 // Where an added element or entry goes when it goes at the end: after the last element, before
@@ -325,30 +102,6 @@ std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
         end = index.End(child->value);
     }
     return static_cast<std::uint32_t>(end);
-}
-
-// The first object link at or after `from` (past `range`) that refers to a value inside the
-// range, floats left out when asked (a float is a value, not a place: the link can take the
-// float's bytes instead).
-std::optional<std::uint32_t> LinkInto(const MarshalIndex& index, const MarshalIndex::Dump& dump,
-                                      Range range, bool floats, std::uint32_t from) {
-    const ByteView bytes = index.Bytes();
-    const std::span<const std::uint32_t> links = index.ObjectLinks(dump);
-    const std::span<const MarshalNode> objects = index.Objects(dump);
-    for (auto link = std::lower_bound(links.begin(), links.end(), std::max(from, range.end));
-         link != links.end(); ++link) {
-        const std::int64_t number = LongAfter(bytes, *link);
-        if (number < 0 || static_cast<std::uint64_t>(number) >= objects.size()) continue;
-        const MarshalNode target = objects[static_cast<std::size_t>(number)];
-        if (range.Holds(target.offset) && (floats || bytes[target.offset] != kFloat)) {
-            return *link;
-        }
-    }
-    return std::nullopt;
-}
-
-StructureRefusal Referenced(const MarshalIndex& index, std::uint32_t link) {
-    return {Reason::kReferenced, PlaceText(index, MarshalNode{link})};
 }
 
 // Elements and entries added at one place, in the order they were added.
@@ -378,26 +131,30 @@ class DumpRewriter {
           objects_(index.Objects(dump)),
           links_(index.ObjectLinks(dump)) {}
 
-    StructureRefusal Run(std::vector<Splice>& out) {
+    RewriteFailure Run(std::vector<Splice>& out) {
         std::sort(work_.removals.begin(), work_.removals.end(),
                   [](Range a, Range b) { return a.begin < b.begin; });
         // At one place: what goes at the end of a collection that ends there comes first, the
         // innermost collection first; then what goes in front of the element that begins there.
-        std::sort(work_.insertions.begin(), work_.insertions.end(),
-                  [](const Insertion& a, const Insertion& b) {
-                      const auto key = [](const Insertion& i) {
-                          const bool atEnd = !i.add->before.has_value();
-                          return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u,
-                                            i.order);
-                      };
-                      return key(a) < key(b);
-                  });
+        const auto placed = [](const Insertion& a, const Insertion& b) {
+            const auto key = [](const Insertion& i) {
+                const bool atEnd = !i.add->before.has_value();
+                return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u, i.order);
+            };
+            return key(a) < key(b);
+        };
+        // adds made one after the other at one place come in order already
+        if (!std::is_sorted(work_.insertions.begin(), work_.insertions.end(), placed)) {
+            std::sort(work_.insertions.begin(), work_.insertions.end(), placed);
+        }
         for (std::size_t i = 1; i < work_.removals.size(); ++i) {
             if (work_.removals[i].begin < work_.removals[i - 1].end) return kMismatch;
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            objectShifts_.emplace_back(insertion.at, ObjectsOf(*insertion.add));
+            if (const std::int64_t objects = ObjectsOf(*insertion.add); objects != 0) {
+                objectShifts_.emplace_back(insertion.at, objects);
+            }
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;
@@ -413,7 +170,7 @@ class DumpRewriter {
                 if (InsideRemoval(*link, false)) continue;
                 if (bytes_[objects_[static_cast<std::size_t>(LongAfter(bytes_, *link))].offset] !=
                     kFloat) {
-                    return Referenced(index_, *link);
+                    return {RewriteFailure::Kind::kReferenced, *link};
                 }
                 floatsMove = true;
             }
@@ -426,7 +183,7 @@ class DumpRewriter {
             objectShifts_[i].second += objectShifts_[i - 1].second;
         }
         RenumberLinks();
-        if (StructureRefusal refusal = PlaceSymbols(); refusal.Refused()) return refusal;
+        if (RewriteFailure failure = PlaceSymbols(); failure.Failed()) return failure;
         for (Splice& splice : work_.splices) out.push_back(std::move(splice));
         return {};
     }
@@ -599,7 +356,7 @@ class DumpRewriter {
     // yet written before an added string, or where a removed value held a symbol's first
     // writing, the symbols that follow are written as Ruby writes them: the first use of each in
     // full, every later one as a link, numbered in order.
-    StructureRefusal PlaceSymbols() {
+    RewriteFailure PlaceSymbols() {
         const std::span<const std::uint32_t> symbols = index_.Symbols(dump_);
         std::optional<std::uint32_t> encoding;
         for (std::uint32_t number = 0; number < symbols.size(); ++number) {
@@ -680,7 +437,7 @@ class DumpRewriter {
             if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
                 if (use.kind == 1) {
                     // written in full after an earlier use: a link (one with variables cannot)
-                    if (wrapped(use.symbol)) return {Reason::kEncodedSymbol, {}};
+                    if (wrapped(use.symbol)) return {RewriteFailure::Kind::kEncodedSymbol, 0};
                     const ByteView name = index_.Payload({use.offset});
                     work_.splices.push_back(
                         {use.offset,
@@ -699,7 +456,7 @@ class DumpRewriter {
             renumbered[use.symbol] = count++;
             if (use.kind == 2) {
                 // the first use left: the name in full
-                if (wrapped(use.symbol)) return {Reason::kEncodedSymbol, {}};
+                if (wrapped(use.symbol)) return {RewriteFailure::Kind::kEncodedSymbol, 0};
                 const std::uint32_t name = symbols[static_cast<std::size_t>(use.symbol)];
                 work_.splices.push_back({use.offset, LinkEnd(use.offset),
                                          CountedBytes(kSymbol, AsText(index_.Payload({name})))});
@@ -715,12 +472,24 @@ class DumpRewriter {
 
     // The added key and value at their place; `encodings` holds the E of each string, in order.
     void Render(const Insertion& insertion, const std::vector<Bytes>& encodings) {
+        // what goes in at one place is one splice (a splice that replaces nothing is an add's),
+        // its room made at once for all of them
+        if (work_.splices.empty() || work_.splices.back().begin != insertion.at ||
+            work_.splices.back().end != insertion.at) {
+            const auto same = std::find_if(
+                work_.insertions.begin() + (&insertion - work_.insertions.data()),
+                work_.insertions.end(),
+                [&insertion](const Insertion& other) { return other.at != insertion.at; });
+            const auto count = static_cast<std::size_t>(same - work_.insertions.begin() -
+                                                        (&insertion - work_.insertions.data()));
+            work_.splices.push_back({insertion.at, insertion.at, {}});
+            work_.splices.back().bytes.reserve(count * kRenderedEntry);
+        }
+        Bytes& bytes = work_.splices.back().bytes;
         std::size_t next = 0;
-        Bytes bytes;
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-                const Bytes integerBytes = IntegerBytes(*integer);
-                bytes.insert(bytes.end(), integerBytes.begin(), integerBytes.end());
+                AppendInteger(bytes, *integer);
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
                 const Bytes string = CountedBytes(kString, *text);
@@ -737,7 +506,6 @@ class DumpRewriter {
         };
         if (insertion.add->key) write(*insertion.add->key);
         write(insertion.add->value);
-        work_.splices.push_back({insertion.at, insertion.at, std::move(bytes)});
     }
 
     struct LinkSlot {
@@ -795,32 +563,71 @@ std::string FloatText(double value) {
     return text;
 }
 
-std::string StructureValueText(const StructureValue& value) {
-    if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
-    if (const auto* number = std::get_if<double>(&value)) return FloatText(*number);
-    return "nil";
+std::int64_t LongAfter(ByteView bytes, std::size_t at, std::size_t* end) {
+    std::size_t pos = at + 1;
+    std::int64_t value = 0;
+    ReadLong(bytes, pos, value);
+    if (end != nullptr) *end = pos;
+    return value;
 }
 
-bool IsEditable(const MarshalIndex& index, MarshalNode node) {
+std::optional<MarshalNode> LinkedFloat(const MarshalIndex& index, MarshalNode node) {
+    const std::optional<MarshalNode> target = index.LinkTarget(node);
+    if (!target || index.Bytes()[target->offset] != kFloat) return std::nullopt;
+    return target;
+}
+
+StructureValue CurrentValue(const MarshalIndex& index, MarshalNode node) {
     switch (index.Type(node)) {
-        case kFixnum:
-        case kTrue:
-        case kFalse:
-            return true;
-        case kFloat:
-            return index.Bytes()[node.offset] == kFloat;
         case kObjectLink:
-            // a float is a value: a link to one is changed like the float
-            return LinkedFloat(index, node).has_value();
+            if (const std::optional<MarshalNode> target = LinkedFloat(index, node)) {
+                return StoredFloat(index.Payload(*target));
+            }
+            return Nil{};
+        case kFixnum:
+            return static_cast<std::int32_t>(index.IntegerValue(node));
+        case kTrue:
+            return true;
+        case kFalse:
+            return false;
+        case kFloat:
+            return StoredFloat(index.Payload(node));
         case kString: {
-            const ByteView payload = index.Payload(node);
-            return payload.size() <= kLongestEditedString && IsUtf8(payload);
+            const std::string_view text = AsText(index.Payload(node));
+            return std::string(text);
         }
         default:
-            return false;
+            return Nil{};
     }
+}
+
+StringTag TagOf(const MarshalIndex& index, MarshalNode node) {
+    MarshalIndex::ChildReader reader = index.Children(node);
+    StringTag tag;
+    while (const std::optional<MarshalChild> child = reader.Next()) {
+        if (!child->key) continue;
+        const std::string_view name = AsText(index.SymbolName(*child->key));
+        // Ruby takes E for the encoding only when it is true or false; another value is a
+        // variable of that name, and the string stays binary
+        const std::uint8_t type = index.Type(child->value);
+        if (name == "E" && (type == kTrue || type == kFalse)) {
+            const bool utf8 = type == kTrue;
+            tag = {utf8 ? StringTag::Kind::kUtf8 : StringTag::Kind::kUsAscii,
+                   utf8 ? std::nullopt : std::optional(child->value), "US-ASCII"};
+        } else if (name == "encoding" && index.Type(child->value) == kString) {
+            tag.name = AsText(index.Payload(child->value));
+        }
+    }
+    return tag;
+}
+
+Range ElementRange(const MarshalIndex& index, const ElementRemove& remove) {
+    const std::uint32_t begin = remove.element.offset;
+    std::size_t end = index.End(remove.element);
+    if (index.Type(remove.collection) != kArray) {
+        end = index.End(MarshalNode{static_cast<std::uint32_t>(end)});  // past the entry's value
+    }
+    return {begin, static_cast<std::uint32_t>(end)};
 }
 
 bool IsResizable(const MarshalIndex& index, MarshalNode node) {
@@ -828,121 +635,46 @@ bool IsResizable(const MarshalIndex& index, MarshalNode node) {
     return type == kArray || type == kHash || type == kHashWithDefault;
 }
 
-ParsedValue ParseValue(const StructureValue& current, std::string_view typed) {
-    if (std::holds_alternative<std::int32_t>(current)) {
-        std::int64_t value = 0;
-        const char* const end = typed.data() + typed.size();
-        const auto [stop, error] = std::from_chars(typed.data(), end, value);
-        if (typed.empty() || error != std::errc() || stop != end) {
-            return {std::nullopt, {Reason::kNotInteger, {}}};
-        }
-        if (value < kMarshalIntegerMin || value > kMarshalIntegerMax) {
-            return {std::nullopt, {Reason::kIntegerOutOfRange, {}}};
-        }
-        return {static_cast<std::int32_t>(value), {}};
+bool IsElementOf(const MarshalIndex& index, MarshalNode collection, MarshalNode node) {
+    const std::int64_t count = LongAfter(index.Bytes(), index.TypeOffset(collection));
+    MarshalIndex::ChildReader reader = index.Children(collection);
+    if (count <= 0 || reader.SkipBefore(node.offset) >= static_cast<std::uint64_t>(count)) {
+        return false;
     }
-    if (std::holds_alternative<bool>(current)) {
-        if (typed == "true" || typed == "false") return {typed == "true", {}};
-        return {std::nullopt, {Reason::kNotBoolean, {}}};
-    }
-    if (std::holds_alternative<double>(current)) {
-        if (const std::optional<double> value = TypedFloat(typed)) return {*value, {}};
-        return {std::nullopt, {Reason::kNotFloat, {}}};
-    }
-    if (std::holds_alternative<std::string>(current)) {
-        if (!IsUtf8(AsBytes(typed))) return {std::nullopt, {Reason::kNotUtf8, {}}};
-        if (typed.size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
-            return {std::nullopt, {Reason::kTooLong, {}}};
-        }
-        return {std::string(typed), {}};
-    }
-    if (typed == "nil") return {Nil{}, {}};
-    return {std::nullopt, {Reason::kOnlyNil, {}}};
+    const std::optional<MarshalChild> child = reader.Next();
+    if (!child) return false;
+    return index.Type(collection) == kArray ? child->value == node : child->key == node;
 }
 
-ParsedEdit ParseEdit(const MarshalIndex& index, MarshalNode node, std::string_view typed) {
-    if (!IsEditable(index, node)) return {std::nullopt, {Reason::kNotEditable, {}}};
-    ParsedValue parsed = ParseValue(CurrentValue(index, node), typed);
-    if (!parsed.value) return {std::nullopt, std::move(parsed.refusal)};
-    if (const auto* text = std::get_if<std::string>(&*parsed.value)) {
-        if (StructureRefusal refusal = TextRefusal(TagOf(index, node), *text); refusal.Refused()) {
-            return {std::nullopt, std::move(refusal)};
+std::optional<std::uint32_t> LinkInto(const MarshalIndex& index, const MarshalIndex::Dump& dump,
+                                      Range range, bool floats, std::uint32_t from) {
+    const ByteView bytes = index.Bytes();
+    const std::span<const std::uint32_t> links = index.ObjectLinks(dump);
+    const std::span<const MarshalNode> objects = index.Objects(dump);
+    for (auto link = std::lower_bound(links.begin(), links.end(), std::max(from, range.end));
+         link != links.end(); ++link) {
+        const std::int64_t number = LongAfter(bytes, *link);
+        if (number < 0 || static_cast<std::uint64_t>(number) >= objects.size()) continue;
+        const MarshalNode target = objects[static_cast<std::size_t>(number)];
+        if (range.Holds(target.offset) && (floats || bytes[target.offset] != kFloat)) {
+            return *link;
         }
     }
-    return {ValueEdit{node, std::move(*parsed.value)}, {}};
+    return std::nullopt;
 }
 
-std::string EditText(const ValueEdit& edit) { return StructureValueText(edit.value); }
-
-std::uint32_t NextAddId(const StructureEdits& edits) {
-    std::uint32_t next = 1;
-    for (const ElementAdd& add : edits.adds) next = std::max(next, add.id + 1);
-    return next;
-}
-
-namespace {
-
-// The checks of an add that need no other entry: where it goes, and its value's and key's types.
-StructureRefusal ShapeRefusal(const MarshalIndex& index, const ElementAdd& add) {
-    if (!IsResizable(index, add.collection) ||
-        (add.before && !IsElementOf(index, add.collection, *add.before))) {
-        return {Reason::kCannotAddHere, {}};
-    }
-    if (std::holds_alternative<double>(add.value)) return {Reason::kFloatAdded, {}};
-    if (index.Type(add.collection) == kArray) {
-        return add.key ? StructureRefusal{Reason::kArrayKey, {}} : StructureRefusal{};
-    }
-    if (!add.key) return {Reason::kHashNeedsKey, {}};
-    if (KeyKindOf(*add.key) == KeyKind::kOther) return {Reason::kKeyOfOtherType, {}};
-    return {};
-}
-
-// The checks of a hash entry's key against the hash's other keys.
-StructureRefusal KeyRefusal(const ElementAdd& add, const HashKeys& keys) {
-    const KeyKind kind = KeyKindOf(*add.key);
-    if (!keys.Holds(kind)) {
-        return {kind == KeyKind::kInteger ? Reason::kKeysNotIntegers : Reason::kKeysNotStrings, {}};
-    }
-    if (keys.Taken(add)) return {Reason::kKeyExists, StructureValueText(*add.key)};
-    return {};
-}
-
-}  // namespace
-
-StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edits,
-                            const ElementAdd& add) {
-    if (StructureRefusal refusal = ShapeRefusal(index, add); refusal.Refused()) return refusal;
-    // an array's add costs no walk of it
-    if (index.Type(add.collection) == kArray) return {};
-    return KeyRefusal(add, HashKeys(index, add.collection, edits));
-}
-
-StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
-    const MarshalIndex::Dump* dump = DumpHolding(index, remove.element.offset);
-    if (dump == nullptr || !IsResizable(index, remove.collection) ||
-        !IsElementOf(index, remove.collection, remove.element)) {
-        return {Reason::kCannotRemoveHere, {}};
-    }
-    const std::optional<std::uint32_t> link =
-        LinkInto(index, *dump, ElementRange(index, remove), false, 0);
-    return link ? Referenced(index, *link) : StructureRefusal{};
-}
-
-StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureEdits& edits,
-                                     SaveImage& bytes) {
+RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& edits,
+                              std::vector<Splice>& out) {
     const ByteView loaded = index.Bytes();
-    if (loaded.size() != bytes.size() || !std::equal(loaded.begin(), loaded.end(), bytes.begin())) {
-        return {Reason::kSaveChanged, {}};
-    }
     std::map<const MarshalIndex::Dump*, DumpWork> work;
     const auto workAt = [&](MarshalNode node) -> DumpWork* {
-        const MarshalIndex::Dump* dump = DumpHolding(index, node.offset);
+        const MarshalIndex::Dump* dump = DumpAt(index, node.offset);
         return dump == nullptr ? nullptr : &work[dump];
     };
 
     for (const ValueEdit& edit : edits.values) {
         DumpWork* dumpWork = workAt(edit.node);
-        if (dumpWork == nullptr || !IsEditable(index, edit.node) ||
+        if (dumpWork == nullptr || std::holds_alternative<Nil>(edit.value) ||
             CurrentValue(index, edit.node).index() != edit.value.index()) {
             return kMismatch;
         }
@@ -955,10 +687,7 @@ StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureE
             dumpWork->splices.push_back({at + 1, at + 1 + length, MarshalIntegerBytes(*integer)});
         } else if (const auto* text = std::get_if<std::string>(&edit.value)) {
             const StringTag tag = TagOf(index, edit.node);
-            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax) ||
-                TextRefusal(tag, *text).Refused()) {
-                return kMismatch;
-            }
+            if (text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) return kMismatch;
             if (tag.asciiFlag) {  // the new text makes the string UTF-8
                 const auto flag = static_cast<std::uint32_t>(tag.asciiFlag->offset);
                 dumpWork->splices.push_back({flag, flag + 1, {kTrue}});
@@ -975,25 +704,20 @@ StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureE
                 {at, at + 1, {std::get<bool>(edit.value) ? kTrue : kFalse}});
         }
     }
-    std::unordered_map<std::uint32_t, HashKeys> hashKeys;
+    std::pair<std::optional<MarshalNode>, std::uint32_t> endOf;  // a collection, where it ends
     for (std::size_t i = 0; i < edits.adds.size(); ++i) {
         const ElementAdd& add = edits.adds[i];
         DumpWork* dumpWork = workAt(add.collection);
-        if (dumpWork == nullptr) return kMismatch;
-        if (StructureRefusal refusal = ShapeRefusal(index, add); refusal.Refused()) return refusal;
-        if (index.Type(add.collection) != kArray) {
-            // a hash's keys are read once for all its adds
-            const HashKeys& keys =
-                hashKeys.try_emplace(add.collection.offset, index, add.collection, edits)
-                    .first->second;
-            if (StructureRefusal refusal = KeyRefusal(add, keys); refusal.Refused()) return refusal;
-        }
+        if (dumpWork == nullptr || !IsResizable(index, add.collection)) return kMismatch;
         if (const auto* text = std::get_if<std::string>(&add.value);
             text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
             return kMismatch;
         }
-        const std::uint32_t at =
-            add.before ? add.before->offset : ElementsEnd(index, add.collection);
+        // the end of a collection is found once for all the adds that go there
+        if (!add.before && add.collection != endOf.first) {
+            endOf = {add.collection, ElementsEnd(index, add.collection)};
+        }
+        const std::uint32_t at = add.before ? add.before->offset : endOf.second;
         dumpWork->insertions.push_back({at, i, &add});
         ++dumpWork->counts[add.collection.offset];
     }
@@ -1021,31 +745,23 @@ StructureRefusal ApplyStructureEdits(const MarshalIndex& index, const StructureE
         for (const Range& removal : dumpWork.removals) {
             dumpWork.splices.push_back({removal.begin, removal.end, {}});
         }
-        if (StructureRefusal refusal = DumpRewriter(index, *dump, dumpWork).Run(splices);
-            refusal.Refused()) {
-            return refusal;
+        if (RewriteFailure failure = DumpRewriter(index, *dump, dumpWork).Run(splices);
+            failure.Failed()) {
+            return failure;
         }
     }
 
-    // One pass: what stands between two changes is copied as it was. Places where something is
-    // added come before what is removed or replaced at the same place.
+    // Places where something is added come before what is removed or replaced at the same
+    // place; no two changes overlap.
     std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
     });
-    std::size_t grown = 0;
-    for (const Splice& splice : splices) grown += splice.bytes.size();
-    Bytes result;
-    result.reserve(loaded.size() + grown);
-    std::size_t copied = 0;
+    std::size_t kept = 0;
     for (const Splice& splice : splices) {
-        if (splice.begin < copied || splice.end > loaded.size()) return kMismatch;
-        result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied),
-                      loaded.begin() + static_cast<std::ptrdiff_t>(splice.begin));
-        result.insert(result.end(), splice.bytes.begin(), splice.bytes.end());
-        copied = splice.end;
+        if (splice.begin < kept || splice.end > loaded.size()) return kMismatch;
+        kept = splice.end;
     }
-    result.insert(result.end(), loaded.begin() + static_cast<std::ptrdiff_t>(copied), loaded.end());
-    bytes = std::move(result);
+    std::move(splices.begin(), splices.end(), std::back_inserter(out));
     return {};
 }
 
