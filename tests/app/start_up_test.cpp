@@ -15,7 +15,9 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -227,6 +229,36 @@ TEST(CommandLine, DiffPrintsTheDifferencesAndExitsAsDiffDoes) {
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.exitCode != 2);
     }
+}
+
+// The text a stream was given, from its start.
+std::string WrittenTo(std::FILE* stream) {
+    std::rewind(stream);
+    std::string text;
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
+    return text;
+}
+
+// --diff --labels: each row's label and, where a value stands for a name, both values with their
+// names; a value cut or summed up by its size says the size in both columns.
+TEST(CommandLine, DiffWithLabelsNamesTheValues) {
+    const QString before = test::BuildSaveFile(
+        "[Game_Party.new(gold: 10, actors: [3, 4]), Blob.new('abc'.b), ['a' * 400]]", "a.sav");
+    const QString after = test::BuildSaveFile(
+        "[Game_Party.new(gold: 20, actors: [3, 5]), Blob.new('abd'.b), ['a' * 401]]", "b.sav");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(out && errors);
+    EXPECT_EQ(CompareSaveFiles(before, after, out.get(), errors.get(), true), 1);
+    const std::string cut = std::string(300, 'a') + "…";
+    EXPECT_EQ(WrittenTo(out.get()),
+              "Game_Party › @actors › [1]\t4\t5\t队伍第 2 人：4 张飞 → 5 赵云\n"
+              "Game_Party › @actors2 › [1]\t4\t5\t编成所第 2 人：4 张飞 → 5 赵云\n"
+              "Game_Party › @gold\t10\t20\t金钱\n"
+              "Blob\tBlob (3 字节)\tBlob (3 字节)\t\n"
+              "Array › [0]\t" +
+                  cut + " (400 字节)\t" + cut + " (401 字节)\t\n");
+    EXPECT_EQ(WrittenTo(errors.get()), "");
 }
 
 TEST(Translations, QtsOwnTextsAreChinese) {
