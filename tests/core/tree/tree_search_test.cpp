@@ -118,7 +118,9 @@ TEST_F(TreeSearchTest, FindsIntegersInEveryFormRubyReads) {
 TEST_F(TreeSearchTest, FindsTextWhereverTheTreeShowsIt) {
     Load(
         "[Game_Actors.new([Game_Actor.new(\"刘备\", [1]), Game_Actor.new(\"s200 关羽\", [2])]), "
-        "[\"a\\xFFb\".b, :sym_name, s = \"s200x\", s, \"zz s200\"]]");
+        "[\"a\\xFFb\".b, :sym_name, s = \"s200x\", s, \"zz s200\", 'a' * 400 + 'z', "
+        "Blob.new('abc'.b), "
+        "'3 字节']]");
     const struct {
         const char* text;
         const char* paths;
@@ -135,6 +137,12 @@ TEST_F(TreeSearchTest, FindsTextWhereverTheTreeShowsIt) {
         {"s200x", "Array › [2]\n"},
         // the object is found by the name shown beside it too
         {"关羽", "Game_Actors › @data › [1]\nGame_Actors › @data › [1] › @name\n"},
+        // a value's own text, past what is shown of it; the mark of a cut text and the size the
+        // window writes after a cut or summed-up one are no part of it
+        {"az", "Array › [5]\n"},
+        {"…", ""},
+        {"Blob", "Array › [6]\n"},
+        {"字节", "Array › [7]\n"},
         {"absent", ""},
     };
     for (const auto& c : cases) {
