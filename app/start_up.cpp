@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -145,9 +144,9 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
     }
     const GameNames* names = game ? &game->names : nullptr;
     for (std::size_t row = 0; row < differences.size(); ++row) {
-        Difference difference = differences.Texts(row);
-        const std::string before = ShownValueText(std::move(difference.before));
-        const std::string after = ShownValueText(std::move(difference.after));
+        const Difference difference = differences.Texts(row);
+        const std::string before = ShownValueText(difference.before);
+        const std::string after = ShownValueText(difference.after);
         std::fprintf(out, "%s\t%s\t%s", OnOneLine(difference.path).c_str(),
                      OnOneLine(before).c_str(), OnOneLine(after).c_str());
         if (labels) {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "bench_files.h"
@@ -95,9 +94,9 @@ std::size_t CompareWithTexts(const QString& before, const QString& after, Made m
                      differences.Path(row).size();
             continue;
         }
-        Difference texts = differences.Texts(row);
-        const std::string before = ShownValueText(std::move(texts.before));
-        const std::string after = ShownValueText(std::move(texts.after));
+        const Difference texts = differences.Texts(row);
+        const std::string before = ShownValueText(texts.before);
+        const std::string after = ShownValueText(texts.after);
         bytes += texts.path.size() + before.size() + after.size();
         if (made == Made::kTexts) continue;
         bytes += differences.Label(row, nullptr).name.size() +

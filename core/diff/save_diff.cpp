@@ -247,7 +247,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
 ShownValue SaveDifferences::Table::Shown(std::uint8_t save, MarshalNode node) const {
     const MarshalIndex& index = saves[save].index;
     if (index.Type(node) != kObjectLink) return ShownValueOf(index, node);
-    return {"→ " + TargetPath(save, node), std::nullopt};
+    return {"→ " + TargetPath(save, node)};
 }
 
 const std::string& SaveDifferences::Table::TargetPath(std::uint8_t save, MarshalNode link) const {

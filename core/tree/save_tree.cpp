@@ -1,7 +1,6 @@
 #include "tree/save_tree.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "marshal/marshal_fixnum.h"
 #include "marshal/marshal_format.h"
@@ -49,11 +48,8 @@ ShownValue ShownBignum(ByteView bytes, std::size_t at) {
     }
     if (digits.empty()) digits = "0";
     if (negative) digits += '-';
-    return {{digits.rbegin(), digits.rend()}, std::nullopt};
+    return {{digits.rbegin(), digits.rend()}};
 }
-
-// A text that is shown whole.
-ShownValue Whole(std::string text) { return {std::move(text), std::nullopt}; }
 
 // The shown bytes between `before` and `after` (a symbol's ":", a regexp's slashes).
 ShownValue Enclosed(std::string_view before, ByteView bytes, std::string_view after = {}) {
@@ -79,7 +75,7 @@ const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t off
 
 ShownValue ShownBytes(ByteView bytes) {
     bool cut = false;
-    ShownValue shown{EscapedText(bytes, kShownCharacters, &cut), std::nullopt};
+    ShownValue shown{EscapedText(bytes, kShownCharacters, &cut)};
     if (cut) {
         shown.text += "…";
         shown.bytes = bytes.size();
@@ -88,7 +84,7 @@ ShownValue ShownBytes(ByteView bytes) {
 }
 
 ShownValue ShownEntryName(const MarshalIndex& index, const TreeEntry& entry) {
-    if (!entry.key) return {EntryName(index, entry), std::nullopt};
+    if (!entry.key) return {EntryName(index, entry)};
     const std::uint8_t type = index.Type(*entry.key);
     if (type == kSymbol || type == kSymbolLink) return ShownBytes(index.SymbolName(*entry.key));
     return ShownValueOf(index, *entry.key);
@@ -110,13 +106,13 @@ ShownValue ShownValueOf(const MarshalIndex& index, MarshalNode node) {
     const std::size_t at = index.TypeOffset(node);
     switch (index.Type(node)) {
         case kNil:
-            return Whole("nil");
+            return {"nil"};
         case kTrue:
-            return Whole("true");
+            return {"true"};
         case kFalse:
-            return Whole("false");
+            return {"false"};
         case kFixnum:
-            return Whole(std::to_string(index.IntegerValue(node)));
+            return {std::to_string(index.IntegerValue(node))};
         case kBignum:
             return ShownBignum(bytes, at);
         case kFloat: {
@@ -137,13 +133,13 @@ ShownValue ShownValueOf(const MarshalIndex& index, MarshalNode node) {
             return ShownBytes(index.Payload(node));
         case kObjectLink: {
             const std::optional<MarshalNode> target = index.LinkTarget(node);
-            return Whole(target ? "→ " + ObjectPlace(index, *target) : "→ ?");
+            return {target ? "→ " + ObjectPlace(index, *target) : "→ ?"};
         }
         case kArray:
-            return Whole("[" + std::to_string(LongAt(bytes, at + 1)) + "]");
+            return {"[" + std::to_string(LongAt(bytes, at + 1)) + "]"};
         case kHash:
         case kHashWithDefault:
-            return Whole("{" + std::to_string(LongAt(bytes, at + 1)) + "}");
+            return {"{" + std::to_string(LongAt(bytes, at + 1)) + "}"};
         case kUserDefined:
             return {std::string(AsText(index.ClassName(node))), index.Payload(node).size()};
         default:  // objects, structs, marshal_dump and data values

@@ -32,7 +32,7 @@ inline constexpr std::size_t kShownCharacters = 300;
 // decimal digits, shown as "Bignum"; a user-defined payload, shown as its class.
 struct ShownValue {
     std::string text;
-    std::optional<std::size_t> bytes;
+    std::optional<std::size_t> bytes = std::nullopt;
 
     bool operator==(const ShownValue&) const = default;
 };
