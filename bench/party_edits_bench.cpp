@@ -41,6 +41,8 @@ int Run() {
     bytes.reserve(2 * file.size);
     bytes.assign(file.View().begin(), file.View().end());
     SaveDocument document = BuildDocument(path, std::move(bytes), codec);
+    // the file's bytes apart, as after an edit, so the document's own keep that room
+    document.fileBytes = std::make_shared<const SaveImage>(document.bytes.Image());
     // the page lists one general per roster name, however many records bear it
     const std::size_t listed = std::min<std::size_t>(kGenerals, AttributeRoster().size());
     if (!document.index || document.generals.size() != listed) {

@@ -4,6 +4,7 @@
 // running on another thread. An edit copies them first when anyone else holds them, so a shared
 // copy never changes; a big save thus costs one copy of its bytes until it is edited.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,11 +38,18 @@ class SharedBytes {
     SaveImage& Writable() {
         // shares are taken only while no edit runs (on the window's thread, or by a save, which
         // holds edits back), so a count read here is never too low; too high costs a copy
-        if (bytes_.use_count() > 1) bytes_ = std::make_shared<SaveImage>(*bytes_);
+        if (bytes_.use_count() > 1) {
+            // with room for the edits to grow into, so that the first growth moves nothing again
+            auto copy = std::make_shared<SaveImage>();
+            copy->reserve(bytes_->size() + std::max<std::size_t>(kRoom, bytes_->size() / 256));
+            copy->assign(bytes_->begin(), bytes_->end());
+            bytes_ = std::move(copy);
+        }
         return *bytes_;
     }
 
   private:
+    static constexpr std::size_t kRoom = 4096;
     std::shared_ptr<SaveImage> bytes_;
 };
 
