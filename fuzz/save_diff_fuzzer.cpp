@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t row = 0; row < forth.size(); ++row) {
         const tessaric::Difference difference = forth.Texts(row);
         Require(!difference.path.empty());
-        Require(difference.kind != DifferenceKind::kAdded || difference.before == ShownValue());
-        Require(difference.kind != DifferenceKind::kRemoved || difference.after == ShownValue());
+        Require(difference.kind != DifferenceKind::kAdded ||
+                difference.before == tessaric::ShownValue());
+        Require(difference.kind != DifferenceKind::kRemoved ||
+                difference.after == tessaric::ShownValue());
     }
     Require(Count(forth, DifferenceKind::kAdded) == Count(back, DifferenceKind::kRemoved));
     Require(Count(forth, DifferenceKind::kRemoved) == Count(back, DifferenceKind::kAdded));
