@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "marshal/marshal_index.h"
+#include "support/small_game.h"
 #include "tree/json_export.h"
 #include "tree/save_tree.h"
 
@@ -157,24 +158,6 @@ class JsonCheck {
     std::size_t at_ = 0;
 };
 
-// A game that names a few ids of every table, switches and variables, one name not UTF-8.
-GameNames SmallGame() {
-    GameNames names;
-    for (std::size_t table = 0; table < kGameTableCount; ++table) {
-        std::vector<GameEntry> entries;
-        for (const auto& [id, name] : {std::pair<std::int64_t, const char*>{1, "名"},
-                                       {2, "\"quoted\\"},
-                                       {7, "\xFF"},
-                                       {-1, "负"}}) {
-            entries.push_back(GameEntry{.id = id, .name = name, .description = {}, .price = {}});
-        }
-        names.SetEntries(static_cast<GameTable>(table), std::move(entries));
-    }
-    names.SetSwitches({"", "开关", "\n"});
-    names.SetVariables({"", "变量"});
-    return names;
-}
-
 void CheckExport(const MarshalIndex& index, const GameNames* names) {
     std::string json;
     Require(WriteSaveJson(
@@ -197,7 +180,7 @@ void CheckExport(const MarshalIndex& index, const GameNames* names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const GameNames kGame = SmallGame();
+    static const GameNames kGame = test::SmallGame();
     const SaveImage bytes(data, data + size);
     const std::optional<MarshalIndex> index = IndexMarshalStructure(bytes).index;
     if (!index) return 0;

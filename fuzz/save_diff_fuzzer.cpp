@@ -1,6 +1,7 @@
 // Feeds two saves made of arbitrary bytes (the first byte says where the second begins) to the
-// comparison. Beyond the sanitizers' own findings it stops when a save differs from itself, when
-// a row's kind and values disagree, or when comparing the other way round finds other rows.
+// comparison, its labels and the names of its values. Beyond the sanitizers' own findings it stops
+// when a save differs from itself, when a row's kind and values (or names) disagree, or when
+// comparing the other way round finds other rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "diff/save_diff.h"
+#include "support/small_game.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ std::optional<IndexedSave> Indexed(tessaric::ByteView bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const tessaric::GameNames kGame = tessaric::test::SmallGame();
     if (size < 2) return 0;
     const std::size_t split = 1 + data[0] * (size - 1) / 256;
     const tessaric::ByteView first(data + 1, split - 1);
@@ -56,6 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 difference.before == tessaric::ShownValue());
         Require(difference.kind != DifferenceKind::kRemoved ||
                 difference.after == tessaric::ShownValue());
+        // labels and names read the rows' places in both saves, with a game's names and without
+        for (const tessaric::GameNames* names :
+             {&kGame, static_cast<const tessaric::GameNames*>(nullptr)}) {
+            forth.Label(row, names);
+            Require(difference.kind != DifferenceKind::kAdded ||
+                    forth.BeforeName(row, names).empty());
+            Require(difference.kind != DifferenceKind::kRemoved ||
+                    forth.AfterName(row, names).empty());
+        }
     }
     Require(Count(forth, DifferenceKind::kAdded) == Count(back, DifferenceKind::kRemoved));
     Require(Count(forth, DifferenceKind::kRemoved) == Count(back, DifferenceKind::kAdded));

@@ -4,26 +4,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "document/save_commands.h"
+#include "marshal/byte_splice.h"
 #include "text/text_codec.h"
 
 using namespace tessaric;
 
 namespace {
 
+// The command's splices made in a copy of the bytes; each must lie within them.
+SaveImage Edited(const SaveDocument& document, Change change) {
+    for (const Splice& splice : change.splices) {
+        if (splice.begin > splice.end || splice.end > document.bytes.size()) __builtin_trap();
+    }
+    SaveImage edited = document.bytes;
+    ApplySplices(edited, std::move(change.splices));
+    return edited;
+}
+
 void RunCommands(const SaveDocument& document) {
     for (const auto command : {&SaveTeam, &SaveOffice, &SaveWeapons, &SaveMoney}) {
-        SaveImage edited = document.bytes;
-        command(document, edited);
+        Edited(document, command(document));
     }
     // with no value edited, the attributes are written as they stand, and the unlock writes
     // ids of one byte over ids of one byte: the file keeps its length
     for (const auto command : {&SaveAttributes, &UnlockStoryGenerals}) {
-        SaveImage edited = document.bytes;
-        command(document, edited);
-        if (edited.size() != document.bytes.size()) __builtin_trap();
+        if (Edited(document, command(document)).size() != document.bytes.size()) __builtin_trap();
     }
 }
 
