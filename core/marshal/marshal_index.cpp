@@ -601,4 +601,12 @@ std::uint64_t MarshalIndex::ChildReader::SkipBefore(std::size_t offset) {
     return before - left_;
 }
 
+const MarshalIndex::Dump* MarshalIndex::DumpHolding(std::size_t offset) const {
+    const auto after =
+        std::upper_bound(dumps_.begin(), dumps_.end(), offset,
+                         [](std::size_t at, const Dump& dump) { return at < dump.begin; });
+    if (after == dumps_.begin() || offset >= (after - 1)->end) return nullptr;
+    return &*(after - 1);
+}
+
 }  // namespace tessaric

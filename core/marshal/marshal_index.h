@@ -118,6 +118,8 @@ class MarshalIndex {
 
     ByteView Bytes() const { return bytes_; }
     std::span<const Dump> Dumps() const { return dumps_; }
+    // The dump the offset lies in; none outside every dump.
+    const Dump* DumpHolding(std::size_t offset) const;
     // The objects of a dump in the order Marshal.load registers them: an object link '@' with
     // index n names the n-th. That is the order they stand in, except that a 'u', 'c' or 'm'
     // value comes after the objects among its instance variables.

@@ -75,16 +75,6 @@ Bytes CountedBytes(std::uint8_t type, std::string_view text) {
     return bytes;
 }
 
-// The dump the offset lies in; none outside every dump.
-const MarshalIndex::Dump* DumpAt(const MarshalIndex& index, std::size_t offset) {
-    const std::span<const MarshalIndex::Dump> dumps = index.Dumps();
-    const auto after = std::upper_bound(
-        dumps.begin(), dumps.end(), offset,
-        [](std::size_t at, const MarshalIndex::Dump& dump) { return at < dump.begin; });
-    if (after == dumps.begin() || offset >= (after - 1)->end) return nullptr;
-    return &*(after - 1);
-}
-
 // Where an added element or entry goes when it goes at the end: after the last element, before
 // a hash's default value and the variables of an 'I' in front.
 std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
@@ -668,7 +658,7 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
     const ByteView loaded = index.Bytes();
     std::map<const MarshalIndex::Dump*, DumpWork> work;
     const auto workAt = [&](MarshalNode node) -> DumpWork* {
-        const MarshalIndex::Dump* dump = DumpAt(index, node.offset);
+        const MarshalIndex::Dump* dump = index.DumpHolding(node.offset);
         return dump == nullptr ? nullptr : &work[dump];
     };
 

@@ -208,7 +208,7 @@ StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edi
 }
 
 StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
-    const MarshalIndex::Dump* dump = DumpHolding(index, remove.element.offset);
+    const MarshalIndex::Dump* dump = index.DumpHolding(remove.element.offset);
     if (dump == nullptr || !IsResizable(index, remove.collection) ||
         !IsElementOf(index, remove.collection, remove.element)) {
         return {Reason::kCannotRemoveHere, {}};
@@ -220,7 +220,7 @@ StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& 
 
 StructureRefusal EditsRefusal(const MarshalIndex& index, const StructureEdits& edits) {
     for (const ValueEdit& edit : edits.values) {
-        if (DumpHolding(index, edit.node.offset) == nullptr || !IsEditable(index, edit.node) ||
+        if (index.DumpHolding(edit.node.offset) == nullptr || !IsEditable(index, edit.node) ||
             CurrentValue(index, edit.node).index() != edit.value.index()) {
             return kMismatch;
         }
@@ -231,7 +231,7 @@ StructureRefusal EditsRefusal(const MarshalIndex& index, const StructureEdits& e
     }
     std::unordered_map<std::uint32_t, HashKeys> hashKeys;
     for (const ElementAdd& add : edits.adds) {
-        if (DumpHolding(index, add.collection.offset) == nullptr) return kMismatch;
+        if (index.DumpHolding(add.collection.offset) == nullptr) return kMismatch;
         if (StructureRefusal refusal = ShapeRefusal(index, add); refusal.Refused()) return refusal;
         if (index.Type(add.collection) != kArray) {
             // a hash's keys are read once for all its adds
@@ -242,7 +242,7 @@ StructureRefusal EditsRefusal(const MarshalIndex& index, const StructureEdits& e
         }
     }
     for (const ElementRemove& remove : edits.removes) {
-        if (DumpHolding(index, remove.collection.offset) == nullptr ||
+        if (index.DumpHolding(remove.collection.offset) == nullptr ||
             !IsResizable(index, remove.collection) ||
             !IsElementOf(index, remove.collection, remove.element)) {
             return kMismatch;

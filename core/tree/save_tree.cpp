@@ -66,13 +66,6 @@ std::string ObjectPlace(const MarshalIndex& index, MarshalNode node) {
 
 }  // namespace
 
-const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset) {
-    for (const MarshalIndex::Dump& dump : index.Dumps()) {
-        if (dump.begin <= offset && offset < dump.end) return &dump;
-    }
-    return nullptr;
-}
-
 ShownValue ShownBytes(ByteView bytes) {
     bool cut = false;
     ShownValue shown{EscapedText(bytes, kShownCharacters, &cut)};
@@ -222,7 +215,7 @@ ValueKind KindOf(const MarshalIndex& index, MarshalNode node) {
 }
 
 std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {
-    const MarshalIndex::Dump* dump = DumpHolding(index, target.offset);
+    const MarshalIndex::Dump* dump = index.DumpHolding(target.offset);
     if (dump == nullptr) return std::nullopt;
     TreeHit hit{static_cast<std::size_t>(dump - index.Dumps().data()), {}};
     MarshalNode node = dump->Root();

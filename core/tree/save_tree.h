@@ -80,9 +80,6 @@ ValueKind KindOf(const MarshalIndex& index, MarshalNode node);
 // character of them.
 inline constexpr std::size_t kLongestEditedString = 1 << 20;
 
-// The dump the byte at `offset` belongs to; none past the last.
-const MarshalIndex::Dump* DumpHolding(const MarshalIndex& index, std::size_t offset);
-
 // A row of the tree: the entries from its dump's root down to it (empty for the root itself).
 struct TreeHit {
     std::size_t dump = 0;
