@@ -101,7 +101,11 @@ ItemPicker::ItemPicker(const GameNames& names, ItemKind kind, const ItemStock& s
     }
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("道具搜索"));
-    search_->setPlaceholderText(QStringLiteral("按名称或编号搜索"));
+    // without the game's data an item has no name to search by: its id adds it all the same
+    search_->setPlaceholderText(
+        KnownItems(names_, kind_).empty()
+            ? QStringLiteral("没有已知的%1名称：输入编号即可添加").arg(ItemKindName(kind))
+            : QStringLiteral("按名称或编号搜索"));
     search_->setToolTip(QStringLiteral("输入名称的一部分或编号；输入编号可添加任何编号"));
     candidates_ = new QListWidget(this);
     candidates_->setObjectName(QStringLiteral("道具候选"));

@@ -116,6 +116,27 @@ TEST_F(ItemsPageTest, AWeaponChosenInThePickerByNameIsAddedAndSavedAsRubyWouldAd
                                            std::to_string(known[0]) + " => 7}, items: {1 => 2})")));
 }
 
+// Without the game's data no item has a name: the picker says how to add one, by its id.
+TEST_F(ItemsPageTest, WithoutTheGamesNamesAnItemIsAddedByItsId) {
+    ASSERT_TRUE(KnownItems(kNoGameNames, ItemKind::kItems).empty());
+    Open("Game_Party.new(items: {1 => 2})");
+    harness.Click("道具添加");
+    auto* picker = harness.Find<ItemPicker>("道具选择");
+    ASSERT_NE(picker, nullptr);
+    auto* search = picker->findChild<QLineEdit*>("道具搜索");
+    EXPECT_EQ(search->placeholderText(), "没有已知的物品名称：输入编号即可添加");
+    auto* candidates = picker->findChild<QListWidget*>("道具候选");
+    EXPECT_EQ(candidates->count(), 0);
+    CommitText(search, "12");
+    ASSERT_EQ(candidates->count(), 1);
+    EXPECT_EQ(candidates->item(0)->text(), "物品 12  [12]");
+    QTest::keyClick(candidates, Qt::Key_Return);
+    EXPECT_EQ(Rows(list()), (QStringList{"物品 1=2", "物品 12=1"}));
+    harness.Click("道具保存");
+    EXPECT_EQ(test::ReadBytes(path),
+              test::BuildSave(test::SaveOf("Game_Party.new(items: {1 => 2, 12 => 1})")));
+}
+
 TEST_F(ItemsPageTest, DeleteAndTheMenuTakeEntriesOutAndUndoGivesTheSaveBack) {
     Open("Game_Party.new(items: {1 => 2, 200 => 120, -3 => 4, 70000 => 5})");
     ClickRow(0);
