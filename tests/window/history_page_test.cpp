@@ -473,8 +473,14 @@ TEST(HistoryPage, EveryColumnOfTheVersionsIsReadableAtTheFirstSize) {
 
     const QTreeWidget* list = history.versions;
     ASSERT_GE(list->topLevelItemCount(), 4);
-    EXPECT_LE(list->header()->length(), list->viewport()->width());
     const QFontMetrics metrics(list->font());
+    // wine's offscreen platform has no font: every character is drawn as a box of one width,
+    // a digit as wide as a Chinese character, and no text keeps the width it has on screen
+    if (metrics.horizontalAdvance(QStringLiteral("0")) >=
+        metrics.horizontalAdvance(QStringLiteral("版"))) {
+        GTEST_SKIP() << "no font that draws digits narrower than Chinese characters";
+    }
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
     // a cell's text has a margin of the focus frame and one pixel on each side
     const int margins =
         2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
