@@ -83,8 +83,9 @@ class HistoryPage : public Page {
     static std::shared_ptr<const Bytes> BytesOf(const Version& version,
                                                 const std::shared_ptr<const Bytes>& fileBytes,
                                                 QString& unreadable);
-    // The current save as the comparisons take it: the file's bytes, shared, while nothing is
-    // edited, else a copy.
+    // The current save as the comparisons take it, shared, never copied: the file's bytes while
+    // nothing is edited (so that holding them keeps no edit from being made in place), else the
+    // document's bytes, which the next edit then copies while a comparison still holds them.
     std::shared_ptr<const Bytes> Current() const;
     void Watch();
     // The results of the comparison numbered `generation`, when it is still the latest.

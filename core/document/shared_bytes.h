@@ -26,10 +26,7 @@ class SharedBytes {
     operator const SaveImage&() const { return *bytes_; }  // NOLINT(google-explicit-constructor)
     operator ByteView() const { return *bytes_; }          // NOLINT(google-explicit-constructor)
     std::size_t size() const { return bytes_->size(); }
-    bool empty() const { return bytes_->empty(); }
     const std::uint8_t* data() const { return bytes_->data(); }
-    SaveImage::const_iterator begin() const { return bytes_->cbegin(); }
-    SaveImage::const_iterator end() const { return bytes_->cend(); }
 
     // The bytes as they stand, for as long as the holder keeps them: no later edit changes them.
     std::shared_ptr<const SaveImage> Share() const { return bytes_; }

@@ -145,18 +145,7 @@ class DumpReader {
                 return Symbol(depth) && Value(depth + 1);
             case kUserClass:
                 // a subclass of String, Array, Hash or Regexp
-                if (!Symbol(depth)) return false;
-                switch (Next()) {
-                    case kNil:
-                    case kTrue:
-                    case kFalse:
-                    case kFixnum:
-                    case kObject:
-                    case kClass:
-                        return false;
-                    default:
-                        return Value(depth + 1);
-                }
+                return Symbol(depth) && UserClassMayWrap(Next()) && Value(depth + 1);
             case kSymbol:
                 return SymbolBody(depth, false, nullptr);
             case kSymbolLink:

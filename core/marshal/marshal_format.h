@@ -60,6 +60,22 @@ constexpr bool HoldsValues(std::uint8_t type) {
     }
 }
 
+// Whether a subclass's 'C' may stand in front of a value of this type: not in front of an
+// immediate, a plain object or a class, which Marshal.load cannot make of a subclass.
+constexpr bool UserClassMayWrap(std::uint8_t type) {
+    switch (type) {
+        case kNil:
+        case kTrue:
+        case kFalse:
+        case kFixnum:
+        case kObject:
+        case kClass:
+            return false;
+        default:
+            return true;
+    }
+}
+
 // Marshal's integer at `pos`: 0; a byte 5..127 (value + 5) or -128..-5 (value - 5); or a count
 // 1..4 (positive) or -1..-4 (negative) of little-endian bytes that follow. Advances `pos` past
 // it; false, with `pos` unchanged, when the bytes end inside it.

@@ -228,18 +228,10 @@ class DumpWalker {
                 const std::size_t innerAt = pos_;
                 std::uint8_t inner = 0;
                 if (!ReadByte(inner)) return false;
-                switch (inner) {
-                    // Values a subclass cannot wrap: immediates, plain objects and classes.
-                    case kNil:
-                    case kTrue:
-                    case kFalse:
-                    case kFixnum:
-                    case kObject:
-                    case kClass:
-                        return Fail(innerAt, StructureFault::kUserClassCannotWrap);
-                    default:
-                        return BeginValueOfType(inner, innerAt, kNoWrapper, frame.offset);
+                if (!UserClassMayWrap(inner)) {
+                    return Fail(innerAt, StructureFault::kUserClassCannotWrap);
                 }
+                return BeginValueOfType(inner, innerAt, kNoWrapper, frame.offset);
             }
             case Step::kStructMembers: {
                 std::size_t members = 0;
