@@ -76,13 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const GameNames names = [] {
         GameNames made;
         for (std::size_t table = 0; table < kGameTableCount; ++table) {
-            std::vector<GameEntry> entries;
-            for (std::int64_t id = 0; id < 300; ++id)
-                entries.push_back({id, "名" + std::to_string(id), "", {}});
+            GameEntries entries;
+            for (std::int64_t id = 0; id < 300; ++id) {
+                entries.Add({.id = id, .name = "名" + std::to_string(id), .description = {}, .price = {}});
+            }
             made.SetEntries(static_cast<GameTable>(table), std::move(entries));
         }
-        made.SetSwitches(std::vector<std::string>(300, "开关"));
-        made.SetVariables(std::vector<std::string>(300, "变量"));
+        GameTexts switches;
+        GameTexts variables;
+        for (int id = 0; id < 300; ++id) {
+            switches.Add("开关");
+            variables.Add("变量");
+        }
+        made.SetSwitches(std::move(switches));
+        made.SetVariables(std::move(variables));
         return made;
     }();
     std::vector<ValueEdit> edits;

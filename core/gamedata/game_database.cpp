@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "marshal/marshal_format.h"
@@ -180,13 +181,16 @@ class DumpReader {
     std::size_t Remaining() const { return bytes_.size() - pos_; }
 
     // The text of a name as kept: UTF-8, a byte that is not part of it the replacement mark, at
-    // most kLongestGameText characters. Links can name one long string from many places: past a
-    // few times the size of the bytes read, texts are no longer kept.
-    std::string KeptText(ByteView bytes) {
+    // most kLongestGameText characters; `replaced` holds it when it is not the bytes as they are.
+    // Links can name one long string from many places: past a few times the size of the bytes
+    // read, texts are no longer kept.
+    std::string_view KeptText(ByteView bytes, std::string& replaced) {
         // most names are short and UTF-8: kept as they are
-        std::string text = bytes.size() <= kLongestGameText && IsUtf8(bytes)
-                               ? std::string(AsText(bytes))
-                               : ReplacedText(bytes, kLongestGameText);
+        std::string_view text = AsText(bytes);
+        if (bytes.size() > kLongestGameText || !IsUtf8(bytes)) {
+            replaced = ReplacedText(bytes, kLongestGameText);
+            text = replaced;
+        }
         if (text.size() > textLeft_) return {};
         textLeft_ -= text.size();
         return text;
@@ -365,10 +369,13 @@ class DumpReader {
     std::size_t textLeft_;                // bytes of text still to keep
 };
 
-// An entry of a table: its object's fields; `position` its id without @id.
-bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntry& entry) {
+// An entry of a table, after the others: its object's fields; `position` its id without @id.
+bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntries& entries) {
+    GameEntry entry;
     entry.id = position;
-    return reader.Object(1, [&](Field field) {
+    std::string name;  // the texts when they are not the bytes as they are
+    std::string description;
+    const bool read = reader.Object(1, [&](Field field) {
         Taken taken;
         if (!reader.Value(2, &taken)) return false;
         switch (field) {
@@ -376,10 +383,10 @@ bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntry& entry) {
                 if (taken.integer) entry.id = *taken.integer;
                 break;
             case Field::kName:
-                if (taken.text) entry.name = reader.KeptText(*taken.text);
+                if (taken.text) entry.name = reader.KeptText(*taken.text, name);
                 break;
             case Field::kDescription:
-                if (taken.text) entry.description = reader.KeptText(*taken.text);
+                if (taken.text) entry.description = reader.KeptText(*taken.text, description);
                 break;
             case Field::kPrice:
                 entry.price = taken.integer;
@@ -389,24 +396,26 @@ bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntry& entry) {
         }
         return true;
     });
+    if (read) entries.Add(entry);
+    return read;
 }
 
 // An array of strings by index, as the system holds the switches' and variables' names, `depth`
 // values deep: empty texts for elements that are not strings, none when the value is not an
 // array. `tooMany` tells why it failed when the array is longer than kMostGameNames.
-bool ReadTexts(DumpReader& reader, std::size_t depth, std::vector<std::string>& texts,
-               bool& tooMany) {
-    texts.clear();
+bool ReadTexts(DumpReader& reader, std::size_t depth, GameTexts& texts, bool& tooMany) {
+    texts = {};
     if (reader.Next() != kArray) return reader.Value(depth);
     std::size_t length = 0;
     if (!reader.BeginArray(length)) return false;
     tooMany = length > kMostGameNames;
     if (tooMany) return false;
-    texts.reserve(length);
+    texts.Reserve(length, reader.Remaining());
+    std::string replaced;
     for (std::size_t i = 0; i < length; ++i) {
         Taken taken;
         if (!reader.Value(depth + 1, &taken)) return false;
-        texts.push_back(taken.text ? reader.KeptText(*taken.text) : std::string());
+        texts.Add(taken.text ? reader.KeptText(*taken.text, replaced) : std::string_view());
     }
     return true;
 }
@@ -432,8 +441,10 @@ GameTableRead ReadGameTable(ByteView bytes) {
     }
     std::size_t length = 0;
     bool wellFormed = reader.BeginArray(length);
-    // an entry takes four bytes at least ('o', its class, no variables)
-    read.entries.reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}));
+    // An entry takes four bytes at least ('o', its class, no variables); its texts are mostly
+    // its bytes as they are. Room for both is taken as they are read.
+    read.entries.Reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}),
+                         reader.Remaining());
     bool tooMany = false;
     for (std::uint32_t position = 0; wellFormed && position < length; ++position) {
         if (reader.Next() != kObject) {
@@ -441,7 +452,7 @@ GameTableRead ReadGameTable(ByteView bytes) {
             continue;
         }
         tooMany = read.entries.size() == kMostGameNames;
-        wellFormed = !tooMany && ReadEntry(reader, position, read.entries.emplace_back());
+        wellFormed = !tooMany && ReadEntry(reader, position, read.entries);
     }
     if (!wellFormed || !reader.RestAreDumps()) {
         read.entries = {};

@@ -5,8 +5,6 @@
 // variables; anything else is passed over. Bytes that are not such a dump give no entries.
 
 #include <cstddef>
-#include <string>
-#include <vector>
 
 #include "gamedata/game_names.h"
 #include "marshal/save_image.h"
@@ -30,15 +28,15 @@ inline constexpr std::size_t kMostGameNames = std::size_t{1} << 20;
 inline constexpr std::size_t kLongestGameText = 300;
 
 struct GameTableRead {
-    std::vector<GameEntry> entries;  // in the order of the array; an entry without @id takes
-                                     // its place in the array as id
+    GameEntries entries;  // in the order of the array; an entry without @id takes its place in
+                          // the array as id
     DatabaseProblem problem = DatabaseProblem::kNone;
 };
 GameTableRead ReadGameTable(ByteView bytes);
 
 struct GameSystemRead {
-    std::vector<std::string> switches;  // by index; empty texts where the array holds no string
-    std::vector<std::string> variables;
+    GameTexts switches;  // by index; empty texts where the array holds no string
+    GameTexts variables;
     DatabaseProblem problem = DatabaseProblem::kNone;
 };
 GameSystemRead ReadGameSystem(ByteView bytes);

@@ -1,51 +1,91 @@
 #include "gamedata/game_names.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace tessaric {
 
-const GameEntry* GameNames::Find(GameTable table, std::int64_t id) const {
-    const std::vector<GameEntry>& entries = tables_[Slot(table)];
-    // ids are usually the entries' places in the database's array, from 1
-    if (id >= 1 && static_cast<std::uint64_t>(id) <= entries.size() &&
-        entries[static_cast<std::size_t>(id - 1)].id == id) {
-        return &entries[static_cast<std::size_t>(id - 1)];
+void GameTexts::Reserve(std::size_t texts, std::size_t bytes) {
+    ends_.reserve(ends_.size() + texts);
+    bytes_.reserve(bytes_.size() + bytes);
+}
+
+void GameTexts::Add(std::string_view text) {
+    if (text.size() <= std::numeric_limits<std::uint32_t>::max() - bytes_.size()) {
+        bytes_.append(text);
     }
-    const auto found = std::lower_bound(
-        entries.begin(), entries.end(), id,
-        [](const GameEntry& entry, std::int64_t wanted) { return entry.id < wanted; });
-    return found != entries.end() && found->id == id ? &*found : nullptr;
+    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+}
+
+std::optional<GameEntry> GameEntries::Find(std::int64_t id) const {
+    // ids are usually the entries' places in the database's array, from 1
+    if (id >= 1 && static_cast<std::uint64_t>(id) <= size() &&
+        numbers_[static_cast<std::size_t>(id - 1)].id == id) {
+        return (*this)[static_cast<std::size_t>(id - 1)];
+    }
+    const auto found =
+        std::lower_bound(numbers_.begin(), numbers_.end(), id,
+                         [](const Numbers& numbers, std::int64_t wanted) { return numbers.id < wanted; });
+    if (found == numbers_.end() || found->id != id) return std::nullopt;
+    return (*this)[static_cast<std::size_t>(found - numbers_.begin())];
+}
+
+void GameEntries::Reserve(std::size_t entries, std::size_t textBytes) {
+    numbers_.reserve(numbers_.size() + entries);
+    texts_.Reserve(2 * entries, textBytes);
+}
+
+void GameEntries::Add(const GameEntry& entry) {
+    numbers_.push_back({entry.id, entry.price});
+    texts_.Add(entry.name);
+    texts_.Add(entry.description);
+}
+
+GameEntries GameEntries::ById() && {
+    const auto before = [](const Numbers& a, const Numbers& b) { return a.id < b.id; };
+    // a database lists its entries by id, each once: sorting them again would only cost time
+    if (std::adjacent_find(numbers_.begin(), numbers_.end(), [](const Numbers& a, const Numbers& b) {
+            return a.id >= b.id;
+        }) == numbers_.end()) {
+        return std::move(*this);
+    }
+    std::vector<std::size_t> order(size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return before(numbers_[a], numbers_[b]);
+    });
+    GameEntries sorted;
+    sorted.Reserve(size(), 0);
+    for (const std::size_t index : order) {
+        if (sorted.empty() || sorted.numbers_.back().id != numbers_[index].id) {
+            sorted.Add((*this)[index]);
+        }
+    }
+    return sorted;
 }
 
 std::string_view GameNames::Name(GameTable table, std::int64_t id) const {
-    const GameEntry* entry = Find(table, id);
-    return entry != nullptr ? std::string_view(entry->name) : std::string_view();
+    const std::optional<GameEntry> entry = Find(table, id);
+    return entry ? entry->name : std::string_view();
 }
 
 std::string_view GameNames::Description(GameTable table, std::int64_t id) const {
-    const GameEntry* entry = Find(table, id);
-    return entry != nullptr ? std::string_view(entry->description) : std::string_view();
+    const std::optional<GameEntry> entry = Find(table, id);
+    return entry ? entry->description : std::string_view();
 }
 
 bool GameNames::Empty() const {
     return switches_.empty() && variables_.empty() &&
            std::all_of(tables_.begin(), tables_.end(),
-                       [](const std::vector<GameEntry>& entries) { return entries.empty(); });
+                       [](const GameEntries& entries) { return entries.empty(); });
 }
 
-void GameNames::SetEntries(GameTable table, std::vector<GameEntry> entries) {
-    const auto byId = [](const GameEntry& a, const GameEntry& b) { return a.id < b.id; };
-    // a database lists its entries by id: sorting them again would only cost time
-    if (!std::is_sorted(entries.begin(), entries.end(), byId)) {
-        std::stable_sort(entries.begin(), entries.end(), byId);
-    }
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const GameEntry& a, const GameEntry& b) { return a.id == b.id; }),
-                  entries.end());
-    tables_[Slot(table)] = std::move(entries);
+void GameNames::SetEntries(GameTable table, GameEntries entries) {
+    tables_[Slot(table)] = std::move(entries).ById();
 }
 
-std::string_view GameNames::NameAt(const std::vector<std::string>& names, std::int64_t id) {
+std::string_view GameNames::NameAt(const GameTexts& names, std::int64_t id) {
     if (id < 0 || static_cast<std::uint64_t>(id) >= names.size()) return {};
     return names[static_cast<std::size_t>(id)];
 }

@@ -3,12 +3,16 @@
 // classes, skills, items, weapons, armour and states, and its switches and variables. Texts are
 // UTF-8, a byte that is not part of UTF-8 shown as the replacement mark; the empty text where the
 // database has no name.
+//
+// A database names tens of thousands of things in a few bytes each: their texts lie one after
+// another in one buffer per table, and each entry is a few numbers, so that what is kept is about
+// the size of what was read and is made in a few allocations.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,41 +31,100 @@ enum class GameTable : std::uint8_t {
 };
 inline constexpr std::size_t kGameTableCount = 7;
 
+// Texts by index, all in one buffer.
+class GameTexts {
+  public:
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t index) const {
+        const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+    }
+    // Every text, in order.
+    auto All() const {
+        return std::views::iota(std::size_t{0}, size()) |
+               std::views::transform([this](std::size_t index) { return (*this)[index]; });
+    }
+
+    // Room for `texts` more texts of `bytes` bytes in all; memory is taken as they are added.
+    void Reserve(std::size_t texts, std::size_t bytes);
+    // The text, after the others; the empty text when the buffer could not index it.
+    void Add(std::string_view text);
+
+  private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_;  // where each text ends in bytes_
+};
+
 struct GameEntry {
     std::int64_t id = 0;
-    std::string name;
-    std::string description;
+    std::string_view name;
+    std::string_view description;
     std::optional<std::int64_t> price;  // items, weapons and armour
+};
+
+// A table's entries: the numbers of each, its name and description in the texts.
+class GameEntries {
+  public:
+    std::size_t size() const { return numbers_.size(); }
+    bool empty() const { return numbers_.empty(); }
+    // The entry's texts are the table's: they last as long as it does.
+    GameEntry operator[](std::size_t index) const {
+        const Numbers& numbers = numbers_[index];
+        return {numbers.id, texts_[2 * index], texts_[2 * index + 1], numbers.price};
+    }
+    auto All() const {
+        return std::views::iota(std::size_t{0}, size()) |
+               std::views::transform([this](std::size_t index) { return (*this)[index]; });
+    }
+    // The entry of the id when the entries are in the order of their ids; none when none has it.
+    std::optional<GameEntry> Find(std::int64_t id) const;
+
+    void Reserve(std::size_t entries, std::size_t textBytes);
+    // The entry, after the others, its texts copied.
+    void Add(const GameEntry& entry);
+    // The entries in the order of their ids, each id once (its first entry).
+    GameEntries ById() &&;
+
+  private:
+    struct Numbers {
+        std::int64_t id;
+        std::optional<std::int64_t> price;
+    };
+    std::vector<Numbers> numbers_;
+    GameTexts texts_;  // the name and description of each entry, in turn
 };
 
 class GameNames {
   public:
     // The table's entries in the order of their ids, each id once.
-    std::span<const GameEntry> Entries(GameTable table) const { return tables_[Slot(table)]; }
+    auto Entries(GameTable table) const { return tables_[Slot(table)].All(); }
     // The entry of the id; none when the table has none.
-    const GameEntry* Find(GameTable table, std::int64_t id) const;
+    std::optional<GameEntry> Find(GameTable table, std::int64_t id) const {
+        return tables_[Slot(table)].Find(id);
+    }
     std::string_view Name(GameTable table, std::int64_t id) const;
     std::string_view Description(GameTable table, std::int64_t id) const;
     // The names the database gives switch and variable `id` (the save's Game_Switches and
     // Game_Variables @data index them alike, from 1).
     std::string_view SwitchName(std::int64_t id) const { return NameAt(switches_, id); }
     std::string_view VariableName(std::int64_t id) const { return NameAt(variables_, id); }
-    std::span<const std::string> Switches() const { return switches_; }
-    std::span<const std::string> Variables() const { return variables_; }
+    const GameTexts& Switches() const { return switches_; }
+    const GameTexts& Variables() const { return variables_; }
     bool Empty() const;
 
     // Filled by the readers: the entries in any order; an id given twice keeps its first entry.
-    void SetEntries(GameTable table, std::vector<GameEntry> entries);
-    void SetSwitches(std::vector<std::string> names) { switches_ = std::move(names); }
-    void SetVariables(std::vector<std::string> names) { variables_ = std::move(names); }
+    void SetEntries(GameTable table, GameEntries entries);
+    void SetSwitches(GameTexts names) { switches_ = std::move(names); }
+    void SetVariables(GameTexts names) { variables_ = std::move(names); }
 
   private:
     static std::size_t Slot(GameTable table) { return static_cast<std::size_t>(table); }
-    static std::string_view NameAt(const std::vector<std::string>& names, std::int64_t id);
+    static std::string_view NameAt(const GameTexts& names, std::int64_t id);
 
-    std::array<std::vector<GameEntry>, kGameTableCount> tables_;
-    std::vector<std::string> switches_;  // by index, as the database's arrays hold them
-    std::vector<std::string> variables_;
+    std::array<GameEntries, kGameTableCount> tables_;
+    GameTexts switches_;  // by index, as the database's arrays hold them
+    GameTexts variables_;
 };
 
 }  // namespace tessaric

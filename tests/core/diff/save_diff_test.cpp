@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/ruby_save.h"
+#include "support/small_game.h"
 
 namespace tessaric {
 namespace {
@@ -144,8 +145,8 @@ TEST(SaveDiff, LabelsSayWhatThePlaceMeans) {
     const QString before = test::BuildSaveFile(save(30, 10, "[3, 4]", 2, false), "before.sav");
     const QString after = test::BuildSaveFile(save(31, 20, "[3, 5]", 3, true), "after.sav");
     GameNames names;
-    names.SetEntries(GameTable::kItems, {{1, "伤药", "", std::nullopt}});
-    names.SetSwitches({"", "赤壁已过"});
+    names.SetEntries(GameTable::kItems, test::Entries({{1, "伤药"}}));
+    names.SetSwitches(test::Texts({"", "赤壁已过"}));
     const SaveDifferences differences = DiffSaves(Indexed(before), Indexed(after));
     // each value, and the name it stands for
     const struct {

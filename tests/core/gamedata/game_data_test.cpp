@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -47,8 +48,8 @@ void ExpectStandardNames(const GameData& data) {
     EXPECT_EQ(data.names.Description(GameTable::kSkills, 1), "放火烧敌");
     EXPECT_EQ(Name(data, GameTable::kItems, 1), "伤药");
     EXPECT_EQ(data.names.Description(GameTable::kItems, 1), "回复体力");
-    const GameEntry* wine = data.names.Find(GameTable::kItems, 2);
-    ASSERT_NE(wine, nullptr);
+    const std::optional<GameEntry> wine = data.names.Find(GameTable::kItems, 2);
+    ASSERT_TRUE(wine);
     EXPECT_EQ(wine->name, "酒");
     EXPECT_EQ(wine->price, 20);
     EXPECT_EQ(Name(data, GameTable::kWeapons, 2), "丈八蛇矛");

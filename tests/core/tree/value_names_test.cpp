@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ruby_save.h"
+#include "support/small_game.h"
 #include "tree/tree_paths.h"
 #include "tree/tree_search.h"
 
@@ -25,21 +26,17 @@ const std::string kSave =
     "Game_System.new]";
 
 GameNames Names() {
+    using test::Entries;
     GameNames names;
-    const auto entries = [](std::initializer_list<std::pair<std::int64_t, const char*>> list) {
-        std::vector<GameEntry> made;
-        for (const auto& [id, name] : list) made.push_back({id, name, "", std::nullopt});
-        return made;
-    };
-    names.SetEntries(GameTable::kActors, entries({{3, "游戏里的关羽"}, {11, "关银屏"}}));
-    names.SetEntries(GameTable::kClasses, entries({{2, "军师"}}));
-    names.SetEntries(GameTable::kSkills, entries({{1, "火计"}}));
-    names.SetEntries(GameTable::kItems, entries({{1, "伤药"}}));
-    names.SetEntries(GameTable::kWeapons, entries({{5, "丈八蛇矛"}, {11, "游戏里的短剑"}}));
-    names.SetEntries(GameTable::kArmors, entries({{2, "皮盾"}}));
-    names.SetEntries(GameTable::kStates, entries({{2, "中毒"}}));
-    names.SetSwitches({"", "赤壁已过", "见过孔明"});
-    names.SetVariables({"", "粮草", "兵力"});
+    names.SetEntries(GameTable::kActors, Entries({{3, "游戏里的关羽"}, {11, "关银屏"}}));
+    names.SetEntries(GameTable::kClasses, Entries({{2, "军师"}}));
+    names.SetEntries(GameTable::kSkills, Entries({{1, "火计"}}));
+    names.SetEntries(GameTable::kItems, Entries({{1, "伤药"}}));
+    names.SetEntries(GameTable::kWeapons, Entries({{5, "丈八蛇矛"}, {11, "游戏里的短剑"}}));
+    names.SetEntries(GameTable::kArmors, Entries({{2, "皮盾"}}));
+    names.SetEntries(GameTable::kStates, Entries({{2, "中毒"}}));
+    names.SetSwitches(test::Texts({"", "赤壁已过", "见过孔明"}));
+    names.SetVariables(test::Texts({"", "粮草", "兵力"}));
     return names;
 }
 
