@@ -72,22 +72,41 @@ class DumpReader {
     std::uint8_t Next() const { return pos_ < bytes_.size() ? bytes_[pos_] : 0; }
 
     // One value of any kind, `depth` values deep; what `taken` asks for, if it is of that kind.
+    // Most of a database's values are integers, flags and strings: those are read here, the
+    // others by OtherValue.
     bool Value(std::size_t depth, Taken* taken = nullptr) {
-        if (depth > kDeepestDatabase) return false;
-        const std::size_t start = pos_;
-        std::uint8_t type = 0;
-        if (!Byte(type)) return false;
-        switch (type) {
+        if (depth > kDeepestDatabase || pos_ >= bytes_.size()) return false;
+        switch (bytes_[pos_]) {
             case kNil:
             case kTrue:
             case kFalse:
+                ++pos_;
                 return true;
             case kFixnum: {
+                ++pos_;
                 std::int64_t value = 0;
                 if (!Long(value)) return false;
                 if (taken != nullptr) taken->integer = value;
                 return true;
             }
+            case kInstanceVariables:
+                if (Remaining() > 1 && bytes_[pos_ + 1] == kString) {
+                    const std::size_t start = pos_++;
+                    return EncodedString(start, depth, taken);
+                }
+                break;
+            default:
+                break;
+        }
+        return OtherValue(depth, taken);
+    }
+
+    // A value of a kind Value does not read itself.
+    bool OtherValue(std::size_t depth, Taken* taken) {
+        const std::size_t start = pos_;
+        std::uint8_t type = 0;
+        if (!Byte(type)) return false;
+        switch (type) {
             case kObjectLink: {
                 std::int64_t number = 0;
                 if (!Long(number) || number < 0 ||
@@ -152,7 +171,6 @@ class DumpReader {
             case kSymbolLink:
                 return SymbolLink(nullptr);
             case kInstanceVariables:
-                if (Next() == kString) return EncodedString(start, depth, taken);
                 return Wrapped(start, depth, taken);
             default:
                 return false;
@@ -331,6 +349,15 @@ class DumpReader {
 
     // A symbol where one must stand (a class's or a variable's name); `field` the field it names.
     bool Symbol(std::size_t depth, Field* field = nullptr) {
+        // mostly a link to one met before
+        if (Next() == kSymbolLink) {
+            ++pos_;
+            return SymbolLink(field);
+        }
+        return NewSymbol(depth, field);
+    }
+
+    bool NewSymbol(std::size_t depth, Field* field) {
         bool withVariables = false;
         for (;;) {
             std::uint8_t type = 0;

@@ -11,13 +11,6 @@ void GameTexts::Reserve(std::size_t texts, std::size_t bytes) {
     bytes_.reserve(bytes_.size() + bytes);
 }
 
-void GameTexts::Add(std::string_view text) {
-    if (text.size() <= std::numeric_limits<std::uint32_t>::max() - bytes_.size()) {
-        bytes_.append(text);
-    }
-    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-}
-
 std::optional<GameEntry> GameEntries::Find(std::int64_t id) const {
     // ids are usually the entries' places in the database's array, from 1
     if (id >= 1 && static_cast<std::uint64_t>(id) <= size() &&
@@ -34,12 +27,6 @@ std::optional<GameEntry> GameEntries::Find(std::int64_t id) const {
 void GameEntries::Reserve(std::size_t entries, std::size_t textBytes) {
     numbers_.reserve(numbers_.size() + entries);
     texts_.Reserve(2 * entries, textBytes);
-}
-
-void GameEntries::Add(const GameEntry& entry) {
-    numbers_.push_back({entry.id, entry.price});
-    texts_.Add(entry.name);
-    texts_.Add(entry.description);
 }
 
 GameEntries GameEntries::ById() && {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <ranges>
 #include <string>
@@ -49,7 +50,12 @@ class GameTexts {
     // Room for `texts` more texts of `bytes` bytes in all; memory is taken as they are added.
     void Reserve(std::size_t texts, std::size_t bytes);
     // The text, after the others; the empty text when the buffer could not index it.
-    void Add(std::string_view text);
+    void Add(std::string_view text) {
+        if (text.size() <= std::numeric_limits<std::uint32_t>::max() - bytes_.size()) {
+            bytes_.append(text);
+        }
+        ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    }
 
   private:
     std::string bytes_;
@@ -82,7 +88,11 @@ class GameEntries {
 
     void Reserve(std::size_t entries, std::size_t textBytes);
     // The entry, after the others, its texts copied.
-    void Add(const GameEntry& entry);
+    void Add(const GameEntry& entry) {
+        numbers_.push_back({entry.id, entry.price});
+        texts_.Add(entry.name);
+        texts_.Add(entry.description);
+    }
     // The entries in the order of their ids, each id once (its first entry).
     GameEntries ById() &&;
 
