@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "file/file_system.h"
 #include "gamedata/game_database.h"
@@ -27,13 +32,9 @@ bool HoldsGameData(const QString& folder) {
            QFileInfo(Joined(folder, kArchiveName)).isFile();
 }
 
-// The bytes of a file of the Data folder into `bytes` (its memory kept from one file to the
-// next); false, with the problem, when they cannot be had.
+// The bytes of a file of the Data folder that exists into `bytes`; false, with the problem, when
+// they cannot be had.
 bool ReadDataFile(const QString& path, Bytes& bytes, GameFileProblem& problem) {
-    if (!QFileInfo::exists(path)) {
-        problem = GameFileProblem::kMissing;
-        return false;
-    }
     QFile file(path);
     if (OpenRegularFile(file, path)) {
         problem = GameFileProblem::kUnreadable;
@@ -66,21 +67,61 @@ GameFileProblem ProblemOf(DatabaseProblem problem) {
     return GameFileProblem::kNotDatabase;
 }
 
-// Reads one file's names into `names`.
-GameFileProblem TakeNames(GameFile file, ByteView bytes, GameNames& names) {
+// What one file gives, before its names join the others'.
+struct FileNames {
+    GameFileRead read;
+    GameEntries entries;  // a table's
+    GameTexts switches;   // the system's
+    GameTexts variables;
+};
+
+// Reads the file's names from its bytes.
+void TakeNames(GameFile file, ByteView bytes, FileNames& names) {
     if (file == GameFile::kSystem) {
         GameSystemRead read = ReadGameSystem(bytes);
-        names.SetSwitches(std::move(read.switches));
-        names.SetVariables(std::move(read.variables));
-        return ProblemOf(read.problem);
+        names.switches = std::move(read.switches);
+        names.variables = std::move(read.variables);
+        names.read.problem = ProblemOf(read.problem);
+        return;
     }
     GameTableRead read = ReadGameTable(bytes);
-    names.SetEntries(static_cast<GameTable>(file), std::move(read.entries));
-    return ProblemOf(read.problem);
+    names.entries = std::move(read.entries);
+    names.read.problem = ProblemOf(read.problem);
 }
 
-// The files still missing, from the archive.
-void ReadFromArchive(const QString& folder, Bytes& bytes, GameData& data) {
+void ReadFromFolder(const QString& path, GameFile file, FileNames& names) {
+    Bytes bytes;
+    if (!ReadDataFile(path, bytes, names.read.problem)) return;
+    names.read.origin = GameFileOrigin::kFolder;
+    TakeNames(file, bytes, names);
+}
+
+void ReadFromArchive(const QString& path, const ArchiveEntry& entry, GameFile file,
+                     FileNames& names) {
+    names.read.origin = GameFileOrigin::kArchive;
+    if (entry.size > kLargestGameFile) {
+        names.read.problem = GameFileProblem::kTooLarge;
+        return;
+    }
+    // a device of its own, as each file is read on a thread of its own
+    QFile archive(path);
+    Bytes bytes;
+    if (OpenRegularFile(archive, path) || !ReadArchiveEntry(archive, entry, bytes)) {
+        names.read.problem = GameFileProblem::kUnreadable;
+        return;
+    }
+    TakeNames(file, bytes, names);
+}
+
+// A file's reading, and how many bytes it reads.
+struct Reading {
+    std::function<void()> read;
+    std::uint64_t bytes = 0;
+};
+
+// The readings of the files missing from the Data folder, from the archive's entries.
+void ListFromArchive(const QString& folder, std::array<FileNames, kGameFileCount>& files,
+                     GameData& data, std::vector<Reading>& readings) {
     const QString path = Joined(folder, kArchiveName);
     if (!QFileInfo::exists(path)) return;
     QFile archive(path);
@@ -89,7 +130,7 @@ void ReadFromArchive(const QString& folder, Bytes& bytes, GameData& data) {
     std::vector<std::string_view> wanted;
     std::vector<GameFile> wantedFiles;
     for (std::size_t i = 0; i < kGameFileCount; ++i) {
-        if (data.files[i].problem != GameFileProblem::kMissing) continue;
+        if (files[i].read.problem != GameFileProblem::kMissing) continue;
         wanted.push_back(kPaths[i]);
         wantedFiles.push_back(static_cast<GameFile>(i));
     }
@@ -97,16 +138,32 @@ void ReadFromArchive(const QString& folder, Bytes& bytes, GameData& data) {
     data.archive = listing.problem;
     for (const ArchiveEntry& entry : listing.entries) {
         const GameFile file = wantedFiles[entry.wanted];
-        GameFileRead& read = data.files[static_cast<std::size_t>(file)];
-        if (read.origin != GameFileOrigin::kNone) continue;  // the archive holds it twice
-        read.origin = GameFileOrigin::kArchive;
-        if (entry.size > kLargestGameFile) {
-            read.problem = GameFileProblem::kTooLarge;
-            continue;
-        }
-        read.problem = ReadArchiveEntry(archive, entry, bytes) ? TakeNames(file, bytes, data.names)
-                                                               : GameFileProblem::kUnreadable;
+        FileNames& names = files[static_cast<std::size_t>(file)];
+        if (names.read.problem != GameFileProblem::kMissing) continue;  // the archive holds it twice
+        names.read.problem = GameFileProblem::kNone;
+        readings.push_back(
+            {[path, entry, file, &names] { ReadFromArchive(path, entry, file, names); },
+             entry.size});
     }
+}
+
+// Runs each reading on a thread of its own, the largest first and the smallest on this one, and
+// waits for all: the files are independent, and a machine of several cores reads them in about
+// the time of the largest. A reading whose thread cannot be had runs here.
+void ReadSideBySide(std::vector<Reading>& readings) {
+    std::sort(readings.begin(), readings.end(),
+              [](const Reading& a, const Reading& b) { return a.bytes > b.bytes; });
+    std::vector<std::thread> threads;
+    threads.reserve(readings.size());
+    for (std::size_t i = 0; i + 1 < readings.size(); ++i) {
+        try {
+            threads.emplace_back(readings[i].read);
+        } catch (const std::system_error&) {
+            readings[i].read();
+        }
+    }
+    if (!readings.empty()) readings.back().read();
+    for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
@@ -129,14 +186,30 @@ std::optional<QString> FindGameFolder(const QString& savePath) {
 GameData ReadGameData(const QString& folder) {
     GameData data;
     data.folder = folder;
-    Bytes bytes;  // each file's in turn
+    std::array<FileNames, kGameFileCount> files;
+    std::vector<Reading> readings;
     for (std::size_t i = 0; i < kGameFileCount; ++i) {
-        GameFileRead& read = data.files[i];
-        if (!ReadDataFile(Joined(folder, kPaths[i]), bytes, read.problem)) continue;
-        read.origin = GameFileOrigin::kFolder;
-        read.problem = TakeNames(static_cast<GameFile>(i), bytes, data.names);
+        const QString path = Joined(folder, kPaths[i]);
+        const QFileInfo info(path);
+        if (!info.exists()) continue;  // missing: the archive may hold it
+        files[i].read.problem = GameFileProblem::kNone;
+        readings.push_back({[path, file = static_cast<GameFile>(i), &names = files[i]] {
+                                ReadFromFolder(path, file, names);
+                            },
+                            static_cast<std::uint64_t>(std::max<qint64>(info.size(), 0))});
     }
-    ReadFromArchive(folder, bytes, data);
+    ListFromArchive(folder, files, data, readings);
+    ReadSideBySide(readings);
+    for (std::size_t i = 0; i < kGameFileCount; ++i) {
+        FileNames& names = files[i];
+        data.files[i] = names.read;
+        if (static_cast<GameFile>(i) == GameFile::kSystem) {
+            data.names.SetSwitches(std::move(names.switches));
+            data.names.SetVariables(std::move(names.variables));
+        } else {
+            data.names.SetEntries(static_cast<GameTable>(i), std::move(names.entries));
+        }
+    }
     return data;
 }
 

@@ -46,7 +46,10 @@ struct Taken {
 class DumpReader {
   public:
     explicit DumpReader(ByteView bytes)
-        : bytes_(bytes), textLeft_(kTextBytesPerByte * bytes.size() + kLongestGameText) {}
+        : bytes_(bytes), textLeft_(kTextBytesPerByte * bytes.size() + kLongestGameText) {
+        // a database's objects take a dozen bytes or more each: the table seldom grows
+        objects_.reserve(bytes.size() / kBytesPerObject);
+    }
 
     // The version bytes of the next dump; the tables start anew.
     bool BeginDump() {
@@ -219,6 +222,7 @@ class DumpReader {
     static constexpr std::size_t kLargestReadable = std::numeric_limits<std::uint32_t>::max();
     // A text is at most three times its bytes (each byte not UTF-8 a three-byte mark).
     static constexpr std::size_t kTextBytesPerByte = 3;
+    static constexpr std::size_t kBytesPerObject = 8;
 
     bool Byte(std::uint8_t& out) {
         if (pos_ >= bytes_.size()) return false;
