@@ -41,35 +41,20 @@ struct Taken {
 // One walk over Marshal 4.8 dumps in the order Marshal.load reads them, checking them as it goes:
 // every length and count must fit in the bytes left, every link must name what came before, and
 // nesting is bounded, so hostile bytes take time and memory in proportion to their size. Values
-// are passed over by their lengths; the symbol table keeps only which field each symbol names and
-// the object table where each object starts, for the links that name them.
+// are passed over by their lengths; the symbol table keeps only which field each symbol names,
+// and objects are counted for the links that name them.
+//
+// The steps most values take are defined here, in the class, and the rest after it: a database
+// is tens of thousands of small values, and its reading takes about the time of those steps.
 class DumpReader {
   public:
     explicit DumpReader(ByteView bytes)
-        : bytes_(bytes), textLeft_(kTextBytesPerByte * bytes.size() + kLongestGameText) {
-        // a database's objects take a dozen bytes or more each: the table seldom grows
-        objects_.reserve(bytes.size() / kBytesPerObject);
-    }
+        : bytes_(bytes), textLeft_(kTextBytesPerByte * bytes.size() + kLongestGameText) {}
 
     // The version bytes of the next dump; the tables start anew.
-    bool BeginDump() {
-        if (bytes_.size() - pos_ < 2 || bytes_[pos_] != kMajorVersion ||
-            bytes_[pos_ + 1] != kMinorVersion || bytes_.size() > kLargestReadable) {
-            return false;
-        }
-        pos_ += 2;
-        symbols_.clear();
-        objects_.clear();
-        return true;
-    }
-
+    bool BeginDump();
     // Whether the bytes left are whole dumps.
-    bool RestAreDumps() {
-        while (pos_ < bytes_.size()) {
-            if (!BeginDump() || !Value(0)) return false;
-        }
-        return true;
-    }
+    bool RestAreDumps();
 
     // The type byte of the value next, unread; 0 at the end.
     std::uint8_t Next() const { return pos_ < bytes_.size() ? bytes_[pos_] : 0; }
@@ -102,82 +87,6 @@ class DumpReader {
                 break;
         }
         return OtherValue(depth, taken);
-    }
-
-    // A value of a kind Value does not read itself.
-    bool OtherValue(std::size_t depth, Taken* taken) {
-        const std::size_t start = pos_;
-        std::uint8_t type = 0;
-        if (!Byte(type)) return false;
-        switch (type) {
-            case kObjectLink: {
-                std::int64_t number = 0;
-                if (!Long(number) || number < 0 ||
-                    static_cast<std::uint64_t>(number) >= objects_.size()) {
-                    return false;
-                }
-                if (taken != nullptr) taken->text = StringAt(objects_[number]);
-                return true;
-            }
-            case kString: {
-                ByteView text;
-                if (!ByteString(text)) return false;
-                Register(start);
-                if (taken != nullptr) taken->text = text;
-                return true;
-            }
-            case kFloat:
-            case kOldModule:
-            case kClass:
-            case kModule:
-                return SkipByteString() && Register(start);
-            case kBignum: {
-                // a sign byte, then a count of 16-bit digits
-                std::uint8_t sign = 0;
-                std::size_t digits = 0;
-                return Byte(sign) && Length(digits, 2) && Skip(2 * digits) && Register(start);
-            }
-            case kRegexp: {
-                std::uint8_t options = 0;
-                return SkipByteString() && Byte(options) && Register(start);
-            }
-            case kArray: {
-                std::size_t length = 0;
-                return Length(length, 1) && Register(start) && Values(depth, length);
-            }
-            case kHash:
-            case kHashWithDefault: {
-                // keys and values alternate; a default value follows the pairs
-                std::size_t pairs = 0;
-                return Length(pairs, 2) && Register(start) &&
-                       Values(depth, 2 * pairs + (type == kHashWithDefault ? 1 : 0));
-            }
-            case kStruct: {
-                std::size_t members = 0;
-                return Register(start) && Symbol(depth) && Length(members, 3) &&
-                       Pairs(depth, members, [&](Field) { return Value(depth + 1); });
-            }
-            case kObject:
-                return Register(start) && Symbol(depth) && Variables(depth);
-            case kUserDefined:
-                return Symbol(depth) && SkipByteString() && Register(start);
-            case kUserMarshal:
-            case kData:
-                return Symbol(depth) && Register(start) && Value(depth + 1);
-            case kExtended:
-                return Symbol(depth) && Value(depth + 1);
-            case kUserClass:
-                // a subclass of String, Array, Hash or Regexp
-                return Symbol(depth) && UserClassMayWrap(Next()) && Value(depth + 1);
-            case kSymbol:
-                return SymbolBody(depth, false, nullptr);
-            case kSymbolLink:
-                return SymbolLink(nullptr);
-            case kInstanceVariables:
-                return Wrapped(start, depth, taken);
-            default:
-                return false;
-        }
     }
 
     // An object ('o' next): its class's name, then each instance variable's name, and its value
@@ -222,7 +131,6 @@ class DumpReader {
     static constexpr std::size_t kLargestReadable = std::numeric_limits<std::uint32_t>::max();
     // A text is at most three times its bytes (each byte not UTF-8 a three-byte mark).
     static constexpr std::size_t kTextBytesPerByte = 3;
-    static constexpr std::size_t kBytesPerObject = 8;
 
     bool Byte(std::uint8_t& out) {
         if (pos_ >= bytes_.size()) return false;
@@ -258,34 +166,12 @@ class DumpReader {
         return true;
     }
 
-    bool SkipByteString() {
-        ByteView skipped;
-        return ByteString(skipped);
-    }
-
+    // Objects are counted as they are registered; where each starts is kept only once a link has
+    // asked for the text of one. Most databases have no such link, and the starts would take
+    // about half their size. False when the walk is to stop: it has counted the objects wanted.
     bool Register(std::size_t start) {
-        objects_.push_back(static_cast<std::uint32_t>(start));
-        return true;
-    }
-
-    // The bytes of the String that starts at `start` (maybe behind 'I'); none for another value.
-    std::optional<ByteView> StringAt(std::size_t start) const {
-        while (start < bytes_.size() && bytes_[start] == kInstanceVariables) ++start;
-        if (start >= bytes_.size() || bytes_[start] != kString) return std::nullopt;
-        std::size_t at = start + 1;
-        std::int64_t length = 0;
-        if (!marshal::ReadLong(bytes_, at, length) || length < 0 ||
-            static_cast<std::uint64_t>(length) > bytes_.size() - at) {
-            return std::nullopt;
-        }
-        return bytes_.subspan(at, static_cast<std::size_t>(length));
-    }
-
-    bool Values(std::size_t depth, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!Value(depth + 1)) return false;
-        }
-        return true;
+        if (keepsStarts_) objectStarts_.push_back(static_cast<std::uint32_t>(start));
+        return ++objects_ != objectsWanted_;
     }
 
     // `count` pairs of a symbol and a value; `readValue(field)` reads the value.
@@ -307,37 +193,12 @@ class DumpReader {
         return count <= Remaining() / 3;
     }
 
-    bool Variables(std::size_t depth) {
-        std::size_t count = 0;
-        return VariableCount(count) && Pairs(depth, count, [&](Field) { return Value(depth + 1); });
-    }
-
-    // A value behind 'I' (its instance variables, such as a string's encoding, after it). A
-    // user-defined value and a class take the variables before they are registered, as
-    // Marshal.load numbers its objects.
-    bool Wrapped(std::size_t start, std::size_t depth, Taken* taken) {
-        switch (Next()) {
-            case kUserDefined:
-                ++pos_;
-                return Symbol(depth) && SkipByteString() && Variables(depth) && Register(start);
-            case kClass:
-            case kModule:
-                ++pos_;
-                return SkipByteString() && Variables(depth) && Register(start);
-            case kOldModule:
-                return false;
-            default:
-                return Value(depth + 1, taken) && Variables(depth);
-        }
-    }
-
     // A string behind 'I' ('"' next), as most are written: its variables are mostly one, the
     // symbol E (06 ; n T) and are then passed over at once.
     bool EncodedString(std::size_t start, std::size_t depth, Taken* taken) {
         ++pos_;
         ByteView text;
-        if (!ByteString(text)) return false;
-        Register(start);
+        if (!ByteString(text) || !Register(start)) return false;
         if (taken != nullptr) taken->text = text;
         if (Remaining() >= 4 && bytes_[pos_] == 6 && bytes_[pos_ + 1] == kSymbolLink &&
             (bytes_[pos_ + 3] == kTrue || bytes_[pos_ + 3] == kFalse)) {
@@ -361,29 +222,6 @@ class DumpReader {
         return NewSymbol(depth, field);
     }
 
-    bool NewSymbol(std::size_t depth, Field* field) {
-        bool withVariables = false;
-        for (;;) {
-            std::uint8_t type = 0;
-            if (!Byte(type)) return false;
-            if (type == kInstanceVariables) {
-                withVariables = true;
-            } else if (type == kSymbol) {
-                return SymbolBody(depth, withVariables, field);
-            } else {
-                return type == kSymbolLink && !withVariables && SymbolLink(field);
-            }
-        }
-    }
-
-    bool SymbolBody(std::size_t depth, bool withVariables, Field* field) {
-        ByteView name;
-        if (!ByteString(name)) return false;
-        symbols_.push_back(FieldNamed(AsText(name)));
-        if (field != nullptr) *field = symbols_.back();
-        return !withVariables || Variables(depth);
-    }
-
     bool SymbolLink(Field* field) {
         std::int64_t number = 0;
         if (!Long(number) || number < 0 || static_cast<std::uint64_t>(number) >= symbols_.size()) {
@@ -393,12 +231,218 @@ class DumpReader {
         return true;
     }
 
+    // A value of a kind Value does not read itself.
+    bool OtherValue(std::size_t depth, Taken* taken);
+    bool SkipByteString();
+    bool Values(std::size_t depth, std::size_t count);
+    bool Variables(std::size_t depth);
+    // A value behind 'I' other than a string: its instance variables after it.
+    bool Wrapped(std::size_t start, std::size_t depth, Taken* taken);
+    // A symbol not a link: its name, maybe behind 'I'.
+    bool NewSymbol(std::size_t depth, Field* field);
+    bool SymbolBody(std::size_t depth, bool withVariables, Field* field);
+    std::optional<ByteView> LinkedString(std::size_t number);
+    std::optional<ByteView> StringAt(std::size_t start) const;
+
     ByteView bytes_;
     std::size_t pos_ = 0;
-    std::vector<Field> symbols_;          // by number: the field each symbol names
-    std::vector<std::uint32_t> objects_;  // by number: where each object starts
-    std::size_t textLeft_;                // bytes of text still to keep
+    std::vector<Field> symbols_;  // by number: the field each symbol names
+    std::size_t dumpStart_ = 0;
+    std::size_t objects_ = 0;  // registered in this dump
+    std::size_t objectsWanted_ = SIZE_MAX;
+    bool keepsStarts_ = false;
+    std::vector<std::uint32_t> objectStarts_;  // by number: where each object starts
+    std::size_t textLeft_;                     // bytes of text still to keep
 };
+
+// The version bytes of the next dump; the tables start anew.
+bool DumpReader::BeginDump() {
+    if (bytes_.size() - pos_ < 2 || bytes_[pos_] != kMajorVersion ||
+        bytes_[pos_ + 1] != kMinorVersion || bytes_.size() > kLargestReadable) {
+        return false;
+    }
+    dumpStart_ = pos_;
+    pos_ += 2;
+    symbols_.clear();
+    objects_ = 0;
+    objectStarts_.clear();
+    keepsStarts_ = false;
+    return true;
+}
+
+// Whether the bytes left are whole dumps.
+bool DumpReader::RestAreDumps() {
+    while (pos_ < bytes_.size()) {
+        if (!BeginDump() || !Value(0)) return false;
+    }
+    return true;
+}
+
+// A value of a kind Value does not read itself.
+bool DumpReader::OtherValue(std::size_t depth, Taken* taken) {
+    const std::size_t start = pos_;
+    std::uint8_t type = 0;
+    if (!Byte(type)) return false;
+    switch (type) {
+        case kObjectLink: {
+            std::int64_t number = 0;
+            if (!Long(number) || number < 0 || static_cast<std::uint64_t>(number) >= objects_) {
+                return false;
+            }
+            if (taken != nullptr) taken->text = LinkedString(static_cast<std::size_t>(number));
+            return true;
+        }
+        case kString: {
+            ByteView text;
+            if (!ByteString(text) || !Register(start)) return false;
+            if (taken != nullptr) taken->text = text;
+            return true;
+        }
+        case kFloat:
+        case kOldModule:
+        case kClass:
+        case kModule:
+            return SkipByteString() && Register(start);
+        case kBignum: {
+            // a sign byte, then a count of 16-bit digits
+            std::uint8_t sign = 0;
+            std::size_t digits = 0;
+            return Byte(sign) && Length(digits, 2) && Skip(2 * digits) && Register(start);
+        }
+        case kRegexp: {
+            std::uint8_t options = 0;
+            return SkipByteString() && Byte(options) && Register(start);
+        }
+        case kArray: {
+            std::size_t length = 0;
+            return Length(length, 1) && Register(start) && Values(depth, length);
+        }
+        case kHash:
+        case kHashWithDefault: {
+            // keys and values alternate; a default value follows the pairs
+            std::size_t pairs = 0;
+            return Length(pairs, 2) && Register(start) &&
+                   Values(depth, 2 * pairs + (type == kHashWithDefault ? 1 : 0));
+        }
+        case kStruct: {
+            std::size_t members = 0;
+            return Register(start) && Symbol(depth) && Length(members, 3) &&
+                   Pairs(depth, members, [&](Field) { return Value(depth + 1); });
+        }
+        case kObject:
+            return Register(start) && Symbol(depth) && Variables(depth);
+        case kUserDefined:
+            return Symbol(depth) && SkipByteString() && Register(start);
+        case kUserMarshal:
+        case kData:
+            return Symbol(depth) && Register(start) && Value(depth + 1);
+        case kExtended:
+            return Symbol(depth) && Value(depth + 1);
+        case kUserClass:
+            // a subclass of String, Array, Hash or Regexp
+            return Symbol(depth) && UserClassMayWrap(Next()) && Value(depth + 1);
+        case kSymbol:
+            return SymbolBody(depth, false, nullptr);
+        case kSymbolLink:
+            return SymbolLink(nullptr);
+        case kInstanceVariables:
+            return Wrapped(start, depth, taken);
+        default:
+            return false;
+    }
+}
+
+bool DumpReader::SkipByteString() {
+    ByteView skipped;
+    return ByteString(skipped);
+}
+
+// The bytes of the String that object `number` is, or none for another value. The starts of
+// the objects so far are found, at the first such link of a dump, by walking the dump again
+// as far as them: once a dump, so the time stays in proportion to the bytes.
+std::optional<ByteView> DumpReader::LinkedString(std::size_t number) {
+    if (!keepsStarts_) {
+        DumpReader again(bytes_);
+        again.pos_ = dumpStart_;
+        again.objectsWanted_ = objects_;
+        if (again.BeginDump()) {
+            again.keepsStarts_ = true;
+            again.objectStarts_.reserve(objects_);
+            again.Value(0);
+        }
+        objectStarts_ = std::move(again.objectStarts_);
+        keepsStarts_ = true;
+    }
+    if (number >= objectStarts_.size()) return std::nullopt;
+    return StringAt(objectStarts_[number]);
+}
+
+// The bytes of the String that starts at `start` (maybe behind 'I'); none for another value.
+std::optional<ByteView> DumpReader::StringAt(std::size_t start) const {
+    while (start < bytes_.size() && bytes_[start] == kInstanceVariables) ++start;
+    if (start >= bytes_.size() || bytes_[start] != kString) return std::nullopt;
+    std::size_t at = start + 1;
+    std::int64_t length = 0;
+    if (!marshal::ReadLong(bytes_, at, length) || length < 0 ||
+        static_cast<std::uint64_t>(length) > bytes_.size() - at) {
+        return std::nullopt;
+    }
+    return bytes_.subspan(at, static_cast<std::size_t>(length));
+}
+
+bool DumpReader::Values(std::size_t depth, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!Value(depth + 1)) return false;
+    }
+    return true;
+}
+
+bool DumpReader::Variables(std::size_t depth) {
+    std::size_t count = 0;
+    return VariableCount(count) && Pairs(depth, count, [&](Field) { return Value(depth + 1); });
+}
+
+// A value behind 'I' (its instance variables, such as a string's encoding, after it). A
+// user-defined value and a class take the variables before they are registered, as
+// Marshal.load numbers its objects.
+bool DumpReader::Wrapped(std::size_t start, std::size_t depth, Taken* taken) {
+    switch (Next()) {
+        case kUserDefined:
+            ++pos_;
+            return Symbol(depth) && SkipByteString() && Variables(depth) && Register(start);
+        case kClass:
+        case kModule:
+            ++pos_;
+            return SkipByteString() && Variables(depth) && Register(start);
+        case kOldModule:
+            return false;
+        default:
+            return Value(depth + 1, taken) && Variables(depth);
+    }
+}
+
+bool DumpReader::NewSymbol(std::size_t depth, Field* field) {
+    bool withVariables = false;
+    for (;;) {
+        std::uint8_t type = 0;
+        if (!Byte(type)) return false;
+        if (type == kInstanceVariables) {
+            withVariables = true;
+        } else if (type == kSymbol) {
+            return SymbolBody(depth, withVariables, field);
+        } else {
+            return type == kSymbolLink && !withVariables && SymbolLink(field);
+        }
+    }
+}
+
+bool DumpReader::SymbolBody(std::size_t depth, bool withVariables, Field* field) {
+    ByteView name;
+    if (!ByteString(name)) return false;
+    symbols_.push_back(FieldNamed(AsText(name)));
+    if (field != nullptr) *field = symbols_.back();
+    return !withVariables || Variables(depth);
+}
 
 // An entry of a table, after the others: its object's fields; `position` its id without @id.
 bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntries& entries) {

@@ -156,6 +156,44 @@ TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
     EXPECT_EQ(data.File(GameFile::kWeapons).problem, GameFileProblem::kMissing);
 }
 
+// A name met again is a link to the object it first was, numbered among every object before it,
+// whatever their kind: links before and after objects of each kind find their own strings.
+TEST(GameData, LinkedNamesAreTheStringsTheyLinkTo) {
+    const QString folder = GameFolder(kOddClass + R"(
+        Point = Struct.new(:x, :y)
+        module Mark; end
+        class Dumped
+          def initialize(text) = @text = text
+          def _dump(_level) = @text
+          def self._load(text) = new(text)
+        end
+        first = "甲"
+        second = "乙"
+        third = "丙"
+        list = [1]
+        kinds = [1.5, 2**70, {a: "x", "b" => [nil]}, Point.new(1, "p"), Dumped.new("d"), /re/,
+                 :sym, Odd, "ext".dup.extend(Mark), "raw".b]
+        items = [nil,
+                 Odd.new("@id" => 1, "@extra" => kinds, "@name" => first),
+                 Odd.new("@id" => 2, "@name" => second, "@description" => first),
+                 Odd.new("@id" => 3, "@extra" => kinds + ["more", list], "@name" => third,
+                         "@description" => second),
+                 Odd.new("@id" => 4, "@name" => third, "@description" => kinds.last),
+                 Odd.new("@id" => 5, "@name" => list)]
+        GameDatabase.write_folder(ARGV[0], "Items" => items)
+    )");
+    const GameData data = ReadGameData(folder);
+    ASSERT_EQ(data.File(GameFile::kItems).problem, GameFileProblem::kNone);
+    EXPECT_EQ(Name(data, GameTable::kItems, 1), "甲");
+    EXPECT_EQ(Name(data, GameTable::kItems, 2), "乙");
+    EXPECT_EQ(data.names.Description(GameTable::kItems, 2), "甲");
+    EXPECT_EQ(Name(data, GameTable::kItems, 3), "丙");
+    EXPECT_EQ(data.names.Description(GameTable::kItems, 3), "乙");
+    EXPECT_EQ(Name(data, GameTable::kItems, 4), "丙");
+    EXPECT_EQ(data.names.Description(GameTable::kItems, 4), "raw");
+    EXPECT_EQ(Name(data, GameTable::kItems, 5), "");  // a link to an array names nothing
+}
+
 // Marshal writes a string met again as a link of a few bytes: a hostile table can name one long
 // text from every entry. The texts kept stay within a few times the file's size; the entries and
 // the other files stay.
