@@ -1,11 +1,13 @@
 #include "diff/save_diff.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -25,11 +27,12 @@ struct SaveDifferences::Table {
     // A name on a path: the child of the step `parent` at `place` (its position among the
     // children, or its key's offset when `keyed`), or without a parent, the root of the dump
     // numbered `place`. The names above a difference are the first save's; its own is the
-    // second's when the value was added.
+    // second's when the value was added. `value` is the first save's value there.
     struct Step {
         std::uint32_t parent = kNoStep;
         std::uint32_t place = 0;
         bool keyed = false;
+        MarshalNode value{};
     };
     // A difference, as small as it can be: there may be one for every value of a save.
     struct Row {
@@ -49,10 +52,10 @@ struct SaveDifferences::Table {
 
     Table(IndexedSave before, IndexedSave after) : saves{std::move(before), std::move(after)} {}
 
-    // The steps from the dump's root down to the row's own, root first.
-    std::vector<Step> StepsDown(const Row& row) const;
-    // The first save's entry at the end of steps from a dump's root down (root first).
-    std::optional<TreeEntry> FirstEntry(std::span<const Step> down) const;
+    // How many steps lead from the dump's root down to the row's value, its own included.
+    std::size_t Depth(const Row& row) const;
+    // Those steps, root first, into `down` of Depth(row) steps.
+    void StepsDown(const Row& row, std::span<Step> down) const;
     // A step's name as a path shows it, from the second save when `added`.
     std::string StepName(const Step& step, bool added) const;
     // The names from the dump's root down to the row's value, as a path shows them.
@@ -64,6 +67,9 @@ struct SaveDifferences::Table {
     ShownValue Shown(std::uint8_t save, MarshalNode node) const;
     // The path of a link's target, "?" when it has none; made once per target.
     const std::string& TargetPath(std::uint8_t save, MarshalNode link) const;
+    // The name of the general whose record is the first save's `record`; made once per record,
+    // as each of his attributes' labels says it.
+    std::string GeneralName(MarshalNode record) const;
 
     const IndexedSave saves[2];
     std::vector<Step> steps;
@@ -71,34 +77,22 @@ struct SaveDifferences::Table {
     mutable std::mutex targetPathsMutex;
     // The paths of the links' targets, by the target's offset.
     mutable std::unordered_map<std::uint32_t, std::string> targetPaths[2];
+    mutable std::mutex generalNamesMutex;
+    mutable std::unordered_map<std::uint32_t, std::string> generalNames;  // by the record's offset
 };
 
-std::vector<SaveDifferences::Table::Step> SaveDifferences::Table::StepsDown(const Row& row) const {
-    std::vector<Step> down{{row.parent, row.place, row.keyed != 0}};
-    for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
-        down.push_back(steps[at]);
-    }
-    std::reverse(down.begin(), down.end());
-    return down;
+std::size_t SaveDifferences::Table::Depth(const Row& row) const {
+    std::size_t depth = 1;
+    for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) ++depth;
+    return depth;
 }
 
-std::optional<TreeEntry> SaveDifferences::Table::FirstEntry(std::span<const Step> down) const {
-    const MarshalIndex& index = saves[0].index;
-    MarshalNode node = index.Dumps()[down.front().place].Root();
-    std::optional<TreeEntry> entry;
-    for (const Step& step : down.subspan(1)) {
-        MarshalIndex::ChildReader reader = index.Children(node);
-        entry.reset();
-        for (std::uint32_t position = 0; !entry; ++position) {
-            const std::optional<MarshalChild> child = reader.Next();
-            if (!child) return std::nullopt;
-            const bool named = step.keyed ? child->key == MarshalNode{step.place}
-                                          : !child->key && position == step.place;
-            if (named) entry = TreeEntry{child->key, child->value, position};
-        }
-        node = entry->value;
+void SaveDifferences::Table::StepsDown(const Row& row, std::span<Step> down) const {
+    std::size_t at = down.size() - 1;
+    down[at] = {row.parent, row.place, row.keyed != 0, {}};
+    for (std::uint32_t step = row.parent; step != kNoStep; step = steps[step].parent) {
+        down[--at] = steps[step];
     }
-    return entry;
 }
 
 std::string SaveDifferences::Table::StepName(const Step& step, bool added) const {
@@ -109,7 +103,8 @@ std::string SaveDifferences::Table::StepName(const Step& step, bool added) const
 }
 
 std::vector<std::string> SaveDifferences::Table::PathNames(const Row& row) const {
-    const std::vector<Step> down = StepsDown(row);
+    std::vector<Step> down(Depth(row));
+    StepsDown(row, down);
     const bool added = row.Kind() == DifferenceKind::kAdded;  // then its own name is the second's
     std::vector<std::string> names;
     names.reserve(down.size());
@@ -128,6 +123,23 @@ std::string SaveDifferences::Table::PathText(const Row& row) const {
     return path;
 }
 
+namespace {
+
+// The instance variable a key names; empty for a key that is not a symbol.
+std::string_view VariableOf(const MarshalIndex& index, MarshalNode key) {
+    const std::uint8_t type = index.Type(key);
+    return type == kSymbol || type == kSymbolLink ? AsText(index.SymbolName(key))
+                                                  : std::string_view();
+}
+
+// A key's name as value_names.h reads it: an instance variable's own, another key's text.
+std::string KeyName(const MarshalIndex& index, MarshalNode key) {
+    const std::string_view variable = VariableOf(index, key);
+    return variable.empty() ? EntryName(index, {key, {}, 0}) : std::string(variable);
+}
+
+}  // namespace
+
 std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
                                               const GameNames* names) const {
     const MarshalNode value = save == 0 ? row.before : row.after;
@@ -141,12 +153,12 @@ std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
     // the key of an added value is the second save's, the names above it the first's
     if (row.keyed != 0) {
         const MarshalIndex& keys = saves[row.Kind() == DifferenceKind::kAdded ? 1 : 0].index;
-        place.variable = EntryName(keys, {MarshalNode{row.place}, {}, 0});
+        place.variable = KeyName(keys, MarshalNode{row.place});
     }
     if (row.parent != kNoStep) {
         const Step& parent = steps[row.parent];
         if (parent.keyed) {
-            place.holder = EntryName(saves[0].index, {MarshalNode{parent.place}, {}, 0});
+            place.holder = KeyName(saves[0].index, MarshalNode{parent.place});
         }
         if (parent.parent != kNoStep && steps[parent.parent].parent == kNoStep) {
             const MarshalIndex& first = saves[0].index;
@@ -175,33 +187,40 @@ constexpr std::int64_t kAttributeCount = 6;
 
 DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* names) const {
     // Only places in the party, the switches, the variables and the generals have labels, each
-    // told by a few names of its path: those are made, not the whole path.
+    // told by a few names of its path, at most five deep: those are read, not the whole path.
     if (row.parent == kNoStep) return {};
+    std::size_t depth = 2;  // the row's own step and its parent's
     std::uint32_t root = row.parent;
-    while (steps[root].parent != kNoStep) root = steps[root].parent;
+    for (; steps[root].parent != kNoStep; root = steps[root].parent) ++depth;
     const MarshalIndex& first = saves[0].index;
-    const std::string_view dump = AsText(first.ClassName(first.Dumps()[steps[root].place].Root()));
-    if (dump != "Game_Party" && dump != "Game_Switches" && dump != "Game_Variables" &&
-        dump != "Game_Actors") {
+    const std::string_view dump = AsText(first.ClassName(steps[root].value));
+    constexpr std::size_t kDeepestLabelled = 5;
+    if ((dump != "Game_Party" && dump != "Game_Switches" && dump != "Game_Variables" &&
+         dump != "Game_Actors") ||
+        depth > kDeepestLabelled) {
         return {};
     }
-    const std::vector<Step> path = StepsDown(row);
+    std::array<Step, kDeepestLabelled> down;
+    const std::span<Step> path(down.data(), depth);
+    StepsDown(row, path);
     const bool added = row.Kind() == DifferenceKind::kAdded;
     const auto saveOf = [&](std::size_t at) { return added && at + 1 == path.size() ? 1 : 0; };
     // an instance variable's name on the path; empty for any other step
     const auto variableAt = [&](std::size_t at) {
         const Step& step = path[at];
-        const MarshalIndex& index = saves[saveOf(at)].index;
-        const MarshalNode key{step.place};
-        const bool symbol =
-            step.keyed && (index.Type(key) == kSymbol || index.Type(key) == kSymbolLink);
-        return symbol ? AsText(index.SymbolName(key)) : std::string_view();
+        return step.keyed ? VariableOf(saves[saveOf(at)].index, MarshalNode{step.place})
+                          : std::string_view();
     };
     const std::string_view variable = variableAt(1);
     const Step& own = path.back();
-    const std::optional<std::int64_t> last =
-        own.keyed ? NumberIn(StepName(own, saveOf(path.size() - 1) == 1))
-                  : std::optional<std::int64_t>(own.place);
+    // the number the value stands at: its place in an array, or its key when that is one (an
+    // instance variable's name is none)
+    const bool ownAdded = saveOf(path.size() - 1) == 1;
+    std::optional<std::int64_t> last = own.place;
+    if (own.keyed) {
+        last = variableAt(path.size() - 1).empty() ? NumberIn(StepName(own, ownAdded))
+                                                   : std::nullopt;
+    }
     if (dump == "Game_Party") {
         if (path.size() == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
         if (path.size() != 3 || !last) return {};
@@ -235,11 +254,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     const bool attribute = path.size() == 5 && field == "@params" && last &&
                            *last >= kFirstAttribute && *last < kFirstAttribute + kAttributeCount;
     if (!level && !attribute) return {};
-    // the general's name, from the record in the first save
-    std::string general;
-    if (const std::optional<TreeEntry> record = FirstEntry(std::span(path).first(3))) {
-        general = ValueGameName(first, *record, {}, names);
-    }
+    const std::string general = GeneralName(path[2].value);
     if (level) return {PlaceMeaning::kLevel, 0, general};
     return {PlaceMeaning::kAttribute, *last - kFirstAttribute, general};
 }
@@ -248,6 +263,14 @@ ShownValue SaveDifferences::Table::Shown(std::uint8_t save, MarshalNode node) co
     const MarshalIndex& index = saves[save].index;
     if (index.Type(node) != kObjectLink) return ShownValueOf(index, node);
     return {"→ " + TargetPath(save, node)};
+}
+
+std::string SaveDifferences::Table::GeneralName(MarshalNode record) const {
+    const std::lock_guard lock(generalNamesMutex);
+    auto [cached, added] = generalNames.try_emplace(record.offset);
+    // an object's name is its @name, whatever the game's tables say
+    if (added) cached->second = ValueGameName(saves[0].index, {std::nullopt, record, 0}, {}, nullptr);
+    return cached->second;
 }
 
 const std::string& SaveDifferences::Table::TargetPath(std::uint8_t save, MarshalNode link) const {
@@ -351,7 +374,8 @@ class Differ {
         const std::span<const MarshalIndex::Dump> a = before_.Dumps();
         const std::span<const MarshalIndex::Dump> b = after_.Dumps();
         for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-            path_ = {PathStep{{Table::kNoStep, static_cast<std::uint32_t>(i), false}}};
+            path_ = {PathStep{{Table::kNoStep, static_cast<std::uint32_t>(i), false,
+                               i < a.size() ? a[i].Root() : MarshalNode{}}}};
             if (i >= b.size()) {
                 Report(DifferenceKind::kRemoved, a[i].Root(), {});
             } else if (i >= a.size()) {
@@ -743,21 +767,22 @@ class Differ {
         return KeyText(ia, *a.key) == KeyText(ib, *b.key);
     }
 
-    // The name of a child, by its key when it has one.
-    static Table::Step StepTo(std::optional<MarshalNode> key, std::uint32_t position) {
-        if (key) return {Table::kNoStep, key->offset, true};
-        return {Table::kNoStep, position, false};
+    // The name of a child, by its key when it has one, and its value.
+    static Table::Step StepTo(std::optional<MarshalNode> key, std::uint32_t position,
+                              MarshalNode value) {
+        if (key) return {Table::kNoStep, key->offset, true, value};
+        return {Table::kNoStep, position, false, value};
     }
 
     void CompareChild(const TreeEntry& entryA, MarshalNode b) {
-        path_.push_back({StepTo(entryA.key, entryA.position)});
+        path_.push_back({StepTo(entryA.key, entryA.position, entryA.value)});
         Compare(entryA.value, b);
         path_.pop_back();
     }
 
     void ReportChild(DifferenceKind kind, const Slot& slot) {
         inSync_ = false;
-        path_.push_back({StepTo(slot.key, slot.position)});
+        path_.push_back({StepTo(slot.key, slot.position, slot.value)});
         if (kind == DifferenceKind::kRemoved) {
             Report(kind, slot.value, {});
         } else {

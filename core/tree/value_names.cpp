@@ -4,16 +4,16 @@
 #include <optional>
 
 #include "fields/member_array.h"
+#include "marshal/marshal_format.h"
 #include "tables/roster.h"
 #include "tables/weapon_table.h"
 
 namespace tessaric {
 namespace {
 
+// A Fixnum's value; none for a Bignum, which no id is.
 std::optional<std::int64_t> IntegerOf(const MarshalIndex& index, MarshalNode node) {
-    if (KindOf(index, node) != ValueKind::kInteger || index.IntegerLength(node) == 0) {
-        return std::nullopt;
-    }
+    if (index.Type(node) != marshal::kFixnum) return std::nullopt;
     return index.IntegerValue(node);
 }
 
