@@ -134,13 +134,17 @@ TEST(SaveDiff, FindsWhatRubyFindsBetweenTheLoadedSaves) {
     }
 }
 
-// What each place means, and the values with the names the game gives them.
+// What each place means, and the values with the names the game gives them: each general's
+// attributes and level are his.
 TEST(SaveDiff, LabelsSayWhatThePlaceMeans) {
     const auto save = [](int attribute, int gold, const char* actors, int potions, bool seen) {
+        const std::string second = std::to_string(attribute + 10);
         return "[Game_Actors.new([Game_Actor.new('关羽', [1, 2, " + std::to_string(attribute) +
-               ", 4, 5, 6, 7, 8])]), Game_Party.new(gold: " + std::to_string(gold) +
-               ", actors: " + actors + ", items: {1 => " + std::to_string(potions) +
-               "}), Game_Switches.new([nil, " + (seen ? "true" : "false") + "])]";
+               ", 4, 5, 6, 7, 8]), Game_Actor.new('张飞', [1, 2, 3, " + second +
+               ", 5, 6, 7, 8], level: " + second +
+               ")]), Game_Party.new(gold: " + std::to_string(gold) + ", actors: " + actors +
+               ", items: {1 => " + std::to_string(potions) + "}), Game_Switches.new([nil, " +
+               (seen ? "true" : "false") + "])]";
     };
     const QString before = test::BuildSaveFile(save(30, 10, "[3, 4]", 2, false), "before.sav");
     const QString after = test::BuildSaveFile(save(31, 20, "[3, 5]", 3, true), "after.sav");
@@ -159,6 +163,14 @@ TEST(SaveDiff, LabelsSayWhatThePlaceMeans) {
          {PlaceMeaning::kAttribute, 0, "关羽"},
          {"30", ""},
          {"31", ""}},
+        {"Game_Actors › @data › [1] › @params › [3]",
+         {PlaceMeaning::kAttribute, 1, "张飞"},
+         {"40", ""},
+         {"41", ""}},
+        {"Game_Actors › @data › [1] › @level",
+         {PlaceMeaning::kLevel, 0, "张飞"},
+         {"40", ""},
+         {"41", ""}},
         {"Game_Party › @actors › [1]",
          {PlaceMeaning::kPartyMember, 2, ""},
          {"4", "张飞"},
