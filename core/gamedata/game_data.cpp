@@ -147,22 +147,22 @@ void ListFromArchive(const QString& folder, std::array<FileNames, kGameFileCount
     }
 }
 
-// Runs each reading on a thread of its own, the largest first and the smallest on this one, and
-// waits for all: the files are independent, and a machine of several cores reads them in about
-// the time of the largest. A reading whose thread cannot be had runs here.
+// Runs each reading on a thread of its own, the largest first, and waits for all: the files are
+// independent, and a machine of several cores reads them in about the time of the largest. This
+// thread only waits: a thread begun while it kept reading would wait for it. A reading whose
+// thread cannot be had runs here.
 void ReadSideBySide(std::vector<Reading>& readings) {
     std::sort(readings.begin(), readings.end(),
               [](const Reading& a, const Reading& b) { return a.bytes > b.bytes; });
     std::vector<std::thread> threads;
     threads.reserve(readings.size());
-    for (std::size_t i = 0; i + 1 < readings.size(); ++i) {
+    for (Reading& reading : readings) {
         try {
-            threads.emplace_back(readings[i].read);
+            threads.emplace_back(reading.read);
         } catch (const std::system_error&) {
-            readings[i].read();
+            reading.read();
         }
     }
-    if (!readings.empty()) readings.back().read();
     for (std::thread& thread : threads) thread.join();
 }
 
