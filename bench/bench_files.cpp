@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -67,6 +68,32 @@ double BestMs(int runs, const std::function<void()>& measured) {
         best = std::min(best, std::chrono::duration<double, std::milli>(
                                   std::chrono::steady_clock::now() - start)
                                   .count());
+    }
+    return best;
+}
+
+namespace {
+
+Took Measure(const std::function<void()>& measured) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    measured();
+    const std::clock_t cpuEnd = std::clock();
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC};
+}
+
+}  // namespace
+
+std::vector<Took> Best(int runs, const std::vector<std::function<void()>>& measures) {
+    constexpr double kNone = std::numeric_limits<double>::max();
+    std::vector<Took> best(measures.size(), Took{kNone, kNone});
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < measures.size(); ++i) {
+            const Took took = Measure(measures[i]);
+            best[i] = {std::min(best[i].wall, took.wall), std::min(best[i].cpu, took.cpu)};
+        }
     }
     return best;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "marshal/save_image.h"
 
@@ -45,5 +46,15 @@ std::size_t Floor(const QString& path);
 
 // The fastest of `runs` runs of `measured`, in milliseconds.
 double BestMs(int runs, const std::function<void()>& measured);
+
+// Wall-clock and CPU milliseconds (of every thread of the program) of one run.
+struct Took {
+    double wall;
+    double cpu;
+};
+
+// The fastest of `runs` rounds of each measure, in wall-clock and in CPU time apart, the rounds
+// taking their turns so that the load of other engineers on the machine falls on all alike.
+std::vector<Took> Best(int runs, const std::vector<std::function<void()>>& measures);
 
 }  // namespace tessaric::bench

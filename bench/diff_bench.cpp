@@ -6,12 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -25,37 +22,8 @@ namespace {
 
 using bench::kSaveSpecs;
 using bench::SaveSpec;
+using bench::Took;
 constexpr int kRuns = 9;
-
-// Wall-clock and CPU milliseconds of one run.
-struct Took {
-    double wall;
-    double cpu;
-};
-
-Took Measure(const std::function<void()>& measured) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::clock_t cpuStart = std::clock();
-    measured();
-    const std::clock_t cpuEnd = std::clock();
-    return {
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-        1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC};
-}
-
-// The fastest of kRuns rounds of each measure, in wall-clock and in CPU time apart, the rounds
-// taking their turns so that the load of other engineers on the machine falls on all alike.
-std::vector<Took> Best(const std::vector<std::function<void()>>& measures) {
-    constexpr double kNone = std::numeric_limits<double>::max();
-    std::vector<Took> best(measures.size(), Took{kNone, kNone});
-    for (int run = 0; run < kRuns; ++run) {
-        for (std::size_t i = 0; i < measures.size(); ++i) {
-            const Took took = Measure(measures[i]);
-            best[i] = {std::min(best[i].wall, took.wall), std::min(best[i].cpu, took.cpu)};
-        }
-    }
-    return best;
-}
 
 // What --diff and the history page do: both files read and indexed, then compared. Returns the
 // number of differences, or ends the program when a save cannot be read.
@@ -129,15 +97,16 @@ int main() {
         std::size_t fewRows = 0;
         std::size_t allRows = 0;
         std::size_t madeText = 0;
-        const std::vector<Took> took = Best({
-            [&] { floorBytes += bench::Floor(path) + bench::Floor(few); },
-            [&] { fewRows = Compare(path, few); },
-            [&] { floorBytes += bench::Floor(path) + bench::Floor(all); },
-            [&] { allRows = Compare(path, all); },
-            [&] { madeText += CompareWithTexts(path, all, Made::kTexts); },
-            [&] { madeText += CompareWithTexts(path, all, Made::kDiffLabels); },
-            [&] { madeText += CompareWithTexts(path, all, Made::kPageRows); },
-        });
+        const std::vector<Took> took = bench::Best(
+            kRuns, {
+                       [&] { floorBytes += bench::Floor(path) + bench::Floor(few); },
+                       [&] { fewRows = Compare(path, few); },
+                       [&] { floorBytes += bench::Floor(path) + bench::Floor(all); },
+                       [&] { allRows = Compare(path, all); },
+                       [&] { madeText += CompareWithTexts(path, all, Made::kTexts); },
+                       [&] { madeText += CompareWithTexts(path, all, Made::kDiffLabels); },
+                       [&] { madeText += CompareWithTexts(path, all, Made::kPageRows); },
+                   });
         std::printf(
             "%-9s %9lld %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %zu/%zu %8.3f %8.2f %8.2f\n",
             spec.name, static_cast<long long>(QFileInfo(path).size()), took[0].wall, took[1].wall,
