@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t table = 0; table < kGameTableCount; ++table) {
             GameEntries entries;
             for (std::int64_t id = 0; id < 300; ++id) {
-                entries.Add({.id = id, .name = "名" + std::to_string(id), .description = {}, .price = {}});
+                entries.Add(
+                    {.id = id, .name = "名" + std::to_string(id), .description = {}, .price = {}});
             }
             made.SetEntries(static_cast<GameTable>(table), std::move(entries));
         }

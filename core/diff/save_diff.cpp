@@ -218,8 +218,8 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     const bool ownAdded = saveOf(path.size() - 1) == 1;
     std::optional<std::int64_t> last = own.place;
     if (own.keyed) {
-        last = variableAt(path.size() - 1).empty() ? NumberIn(StepName(own, ownAdded))
-                                                   : std::nullopt;
+        last =
+            variableAt(path.size() - 1).empty() ? NumberIn(StepName(own, ownAdded)) : std::nullopt;
     }
     if (dump == "Game_Party") {
         if (path.size() == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
@@ -269,7 +269,8 @@ std::string SaveDifferences::Table::GeneralName(MarshalNode record) const {
     const std::lock_guard lock(generalNamesMutex);
     auto [cached, added] = generalNames.try_emplace(record.offset);
     // an object's name is its @name, whatever the game's tables say
-    if (added) cached->second = ValueGameName(saves[0].index, {std::nullopt, record, 0}, {}, nullptr);
+    if (added)
+        cached->second = ValueGameName(saves[0].index, {std::nullopt, record, 0}, {}, nullptr);
     return cached->second;
 }
 

@@ -139,7 +139,8 @@ void ListFromArchive(const QString& folder, std::array<FileNames, kGameFileCount
     for (const ArchiveEntry& entry : listing.entries) {
         const GameFile file = wantedFiles[entry.wanted];
         FileNames& names = files[static_cast<std::size_t>(file)];
-        if (names.read.problem != GameFileProblem::kMissing) continue;  // the archive holds it twice
+        if (names.read.problem != GameFileProblem::kMissing)
+            continue;  // the archive holds it twice
         names.read.problem = GameFileProblem::kNone;
         readings.push_back(
             {[path, entry, file, &names] { ReadFromArchive(path, entry, file, names); },

@@ -17,9 +17,9 @@ std::optional<GameEntry> GameEntries::Find(std::int64_t id) const {
         numbers_[static_cast<std::size_t>(id - 1)].id == id) {
         return (*this)[static_cast<std::size_t>(id - 1)];
     }
-    const auto found =
-        std::lower_bound(numbers_.begin(), numbers_.end(), id,
-                         [](const Numbers& numbers, std::int64_t wanted) { return numbers.id < wanted; });
+    const auto found = std::lower_bound(
+        numbers_.begin(), numbers_.end(), id,
+        [](const Numbers& numbers, std::int64_t wanted) { return numbers.id < wanted; });
     if (found == numbers_.end() || found->id != id) return std::nullopt;
     return (*this)[static_cast<std::size_t>(found - numbers_.begin())];
 }
@@ -32,9 +32,9 @@ void GameEntries::Reserve(std::size_t entries, std::size_t textBytes) {
 GameEntries GameEntries::ById() && {
     const auto before = [](const Numbers& a, const Numbers& b) { return a.id < b.id; };
     // a database lists its entries by id, each once: sorting them again would only cost time
-    if (std::adjacent_find(numbers_.begin(), numbers_.end(), [](const Numbers& a, const Numbers& b) {
-            return a.id >= b.id;
-        }) == numbers_.end()) {
+    if (std::adjacent_find(numbers_.begin(), numbers_.end(),
+                           [](const Numbers& a, const Numbers& b) { return a.id >= b.id; }) ==
+        numbers_.end()) {
         return std::move(*this);
     }
     std::vector<std::size_t> order(size());

@@ -11,9 +11,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +32,36 @@ enum class GameTable : std::uint8_t {
 };
 inline constexpr std::size_t kGameTableCount = 7;
 
+// The values a table gives by index, in order: what the for loops and algorithms over its texts
+// or entries read.
+template <class Table, class Value>
+class IndexIterator {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Value;
+
+    IndexIterator() = default;
+    IndexIterator(const Table* table, std::size_t index) : table_(table), index_(index) {}
+    Value operator*() const { return (*table_)[index_]; }
+    IndexIterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    IndexIterator operator++(int) {
+        IndexIterator was = *this;
+        ++index_;
+        return was;
+    }
+    bool operator==(const IndexIterator&) const = default;
+
+  private:
+    const Table* table_ = nullptr;
+    std::size_t index_ = 0;
+};
+
 // Texts by index, all in one buffer.
 class GameTexts {
   public:
@@ -41,11 +71,8 @@ class GameTexts {
         const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
         return std::string_view(bytes_).substr(begin, ends_[index] - begin);
     }
-    // Every text, in order.
-    auto All() const {
-        return std::views::iota(std::size_t{0}, size()) |
-               std::views::transform([this](std::size_t index) { return (*this)[index]; });
-    }
+    IndexIterator<GameTexts, std::string_view> begin() const { return {this, 0}; }
+    IndexIterator<GameTexts, std::string_view> end() const { return {this, size()}; }
 
     // Room for `texts` more texts of `bytes` bytes in all; memory is taken as they are added.
     void Reserve(std::size_t texts, std::size_t bytes);
@@ -79,10 +106,8 @@ class GameEntries {
         const Numbers& numbers = numbers_[index];
         return {numbers.id, texts_[2 * index], texts_[2 * index + 1], numbers.price};
     }
-    auto All() const {
-        return std::views::iota(std::size_t{0}, size()) |
-               std::views::transform([this](std::size_t index) { return (*this)[index]; });
-    }
+    IndexIterator<GameEntries, GameEntry> begin() const { return {this, 0}; }
+    IndexIterator<GameEntries, GameEntry> end() const { return {this, size()}; }
     // The entry of the id when the entries are in the order of their ids; none when none has it.
     std::optional<GameEntry> Find(std::int64_t id) const;
 
@@ -108,7 +133,7 @@ class GameEntries {
 class GameNames {
   public:
     // The table's entries in the order of their ids, each id once.
-    auto Entries(GameTable table) const { return tables_[Slot(table)].All(); }
+    const GameEntries& Entries(GameTable table) const { return tables_[Slot(table)]; }
     // The entry of the id; none when the table has none.
     std::optional<GameEntry> Find(GameTable table, std::int64_t id) const {
         return tables_[Slot(table)].Find(id);

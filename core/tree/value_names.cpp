@@ -126,13 +126,14 @@ bool AnyGameNameContains(std::string_view text, const GameNames* names) {
     }
     if (names == nullptr) return false;
     for (std::size_t table = 0; table < kGameTableCount; ++table) {
-        if (std::ranges::any_of(names->Entries(static_cast<GameTable>(table)),
-                                [&](const GameEntry& entry) { return holds(entry.name); })) {
+        const GameEntries& entries = names->Entries(static_cast<GameTable>(table));
+        if (std::any_of(entries.begin(), entries.end(),
+                        [&](const GameEntry& entry) { return holds(entry.name); })) {
             return true;
         }
     }
-    return std::ranges::any_of(names->Switches().All(), holds) ||
-           std::ranges::any_of(names->Variables().All(), holds);
+    return std::any_of(names->Switches().begin(), names->Switches().end(), holds) ||
+           std::any_of(names->Variables().begin(), names->Variables().end(), holds);
 }
 
 }  // namespace tessaric

@@ -21,7 +21,8 @@ inline GameTexts Texts(std::initializer_list<std::string_view> texts) {
 // A table of the names by id.
 inline GameEntries Entries(std::initializer_list<std::pair<std::int64_t, std::string_view>> names) {
     GameEntries made;
-    for (const auto& [id, name] : names) made.Add({.id = id, .name = name, .description = {}, .price = {}});
+    for (const auto& [id, name] : names)
+        made.Add({.id = id, .name = name, .description = {}, .price = {}});
     return made;
 }
 
