@@ -1,7 +1,7 @@
 #include "document/item_stock.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <numeric>
 
 #include "marshal/collection_body.h"
 #include "marshal/marshal_format.h"
@@ -59,15 +59,19 @@ StockEntry EntryOf(const ElementAdd& add) {
 }
 
 StockLock LockOf(const std::vector<StockEntry>& entries) {
-    std::unordered_set<std::int32_t> ids;
+    std::vector<std::int32_t> ids;
+    ids.reserve(entries.size());
     bool foreign = false;
     for (const StockEntry& entry : entries) {
-        if (!entry.id || !entry.count) {
+        if (entry.id && entry.count) {
+            ids.push_back(*entry.id);
+        } else {
             foreign = true;
-        } else if (!ids.insert(*entry.id).second) {
-            return StockLock::kRepeatedKey;
         }
     }
+    // sorted, not hashed: no node of its own for each id
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return StockLock::kRepeatedKey;
     return foreign ? StockLock::kForeignEntry : StockLock::kNone;
 }
 
@@ -205,12 +209,32 @@ StructureEdits MaxAllItems(const ItemStock& stock, const StructureEdits& edits) 
 StructureEdits AddAllItems(const ItemStock& stock, const StructureEdits& edits,
                            std::span<const std::int32_t> ids) {
     StockEditor editor(stock, edits);
-    for (const StockEntry& entry : stock.entries) editor.Raise(entry);
-    std::unordered_set<std::int32_t> listed(stock.entries.size() + ids.size());
-    for (const StockEntry& entry : stock.entries) listed.insert(*entry.id);
-    editor.MakeRoom(ids.size());
-    for (const std::int32_t id : ids) {
-        if (listed.insert(id).second) editor.Add(id, kMaxItemCount);
+    std::vector<std::int32_t> listed;
+    listed.reserve(stock.entries.size());
+    for (const StockEntry& entry : stock.entries) {
+        editor.Raise(entry);
+        listed.push_back(*entry.id);
+    }
+    std::sort(listed.begin(), listed.end());
+    // The places of the ids by id, each id's first place first: ids given in ascending order,
+    // as the known ones are, are so already. An id is added at its first place when not listed.
+    std::vector<std::uint32_t> byId(ids.size());
+    std::iota(byId.begin(), byId.end(), 0u);
+    if (!std::is_sorted(ids.begin(), ids.end())) {
+        std::stable_sort(byId.begin(), byId.end(),
+                         [ids](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    }
+    std::vector<bool> added(ids.size());
+    auto stored = listed.begin();
+    for (std::size_t i = 0; i < byId.size(); ++i) {
+        const std::int32_t id = ids[byId[i]];
+        if (i > 0 && ids[byId[i - 1]] == id) continue;
+        stored = std::lower_bound(stored, listed.end(), id);
+        added[byId[i]] = stored == listed.end() || *stored != id;
+    }
+    editor.MakeRoom(static_cast<std::size_t>(std::count(added.begin(), added.end(), true)));
+    for (std::size_t place = 0; place < ids.size(); ++place) {
+        if (added[place]) editor.Add(ids[place], kMaxItemCount);
     }
     return editor.Result();
 }
