@@ -16,7 +16,7 @@ std::optional<StoredInteger> MarshalIntegerAtOffset(ByteView image, Offset offse
     return StoredInteger{value, static_cast<int>(end - offset)};
 }
 
-void AppendMarshalInteger(Bytes& bytes, std::int32_t value) {
+void AppendMarshalInteger(SmallBytes& bytes, std::int32_t value) {
     if (value == 0) return bytes.push_back(0);
     if (value > 0 && value < 123) return bytes.push_back(static_cast<std::uint8_t>(value + 5));
     if (value < 0 && value > -124) return bytes.push_back(static_cast<std::uint8_t>(value - 5));
@@ -33,14 +33,14 @@ void AppendMarshalInteger(Bytes& bytes, std::int32_t value) {
     }
 }
 
-Bytes MarshalIntegerBytes(std::int32_t value) {
-    Bytes bytes;
+SmallBytes MarshalIntegerBytes(std::int32_t value) {
+    SmallBytes bytes;
     AppendMarshalInteger(bytes, value);
     return bytes;
 }
 
-Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
-    Bytes bytes{type};
+SmallBytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
+    SmallBytes bytes{type};
     AppendMarshalInteger(bytes, value);
     return bytes;
 }

@@ -49,7 +49,7 @@ constexpr std::size_t kRenderedEntry = 16;
 // An integer as Ruby's Marshal.dump writes it, after `bytes`: a Fixnum within kMarshalIntegerMin ..
 // kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
 // bytes from the lowest).
-void AppendInteger(Bytes& bytes, std::int32_t value) {
+void AppendInteger(SmallBytes& bytes, std::int32_t value) {
     const bool fixnum = value >= kMarshalIntegerMin && value <= kMarshalIntegerMax;
     bytes.push_back(fixnum ? kFixnum : kBignum);
     if (fixnum) return AppendMarshalInteger(bytes, value);
@@ -67,11 +67,10 @@ bool IsBignum(const StructureValue& value) {
     return integer != nullptr && (*integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax);
 }
 
-Bytes CountedBytes(std::uint8_t type, std::string_view text) {
-    Bytes bytes{type};
-    const Bytes length = MarshalIntegerBytes(static_cast<std::int32_t>(text.size()));
-    bytes.insert(bytes.end(), length.begin(), length.end());
-    bytes.insert(bytes.end(), text.begin(), text.end());
+SmallBytes CountedBytes(std::uint8_t type, std::string_view text) {
+    SmallBytes bytes{type};
+    bytes.append(MarshalIntegerBytes(static_cast<std::int32_t>(text.size())));
+    bytes.append(AsBytes(text));
     return bytes;
 }
 
@@ -374,9 +373,9 @@ class DumpRewriter {
         if (!from) {
             // every added string comes after the dump's E
             for (const Insertion& insertion : work_.insertions) {
-                const std::vector<Bytes> links(
+                const std::vector<SmallBytes> links(
                     static_cast<std::size_t>(StringsOf(*insertion.add)),
-                    encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : Bytes{});
+                    encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : SmallBytes{});
                 Render(insertion, links);
             }
             return {};
@@ -421,7 +420,7 @@ class DumpRewriter {
                    std::binary_search(loaded.withVariables.begin(), loaded.withVariables.end(),
                                       symbols[static_cast<std::size_t>(symbol)]);
         };
-        std::map<const Insertion*, std::vector<Bytes>> encodingsOf;
+        std::map<const Insertion*, std::vector<SmallBytes>> encodingsOf;
         for (const Use& use : uses) {
             if (use.kind != 0 && InsideRemoval(use.offset, false)) continue;
             if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
@@ -461,7 +460,7 @@ class DumpRewriter {
     }
 
     // The added key and value at their place; `encodings` holds the E of each string, in order.
-    void Render(const Insertion& insertion, const std::vector<Bytes>& encodings) {
+    void Render(const Insertion& insertion, const std::vector<SmallBytes>& encodings) {
         // what goes in at one place is one splice (a splice that replaces nothing is an add's),
         // its room made at once for all of them
         if (work_.splices.empty() || work_.splices.back().begin != insertion.at ||
@@ -475,18 +474,16 @@ class DumpRewriter {
             work_.splices.push_back({insertion.at, insertion.at, {}});
             work_.splices.back().bytes.reserve(count * kRenderedEntry);
         }
-        Bytes& bytes = work_.splices.back().bytes;
+        SmallBytes& bytes = work_.splices.back().bytes;
         std::size_t next = 0;
         const auto write = [&](const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
                 AppendInteger(bytes, *integer);
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
-                const Bytes string = CountedBytes(kString, *text);
-                bytes.insert(bytes.end(), string.begin(), string.end());
+                bytes.append(CountedBytes(kString, *text));
                 bytes.push_back(6);  // one variable: E true, the string is UTF-8
-                const Bytes& symbol = encodings[next++];
-                bytes.insert(bytes.end(), symbol.begin(), symbol.end());
+                bytes.append(encodings[next++]);
                 bytes.push_back(kTrue);
             } else if (const auto* flag = std::get_if<bool>(&value)) {
                 bytes.push_back(*flag ? kTrue : kFalse);
@@ -683,8 +680,8 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
                 dumpWork->splices.push_back({flag, flag + 1, {kTrue}});
             }
             const ByteView payload = index.Payload(edit.node);
-            Bytes replacement = CountedBytes(kString, *text);
-            replacement.erase(replacement.begin());
+            SmallBytes replacement = CountedBytes(kString, *text);
+            replacement.erase(replacement.begin(), replacement.begin() + 1);
             dumpWork->splices.push_back(
                 {at + 1,
                  static_cast<std::uint32_t>(payload.data() - loaded.data() + payload.size()),
