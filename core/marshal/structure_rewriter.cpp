@@ -1,6 +1,7 @@
 #include "marshal/structure_rewriter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -93,12 +94,35 @@ std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
     return static_cast<std::uint32_t>(end);
 }
 
-// Elements and entries added at one place, in the order they were added.
+// An element or entry added, at its place, with what the dump's rewriting asks of it, read
+// from the add once.
 struct Insertion {
     std::uint32_t at = 0;
-    std::size_t order = 0;
-    const ElementAdd* add = nullptr;
+    // At one place: what goes at the end of a collection that ends there comes first, the
+    // innermost collection first; then what goes in front of the element that begins there;
+    // each in the order the adds were made.
+    std::uint32_t nesting = 0;  // for an add at the end: ~ the collection's offset
+    std::uint32_t order = 0;    // the add's place in the edits
+    bool inFront = false;
+    std::uint8_t strings = 0;  // its key's and value's
+    std::uint8_t objects = 0;  // its strings and Bignums, which Marshal.load registers
+
+    auto Place() const { return std::tie(at, inFront, nesting, order); }
 };
+
+Insertion InsertionOf(const ElementAdd& add, std::uint32_t at, std::uint32_t order) {
+    const auto isString = [](const StructureValue& v) {
+        return std::holds_alternative<std::string>(v);
+    };
+    const int strings = (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
+    const int bignums = (add.key && IsBignum(*add.key) ? 1 : 0) + (IsBignum(add.value) ? 1 : 0);
+    return {at,
+            add.before ? 0u : ~add.collection.offset,
+            order,
+            add.before.has_value(),
+            static_cast<std::uint8_t>(strings),
+            static_cast<std::uint8_t>(strings + bignums)};
+}
 
 // Everything one dump's edits do before its bytes are written.
 struct DumpWork {
@@ -112,10 +136,12 @@ struct DumpWork {
 // Renumbers one dump's links around its adds, removals and floats, and renders what they write.
 class DumpRewriter {
   public:
-    DumpRewriter(const MarshalIndex& index, const MarshalIndex::Dump& dump, DumpWork& work)
+    DumpRewriter(const MarshalIndex& index, const MarshalIndex::Dump& dump,
+                 std::span<const ElementAdd> adds, DumpWork& work)
         : index_(index),
           bytes_(index.Bytes()),
           dump_(dump),
+          adds_(adds),
           work_(work),
           objects_(index.Objects(dump)),
           links_(index.ObjectLinks(dump)) {}
@@ -123,14 +149,8 @@ class DumpRewriter {
     RewriteFailure Run(std::vector<Splice>& out) {
         std::sort(work_.removals.begin(), work_.removals.end(),
                   [](Range a, Range b) { return a.begin < b.begin; });
-        // At one place: what goes at the end of a collection that ends there comes first, the
-        // innermost collection first; then what goes in front of the element that begins there.
         const auto placed = [](const Insertion& a, const Insertion& b) {
-            const auto key = [](const Insertion& i) {
-                const bool atEnd = !i.add->before.has_value();
-                return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u, i.order);
-            };
-            return key(a) < key(b);
+            return a.Place() < b.Place();
         };
         // adds made one after the other at one place come in order already
         if (!std::is_sorted(work_.insertions.begin(), work_.insertions.end(), placed)) {
@@ -141,9 +161,7 @@ class DumpRewriter {
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            if (const std::int64_t objects = ObjectsOf(*insertion.add); objects != 0) {
-                objectShifts_.emplace_back(insertion.at, objects);
-            }
+            if (insertion.objects != 0) objectShifts_.emplace_back(insertion.at, insertion.objects);
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;
@@ -191,18 +209,6 @@ class DumpRewriter {
         if (after == work_.removals.begin()) return false;
         const Range& range = *(after - 1);
         return range.Holds(offset) && !(atBeginIsOutside && offset == range.begin);
-    }
-
-    static std::int64_t StringsOf(const ElementAdd& add) {
-        const auto isString = [](const StructureValue& v) {
-            return std::holds_alternative<std::string>(v);
-        };
-        return (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
-    }
-    // The objects an add brings: its strings and Bignums, which Marshal.load registers.
-    static std::int64_t ObjectsOf(const ElementAdd& add) {
-        return StringsOf(add) + (add.key && IsBignum(*add.key) ? 1 : 0) +
-               (IsBignum(add.value) ? 1 : 0);
     }
 
     // How many of the dump's objects begin before `offset`: the objects an added value at
@@ -364,19 +370,19 @@ class DumpRewriter {
             }
         }
         for (const Insertion& insertion : work_.insertions) {
-            if (StringsOf(*insertion.add) > 0 &&
-                (!encoding || symbols[*encoding] >= insertion.at) &&
+            if (insertion.strings > 0 && (!encoding || symbols[*encoding] >= insertion.at) &&
                 (!from || insertion.at < *from)) {
                 from = insertion.at;
             }
         }
         if (!from) {
-            // every added string comes after the dump's E
+            // every added string comes after the dump's E: each links to it
+            const SmallBytes link =
+                encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : SmallBytes{};
+            const std::array<SmallBytes, 2> links{link,
+                                                  link};  // an entry holds two strings at most
             for (const Insertion& insertion : work_.insertions) {
-                const std::vector<SmallBytes> links(
-                    static_cast<std::size_t>(StringsOf(*insertion.add)),
-                    encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : SmallBytes{});
-                Render(insertion, links);
+                Render(insertion, std::span(links).first(insertion.strings));
             }
             return {};
         }
@@ -398,7 +404,7 @@ class DumpRewriter {
             if (link >= *from) uses.push_back({link, 2, LongAfter(bytes_, link), nullptr});
         }
         for (const Insertion& insertion : work_.insertions) {
-            for (std::int64_t n = StringsOf(*insertion.add); n > 0; --n) {
+            for (int n = insertion.strings; n > 0; --n) {
                 uses.push_back({insertion.at, 0, encoding ? *encoding : -1, &insertion});
             }
         }
@@ -420,7 +426,7 @@ class DumpRewriter {
                    std::binary_search(loaded.withVariables.begin(), loaded.withVariables.end(),
                                       symbols[static_cast<std::size_t>(symbol)]);
         };
-        std::map<const Insertion*, std::vector<SmallBytes>> encodingsOf;
+        std::vector<std::vector<SmallBytes>> encodingsOf(work_.insertions.size());
         for (const Use& use : uses) {
             if (use.kind != 0 && InsideRemoval(use.offset, false)) continue;
             if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
@@ -438,7 +444,8 @@ class DumpRewriter {
                                                  TypedIntegerBytes(kSymbolLink, *number)});
                     }
                 } else {
-                    encodingsOf[use.insertion].push_back(TypedIntegerBytes(kSymbolLink, *number));
+                    encodingsOf[PlaceOf(*use.insertion)].push_back(
+                        TypedIntegerBytes(kSymbolLink, *number));
                 }
                 continue;
             }
@@ -450,27 +457,32 @@ class DumpRewriter {
                 work_.splices.push_back({use.offset, LinkEnd(use.offset),
                                          CountedBytes(kSymbol, AsText(index_.Payload({name})))});
             } else if (use.kind == 0) {
-                encodingsOf[use.insertion].push_back(CountedBytes(kSymbol, "E"));
+                encodingsOf[PlaceOf(*use.insertion)].push_back(CountedBytes(kSymbol, "E"));
             }
         }
         for (const Insertion& insertion : work_.insertions) {
-            Render(insertion, encodingsOf[&insertion]);
+            Render(insertion, encodingsOf[PlaceOf(insertion)]);
         }
         return {};
     }
 
+    std::ptrdiff_t PlaceOf(const Insertion& insertion) const {
+        return &insertion - work_.insertions.data();
+    }
+
     // The added key and value at their place; `encodings` holds the E of each string, in order.
-    void Render(const Insertion& insertion, const std::vector<SmallBytes>& encodings) {
+    void Render(const Insertion& insertion, std::span<const SmallBytes> encodings) {
         // what goes in at one place is one splice (a splice that replaces nothing is an add's),
         // its room made at once for all of them
         if (work_.splices.empty() || work_.splices.back().begin != insertion.at ||
             work_.splices.back().end != insertion.at) {
-            const auto same = std::find_if(
-                work_.insertions.begin() + (&insertion - work_.insertions.data()),
-                work_.insertions.end(),
-                [&insertion](const Insertion& other) { return other.at != insertion.at; });
-            const auto count = static_cast<std::size_t>(same - work_.insertions.begin() -
-                                                        (&insertion - work_.insertions.data()));
+            const auto first = work_.insertions.begin() + PlaceOf(insertion);
+            const auto count =
+                static_cast<std::size_t>(std::find_if(first, work_.insertions.end(),
+                                                      [&insertion](const Insertion& other) {
+                                                          return other.at != insertion.at;
+                                                      }) -
+                                         first);
             work_.splices.push_back({insertion.at, insertion.at, {}});
             work_.splices.back().bytes.reserve(count * kRenderedEntry);
         }
@@ -491,8 +503,9 @@ class DumpRewriter {
                 bytes.push_back(kNil);
             }
         };
-        if (insertion.add->key) write(*insertion.add->key);
-        write(insertion.add->value);
+        const ElementAdd& add = adds_[insertion.order];
+        if (add.key) write(*add.key);
+        write(add.value);
     }
 
     struct LinkSlot {
@@ -504,6 +517,7 @@ class DumpRewriter {
     const MarshalIndex& index_;
     ByteView bytes_;
     const MarshalIndex::Dump& dump_;
+    std::span<const ElementAdd> adds_;  // the edits', which the insertions name by their places
     DumpWork& work_;
     std::span<const MarshalNode> objects_;
     std::span<const std::uint32_t> links_;
@@ -691,11 +705,19 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
                 {at, at + 1, {std::get<bool>(edit.value) ? kTrue : kFalse}});
         }
     }
+    // an add's collection is found and checked once for each run of adds to it
+    DumpWork* dumpWork = nullptr;
+    std::int64_t* count = nullptr;
     std::pair<std::optional<MarshalNode>, std::uint32_t> endOf;  // a collection, where it ends
     for (std::size_t i = 0; i < edits.adds.size(); ++i) {
         const ElementAdd& add = edits.adds[i];
-        DumpWork* dumpWork = workAt(add.collection);
-        if (dumpWork == nullptr || !IsResizable(index, add.collection)) return kMismatch;
+        if (i == 0 || add.collection != edits.adds[i - 1].collection) {
+            dumpWork = workAt(add.collection);
+            if (dumpWork == nullptr || !IsResizable(index, add.collection)) return kMismatch;
+            // room for every add still to come, made at once
+            if (dumpWork->insertions.empty()) dumpWork->insertions.reserve(edits.adds.size() - i);
+            count = &dumpWork->counts[add.collection.offset];
+        }
         if (const auto* text = std::get_if<std::string>(&add.value);
             text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
             return kMismatch;
@@ -705,11 +727,11 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
             endOf = {add.collection, ElementsEnd(index, add.collection)};
         }
         const std::uint32_t at = add.before ? add.before->offset : endOf.second;
-        dumpWork->insertions.push_back({at, i, &add});
-        ++dumpWork->counts[add.collection.offset];
+        dumpWork->insertions.push_back(InsertionOf(add, at, static_cast<std::uint32_t>(i)));
+        ++*count;
     }
     for (const ElementRemove& remove : edits.removes) {
-        DumpWork* dumpWork = workAt(remove.collection);
+        dumpWork = workAt(remove.collection);
         if (dumpWork == nullptr || !IsResizable(index, remove.collection) ||
             !IsElementOf(index, remove.collection, remove.element)) {
             return kMismatch;
@@ -732,7 +754,7 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
         for (const Range& removal : dumpWork.removals) {
             dumpWork.splices.push_back({removal.begin, removal.end, {}});
         }
-        if (RewriteFailure failure = DumpRewriter(index, *dump, dumpWork).Run(splices);
+        if (RewriteFailure failure = DumpRewriter(index, *dump, edits.adds, dumpWork).Run(splices);
             failure.Failed()) {
             return failure;
         }

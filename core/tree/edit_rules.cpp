@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -42,22 +44,17 @@ KeyKind KeyKindOf(const StructureValue& key) {
 }
 
 // The keys of one type (integers, or strings' bytes) a hash's new entries are checked against:
-// its entries' kept, and the waiting adds' with their places in the edits, each sorted once
-// (keys added in order are so already) and looked up by halves, with no node of its own for
-// each key.
+// its entries' kept, and the waiting adds' with their places in the edits' adds, each sorted
+// once (keys added in order are so already) and looked up by halves, with no node of its own
+// for each key.
 template <typename Key>
 class KeysOfOneType {
   public:
-    struct Waiting {
-        Key key;
-        std::uint32_t place;  // in the edits' adds
-        std::uint32_t id;
-        auto operator<=>(const Waiting&) const = default;
-    };
-
     void Keep(Key key) { kept_.push_back(key); }
-    void Wait(Key key, std::uint32_t place, std::uint32_t id) {
-        waiting_.push_back({key, place, id});
+    // Room is made at once for every add from the first one's place on.
+    void Wait(Key key, std::uint32_t place, std::size_t adds) {
+        if (waiting_.empty()) waiting_.reserve(adds - place);
+        waiting_.push_back({key, place});
     }
     void Sort() {
         if (!std::is_sorted(kept_.begin(), kept_.end())) std::sort(kept_.begin(), kept_.end());
@@ -69,11 +66,12 @@ class KeysOfOneType {
 
     // Whether an entry kept or another waiting add than the one of that id has the key. The
     // first add of a key takes it; every other add of it finds it taken.
-    bool Taken(Key key, std::uint32_t id) const {
+    bool Taken(Key key, std::uint32_t id, std::span<const ElementAdd> adds) const {
         if (std::binary_search(kept_.begin(), kept_.end(), key)) return true;
         const auto first = std::lower_bound(waiting_.begin(), waiting_.end(), key, ByKey);
         return first != waiting_.end() && first->key == key &&
-               ((first + 1 != waiting_.end() && first[1].key == key) || first->id != id);
+               ((first + 1 != waiting_.end() && first[1].key == key) ||
+                adds[first->place].id != id);
     }
 
     // The first place of a waiting add whose key is taken, as Taken says of it: all the adds of
@@ -93,6 +91,11 @@ class KeysOfOneType {
     }
 
   private:
+    struct Waiting {
+        Key key;
+        std::uint32_t place;
+        auto operator<=>(const Waiting&) const = default;
+    };
     static bool ByKey(const Waiting& waiting, const Key& key) { return waiting.key < key; }
 
     std::vector<Key> kept_;
@@ -103,7 +106,8 @@ class KeysOfOneType {
 // its keys, the keys of its entries not removed, and the keys of the adds waiting for it.
 class HashKeys {
   public:
-    HashKeys(const MarshalIndex& index, MarshalNode hash, const StructureEdits& edits) {
+    HashKeys(const MarshalIndex& index, MarshalNode hash, const StructureEdits& edits)
+        : adds_(edits.adds) {
         std::vector<std::uint32_t> removed;
         for (const ElementRemove& remove : edits.removes) {
             if (remove.collection == hash) removed.push_back(remove.element.offset);
@@ -118,16 +122,23 @@ class HashKeys {
             const KeyKind kind = KeyKindOf(index, *child->key);
             kinds_[static_cast<std::size_t>(kind)] = true;
             if (std::binary_search(removed.begin(), removed.end(), child->key->offset)) continue;
-            if (kind == KeyKind::kInteger) integers_.Keep(index.IntegerValue(*child->key));
-            if (kind == KeyKind::kString) strings_.Keep(AsText(index.Payload(*child->key)));
+            if (kind == KeyKind::kInteger) {
+                // an added key is an int32: one beyond can be no added key
+                const std::int64_t key = index.IntegerValue(*child->key);
+                if (key >= INT32_MIN && key <= INT32_MAX) {
+                    integers_.Keep(static_cast<std::int32_t>(key));
+                }
+            } else if (kind == KeyKind::kString) {
+                strings_.Keep(AsText(index.Payload(*child->key)));
+            }
         }
-        for (std::uint32_t place = 0; place < edits.adds.size(); ++place) {
-            const ElementAdd& add = edits.adds[place];
+        for (std::uint32_t place = 0; place < adds_.size(); ++place) {
+            const ElementAdd& add = adds_[place];
             if (add.collection != hash || !add.key) continue;
             if (const auto* integer = std::get_if<std::int32_t>(&*add.key)) {
-                integers_.Wait(*integer, place, add.id);
+                integers_.Wait(*integer, place, adds_.size());
             } else if (const auto* text = std::get_if<std::string>(&*add.key)) {
-                strings_.Wait(*text, place, add.id);
+                strings_.Wait(*text, place, adds_.size());
             }
         }
         integers_.Sort();
@@ -139,10 +150,10 @@ class HashKeys {
     // Whether an entry kept or another waiting add has the add's key.
     bool Taken(const ElementAdd& add) const {
         if (const auto* integer = std::get_if<std::int32_t>(&*add.key)) {
-            return integers_.Taken(*integer, add.id);
+            return integers_.Taken(*integer, add.id, adds_);
         }
         if (const auto* text = std::get_if<std::string>(&*add.key)) {
-            return strings_.Taken(*text, add.id);
+            return strings_.Taken(*text, add.id, adds_);
         }
         return false;
     }
@@ -157,9 +168,10 @@ class HashKeys {
     }
 
   private:
+    std::span<const ElementAdd> adds_;
     bool anyKind_ = false;  // an empty hash takes keys of any kind
     std::array<bool, 3> kinds_{};
-    KeysOfOneType<std::int64_t> integers_;
+    KeysOfOneType<std::int32_t> integers_;
     KeysOfOneType<std::string_view> strings_;  // the bytes of the index's and of the edits'
 };
 
@@ -178,25 +190,30 @@ StructureRefusal Referenced(const MarshalIndex& index, std::uint32_t link) {
 
 // The checks of an add that need no other entry, once its collection takes adds (`array`
 // says whether it is an array): where it goes, and its value's and key's types.
-StructureRefusal ShapeRefusal(const MarshalIndex& index, const ElementAdd& add, bool array) {
+Reason ShapeReason(const MarshalIndex& index, const ElementAdd& add, bool array) {
     if (add.before && !IsElementOf(index, add.collection, *add.before)) {
-        return {Reason::kCannotAddHere, {}};
+        return Reason::kCannotAddHere;
     }
-    if (std::holds_alternative<double>(add.value)) return {Reason::kFloatAdded, {}};
-    if (array) return add.key ? StructureRefusal{Reason::kArrayKey, {}} : StructureRefusal{};
-    if (!add.key) return {Reason::kHashNeedsKey, {}};
-    if (KeyKindOf(*add.key) == KeyKind::kOther) return {Reason::kKeyOfOtherType, {}};
-    return {};
+    if (std::holds_alternative<double>(add.value)) return Reason::kFloatAdded;
+    if (array) return add.key ? Reason::kArrayKey : Reason::kNone;
+    if (!add.key) return Reason::kHashNeedsKey;
+    if (KeyKindOf(*add.key) == KeyKind::kOther) return Reason::kKeyOfOtherType;
+    return Reason::kNone;
 }
 
 // The checks of a hash entry's key against the hash's other keys; `taken` as HashKeys tells.
-StructureRefusal KeyRefusal(const ElementAdd& add, const HashKeys& keys, bool taken) {
+Reason KeyReason(const ElementAdd& add, const HashKeys& keys, bool taken) {
     const KeyKind kind = KeyKindOf(*add.key);
     if (!keys.Holds(kind)) {
-        return {kind == KeyKind::kInteger ? Reason::kKeysNotIntegers : Reason::kKeysNotStrings, {}};
+        return kind == KeyKind::kInteger ? Reason::kKeysNotIntegers : Reason::kKeysNotStrings;
     }
-    if (taken) return {Reason::kKeyExists, StructureValueText(*add.key)};
-    return {};
+    return taken ? Reason::kKeyExists : Reason::kNone;
+}
+
+// The add's refusal for the reason, with the key a taken key's words name.
+StructureRefusal AddRefusalOf(const ElementAdd& add, Reason reason) {
+    if (reason == Reason::kKeyExists) return {reason, StructureValueText(*add.key)};
+    return {reason, {}};
 }
 
 }  // namespace
@@ -244,13 +261,13 @@ StructureRefusal AddRefusal(const MarshalIndex& index, const StructureEdits& edi
                             const ElementAdd& add) {
     if (!IsResizable(index, add.collection)) return {Reason::kCannotAddHere, {}};
     const bool array = index.Type(add.collection) == kArray;
-    if (StructureRefusal refusal = ShapeRefusal(index, add, array); refusal.Refused()) {
-        return refusal;
-    }
+    Reason reason = ShapeReason(index, add, array);
     // an array's add costs no walk of it
-    if (array) return {};
-    const HashKeys keys(index, add.collection, edits);
-    return KeyRefusal(add, keys, keys.Taken(add));
+    if (reason == Reason::kNone && !array) {
+        const HashKeys keys(index, add.collection, edits);
+        reason = KeyReason(add, keys, keys.Taken(add));
+    }
+    return AddRefusalOf(add, reason);
 }
 
 StructureRefusal RemovalRefusal(const MarshalIndex& index, const ElementRemove& remove) {
@@ -294,24 +311,22 @@ StructureRefusal EditsRefusal(const MarshalIndex& index, const StructureEdits& e
             array = index.Type(add.collection) == kArray;
             hash = nullptr;
         }
-        if (StructureRefusal refusal = ShapeRefusal(index, add, array); refusal.Refused()) {
-            return refusal;
-        }
+        Reason reason = ShapeReason(index, add, array);
+        if (reason != Reason::kNone) return AddRefusalOf(add, reason);
         if (array) continue;
         if (hash == nullptr) {
             auto found = hashes.find(add.collection.offset);
             if (found == hashes.end()) {
                 HashKeys keys(index, add.collection, edits);
                 const std::optional<std::uint32_t> firstTaken = keys.FirstTaken();
-                found = hashes.emplace(add.collection.offset, HashCheck{std::move(keys), firstTaken})
-                            .first;
+                found =
+                    hashes.emplace(add.collection.offset, HashCheck{std::move(keys), firstTaken})
+                        .first;
             }
             hash = &found->second;
         }
-        if (StructureRefusal refusal = KeyRefusal(add, hash->keys, place == hash->firstTaken);
-            refusal.Refused()) {
-            return refusal;
-        }
+        reason = KeyReason(add, hash->keys, place == hash->firstTaken);
+        if (reason != Reason::kNone) return AddRefusalOf(add, reason);
     }
     for (const ElementRemove& remove : edits.removes) {
         if (index.DumpHolding(remove.collection.offset) == nullptr ||
