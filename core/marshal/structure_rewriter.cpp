@@ -94,34 +94,43 @@ std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
     return static_cast<std::uint32_t>(end);
 }
 
-// An element or entry added, at its place, with what the dump's rewriting asks of it, read
-// from the add once.
+// Elements and entries added one after the other at one place: the edits' adds [first,
+// first + count), with what the dump's rewriting asks of them, read from the adds once.
 struct Insertion {
     std::uint32_t at = 0;
     // At one place: what goes at the end of a collection that ends there comes first, the
     // innermost collection first; then what goes in front of the element that begins there;
     // each in the order the adds were made.
-    std::uint32_t nesting = 0;  // for an add at the end: ~ the collection's offset
-    std::uint32_t order = 0;    // the add's place in the edits
+    std::uint32_t nesting = 0;  // for adds at the end: ~ the collection's offset
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
     bool inFront = false;
-    std::uint8_t strings = 0;  // its key's and value's
-    std::uint8_t objects = 0;  // its strings and Bignums, which Marshal.load registers
+    std::uint32_t strings = 0;  // the adds' keys' and values'
+    std::uint32_t objects = 0;  // their strings and Bignums, which Marshal.load registers
 
-    auto Place() const { return std::tie(at, inFront, nesting, order); }
+    auto Place() const { return std::tie(at, inFront, nesting, first); }
 };
 
-Insertion InsertionOf(const ElementAdd& add, std::uint32_t at, std::uint32_t order) {
+// Places the edits' `order`th add at `at`: it joins the last insertion when it follows that
+// one's adds at the same place.
+void Place(std::vector<Insertion>& insertions, const ElementAdd& add, std::uint32_t at,
+           std::uint32_t order) {
+    const bool inFront = add.before.has_value();
+    const std::uint32_t nesting = inFront ? 0u : ~add.collection.offset;
+    if (insertions.empty() || insertions.back().at != at || insertions.back().inFront != inFront ||
+        insertions.back().nesting != nesting ||
+        insertions.back().first + insertions.back().count != order) {
+        insertions.push_back({at, nesting, order, 0, inFront, 0, 0});
+    }
+    Insertion& insertion = insertions.back();
     const auto isString = [](const StructureValue& v) {
         return std::holds_alternative<std::string>(v);
     };
     const int strings = (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
     const int bignums = (add.key && IsBignum(*add.key) ? 1 : 0) + (IsBignum(add.value) ? 1 : 0);
-    return {at,
-            add.before ? 0u : ~add.collection.offset,
-            order,
-            add.before.has_value(),
-            static_cast<std::uint8_t>(strings),
-            static_cast<std::uint8_t>(strings + bignums)};
+    ++insertion.count;
+    insertion.strings += static_cast<std::uint32_t>(strings);
+    insertion.objects += static_cast<std::uint32_t>(strings + bignums);
 }
 
 // Everything one dump's edits do before its bytes are written.
@@ -377,12 +386,12 @@ class DumpRewriter {
         }
         if (!from) {
             // every added string comes after the dump's E: each links to it
-            const SmallBytes link =
-                encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : SmallBytes{};
-            const std::array<SmallBytes, 2> links{link,
-                                                  link};  // an entry holds two strings at most
-            for (const Insertion& insertion : work_.insertions) {
-                Render(insertion, std::span(links).first(insertion.strings));
+            std::uint32_t strings = 0;
+            for (const Insertion& insertion : work_.insertions) strings += insertion.strings;
+            if (strings > 0) {
+                Render(std::vector<SmallBytes>(strings, TypedIntegerBytes(kSymbolLink, *encoding)));
+            } else {
+                Render({});
             }
             return {};
         }
@@ -392,20 +401,19 @@ class DumpRewriter {
             std::uint32_t offset;
             int kind;             // 0 an added string's, 1 a symbol written in full, 2 a link
             std::int64_t symbol;  // the loaded number; -1 for an E the dump lacked
-            const Insertion* insertion;
         };
         std::vector<Use> uses;
         const auto firstAfter = std::lower_bound(symbols.begin(), symbols.end(), *from);
         for (auto at = firstAfter; at != symbols.end(); ++at) {
-            uses.push_back({*at, 1, at - symbols.begin(), nullptr});
+            uses.push_back({*at, 1, at - symbols.begin()});
         }
         const MarshalIndex::SymbolUses loaded = index_.SymbolUsesOf(dump_);
         for (const std::uint32_t link : loaded.links) {
-            if (link >= *from) uses.push_back({link, 2, LongAfter(bytes_, link), nullptr});
+            if (link >= *from) uses.push_back({link, 2, LongAfter(bytes_, link)});
         }
         for (const Insertion& insertion : work_.insertions) {
-            for (int n = insertion.strings; n > 0; --n) {
-                uses.push_back({insertion.at, 0, encoding ? *encoding : -1, &insertion});
+            for (std::uint32_t n = insertion.strings; n > 0; --n) {
+                uses.push_back({insertion.at, 0, encoding ? *encoding : -1});
             }
         }
         std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
@@ -426,7 +434,8 @@ class DumpRewriter {
                    std::binary_search(loaded.withVariables.begin(), loaded.withVariables.end(),
                                       symbols[static_cast<std::size_t>(symbol)]);
         };
-        std::vector<std::vector<SmallBytes>> encodingsOf(work_.insertions.size());
+        // the added strings' uses come in the order they are written
+        std::vector<SmallBytes> encodings;
         for (const Use& use : uses) {
             if (use.kind != 0 && InsideRemoval(use.offset, false)) continue;
             if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
@@ -444,8 +453,7 @@ class DumpRewriter {
                                                  TypedIntegerBytes(kSymbolLink, *number)});
                     }
                 } else {
-                    encodingsOf[PlaceOf(*use.insertion)].push_back(
-                        TypedIntegerBytes(kSymbolLink, *number));
+                    encodings.push_back(TypedIntegerBytes(kSymbolLink, *number));
                 }
                 continue;
             }
@@ -457,38 +465,19 @@ class DumpRewriter {
                 work_.splices.push_back({use.offset, LinkEnd(use.offset),
                                          CountedBytes(kSymbol, AsText(index_.Payload({name})))});
             } else if (use.kind == 0) {
-                encodingsOf[PlaceOf(*use.insertion)].push_back(CountedBytes(kSymbol, "E"));
+                encodings.push_back(CountedBytes(kSymbol, "E"));
             }
         }
-        for (const Insertion& insertion : work_.insertions) {
-            Render(insertion, encodingsOf[PlaceOf(insertion)]);
-        }
+        Render(encodings);
         return {};
     }
 
-    std::ptrdiff_t PlaceOf(const Insertion& insertion) const {
-        return &insertion - work_.insertions.data();
-    }
-
-    // The added key and value at their place; `encodings` holds the E of each string, in order.
-    void Render(const Insertion& insertion, std::span<const SmallBytes> encodings) {
-        // what goes in at one place is one splice (a splice that replaces nothing is an add's),
-        // its room made at once for all of them
-        if (work_.splices.empty() || work_.splices.back().begin != insertion.at ||
-            work_.splices.back().end != insertion.at) {
-            const auto first = work_.insertions.begin() + PlaceOf(insertion);
-            const auto count =
-                static_cast<std::size_t>(std::find_if(first, work_.insertions.end(),
-                                                      [&insertion](const Insertion& other) {
-                                                          return other.at != insertion.at;
-                                                      }) -
-                                         first);
-            work_.splices.push_back({insertion.at, insertion.at, {}});
-            work_.splices.back().bytes.reserve(count * kRenderedEntry);
-        }
-        SmallBytes& bytes = work_.splices.back().bytes;
+    // Everything added, in the order of the places: what goes in at one place is one splice (a
+    // splice that replaces nothing is an add's), its room made at once for all of it.
+    // `encodings` holds the E of each added string, in the order they are written.
+    void Render(std::span<const SmallBytes> encodings) {
         std::size_t next = 0;
-        const auto write = [&](const StructureValue& value) {
+        const auto write = [&](SmallBytes& bytes, const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
                 AppendInteger(bytes, *integer);
             } else if (const auto* text = std::get_if<std::string>(&value)) {
@@ -503,9 +492,22 @@ class DumpRewriter {
                 bytes.push_back(kNil);
             }
         };
-        const ElementAdd& add = adds_[insertion.order];
-        if (add.key) write(*add.key);
-        write(add.value);
+        const auto end = work_.insertions.end();
+        for (auto insertion = work_.insertions.begin(); insertion != end;) {
+            const std::uint32_t at = insertion->at;
+            const auto placeEnd = std::find_if(
+                insertion, end, [at](const Insertion& other) { return other.at != at; });
+            std::size_t adds = 0;
+            for (auto same = insertion; same != placeEnd; ++same) adds += same->count;
+            SmallBytes& bytes = work_.splices.emplace_back(Splice{at, at, {}}).bytes;
+            bytes.reserve(adds * kRenderedEntry);
+            for (; insertion != placeEnd; ++insertion) {
+                for (const ElementAdd& add : adds_.subspan(insertion->first, insertion->count)) {
+                    if (add.key) write(bytes, *add.key);
+                    write(bytes, add.value);
+                }
+            }
+        }
     }
 
     struct LinkSlot {
@@ -714,8 +716,6 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
         if (i == 0 || add.collection != edits.adds[i - 1].collection) {
             dumpWork = workAt(add.collection);
             if (dumpWork == nullptr || !IsResizable(index, add.collection)) return kMismatch;
-            // room for every add still to come, made at once
-            if (dumpWork->insertions.empty()) dumpWork->insertions.reserve(edits.adds.size() - i);
             count = &dumpWork->counts[add.collection.offset];
         }
         if (const auto* text = std::get_if<std::string>(&add.value);
@@ -727,7 +727,7 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
             endOf = {add.collection, ElementsEnd(index, add.collection)};
         }
         const std::uint32_t at = add.before ? add.before->offset : endOf.second;
-        dumpWork->insertions.push_back(InsertionOf(add, at, static_cast<std::uint32_t>(i)));
+        Place(dumpWork->insertions, add, at, static_cast<std::uint32_t>(i));
         ++*count;
     }
     for (const ElementRemove& remove : edits.removes) {
