@@ -74,18 +74,18 @@ class KeysOfOneType {
                 adds[first->place].id != id);
     }
 
-    // The first place of a waiting add whose key is taken, as Taken says of it: all the adds of
-    // a key found in one walk over the sorted keys.
+    // The first place of a waiting add whose key is taken, as Taken says of it: all the adds
+    // found in one walk over the sorted keys, beside the kept ones.
     std::optional<std::uint32_t> FirstTaken() const {
         std::optional<std::uint32_t> first;
         auto kept = kept_.begin();
-        for (auto run = waiting_.begin(); run != waiting_.end();) {
-            const auto next = std::find_if(run, waiting_.end(),
-                                           [&run](const Waiting& w) { return w.key != run->key; });
-            kept = std::lower_bound(kept, kept_.end(), run->key);
-            const bool taken = next - run > 1 || (kept != kept_.end() && *kept == run->key);
-            if (taken && (!first || run->place < *first)) first = run->place;
-            run = next;
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            const Key& key = waiting_[i].key;
+            while (kept != kept_.end() && *kept < key) ++kept;
+            const bool taken = (i > 0 && waiting_[i - 1].key == key) ||
+                               (i + 1 < waiting_.size() && waiting_[i + 1].key == key) ||
+                               (kept != kept_.end() && *kept == key);
+            if (taken && (!first || waiting_[i].place < *first)) first = waiting_[i].place;
         }
         return first;
     }
