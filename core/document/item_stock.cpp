@@ -95,13 +95,21 @@ class StockEditor {
         edit.value = count;
     }
 
-    void Add(std::int32_t id, std::int32_t count) {
+    // Each id added with the count, in order: the adds are made at once as copies of one (far
+    // cheaper than filling each after value-initialising it), then each given its id and key.
+    void Add(std::span<const std::int32_t> ids, std::int32_t count) {
         if (count == 0) return;
-        ElementAdd& add = edits_.adds.emplace_back();
-        add.id = nextAdd_++;
-        add.collection = *stock_.hash;
-        add.key = id;
-        add.value = count;
+        ElementAdd entry;
+        entry.collection = *stock_.hash;
+        entry.key = 0;
+        entry.value = count;
+        const std::size_t first = edits_.adds.size();
+        edits_.adds.insert(edits_.adds.end(), ids.size(), entry);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ElementAdd& add = edits_.adds[first + i];
+            add.id = nextAdd_++;
+            *std::get_if<std::int32_t>(&*add.key) = ids[i];
+        }
     }
 
     void Remove(const StockEntry& entry) {
@@ -117,9 +125,6 @@ class StockEditor {
     void Raise(const StockEntry& entry) {
         if (*entry.count < kMaxItemCount) SetCount(entry, kMaxItemCount);
     }
-
-    // Room for that many more adds, made at once.
-    void MakeRoom(std::size_t adds) { edits_.adds.reserve(edits_.adds.size() + adds); }
 
     StructureEdits&& Result() { return std::move(edits_); }
 
@@ -189,7 +194,7 @@ StructureEdits SetItemCount(const ItemStock& stock, const StructureEdits& edits,
     if (const StockEntry* entry = stock.Find(id)) {
         editor.SetCount(*entry, count);
     } else {
-        editor.Add(id, count);
+        editor.Add({&id, 1}, count);
     }
     return editor.Result();
 }
@@ -232,10 +237,12 @@ StructureEdits AddAllItems(const ItemStock& stock, const StructureEdits& edits,
         stored = std::lower_bound(stored, listed.end(), id);
         added[byId[i]] = stored == listed.end() || *stored != id;
     }
-    editor.MakeRoom(static_cast<std::size_t>(std::count(added.begin(), added.end(), true)));
+    std::vector<std::int32_t> missing;
+    missing.reserve(static_cast<std::size_t>(std::count(added.begin(), added.end(), true)));
     for (std::size_t place = 0; place < ids.size(); ++place) {
-        if (added[place]) editor.Add(ids[place], kMaxItemCount);
+        if (added[place]) missing.push_back(ids[place]);
     }
+    editor.Add(missing, kMaxItemCount);
     return editor.Result();
 }
 
