@@ -1,7 +1,6 @@
 #include "document/item_stock.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "marshal/collection_body.h"
 #include "marshal/marshal_format.h"
@@ -221,26 +220,20 @@ StructureEdits AddAllItems(const ItemStock& stock, const StructureEdits& edits,
         listed.push_back(*entry.id);
     }
     std::sort(listed.begin(), listed.end());
-    // The places of the ids by id, each id's first place first: ids given in ascending order,
-    // as the known ones are, are so already. An id is added at its first place when not listed.
-    std::vector<std::uint32_t> byId(ids.size());
-    std::iota(byId.begin(), byId.end(), 0u);
+    // the ids in ascending order (the known ones come so), walked beside the listed ones
+    std::vector<std::int32_t> sorted;
     if (!std::is_sorted(ids.begin(), ids.end())) {
-        std::stable_sort(byId.begin(), byId.end(),
-                         [ids](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
-    }
-    std::vector<bool> added(ids.size());
-    auto stored = listed.begin();
-    for (std::size_t i = 0; i < byId.size(); ++i) {
-        const std::int32_t id = ids[byId[i]];
-        if (i > 0 && ids[byId[i - 1]] == id) continue;
-        stored = std::lower_bound(stored, listed.end(), id);
-        added[byId[i]] = stored == listed.end() || *stored != id;
+        sorted.assign(ids.begin(), ids.end());
+        std::sort(sorted.begin(), sorted.end());
+        ids = sorted;
     }
     std::vector<std::int32_t> missing;
-    missing.reserve(static_cast<std::size_t>(std::count(added.begin(), added.end(), true)));
-    for (std::size_t place = 0; place < ids.size(); ++place) {
-        if (added[place]) missing.push_back(ids[place]);
+    missing.reserve(ids.size());
+    auto stored = listed.begin();
+    for (const std::int32_t id : ids) {
+        if (!missing.empty() && missing.back() == id) continue;
+        while (stored != listed.end() && *stored < id) ++stored;
+        if (stored == listed.end() || *stored != id) missing.push_back(id);
     }
     editor.Add(missing, kMaxItemCount);
     return editor.Result();
