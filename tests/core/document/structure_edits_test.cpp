@@ -216,6 +216,159 @@ TEST(StructureEdits, RefusesEditsRubyCouldNotReadOrTheGameWouldNotExpect) {
     ExpectSameAsRuby(index, plan);
 }
 
+// Of many adds the first that fails a check is refused, with that check's reason and detail, as
+// when each add is checked in turn: an add whose key a kept entry holds, or another add holds
+// before or after it, is refused before a later add that fails another check.
+TEST(StructureEdits, RefusesTheFirstOfManyAddsThatFails) {
+    const auto item = [](EditPlan& p, StructureValue key, StructureValue value = std::int32_t{1}) {
+        p.Add(1, {4}, std::nullopt, key, value);  // @items {1 => 2, 7 => 1}
+    };
+    const auto weapon = [](EditPlan& p, std::int32_t key) {  // @weapons {14 => 1, 161 => 3, ...}
+        p.Add(1, {5}, std::nullopt, key, std::int32_t{1});
+    };
+    const auto text = [](EditPlan& p, const char* key) {  // {"a" => 1, "b" => 2}
+        p.Add(3, {}, std::nullopt, std::string(key), std::int32_t{1});
+    };
+    const auto object = [](EditPlan& p) { p.Add(0, {}, std::nullopt, std::nullopt, Nil{}); };
+    const struct {
+        const char* name;
+        std::function<void(EditPlan&)> edit;
+        StructureRefusal refusal;
+    } cases[] = {
+        {"new keys in mixed order",
+         [&](EditPlan& p) {
+             item(p, 9);
+             weapon(p, 2);
+             item(p, 3);
+             text(p, "c");
+             item(p, -5);
+         },
+         {}},
+        {"a key repeated after a float: its first add",
+         [&](EditPlan& p) {
+             item(p, 8);
+             item(p, 9, 1.5);
+             item(p, 8);
+         },
+         {R::kKeyExists, "8"}},
+        {"a float before a repeated key",
+         [&](EditPlan& p) {
+             item(p, 9, 1.5);
+             item(p, 8);
+             item(p, 8);
+         },
+         {R::kFloatAdded, {}}},
+        {"a kept key after new ones",
+         [&](EditPlan& p) {
+             item(p, 11);
+             item(p, 10);
+             item(p, 7);
+         },
+         {R::kKeyExists, "7"}},
+        {"a repeated key around a kept one",
+         [&](EditPlan& p) {
+             item(p, 12);
+             item(p, 7);
+             item(p, 12);
+         },
+         {R::kKeyExists, "12"}},
+        {"a kept key before a repeated one",
+         [&](EditPlan& p) {
+             item(p, 7);
+             item(p, 12);
+             item(p, 12);
+         },
+         {R::kKeyExists, "7"}},
+        {"descending keys, one repeated",
+         [&](EditPlan& p) {
+             for (const std::int32_t key : {5, 4, 3, 2, 4}) item(p, key);
+         },
+         {R::kKeyExists, "4"}},
+        {"many keys, the first repeated last",
+         [&](EditPlan& p) {
+             for (std::int32_t key = 100; key < 300; ++key) item(p, key);
+             item(p, 100);
+         },
+         {R::kKeyExists, "100"}},
+        {"two hashes in turn, a key repeated in the first",
+         [&](EditPlan& p) {
+             item(p, 20);
+             weapon(p, 14);
+             item(p, 20);
+         },
+         {R::kKeyExists, "20"}},
+        {"two hashes in turn, a kept key in the second",
+         [&](EditPlan& p) {
+             item(p, 21);
+             weapon(p, 14);
+             item(p, 20);
+         },
+         {R::kKeyExists, "14"}},
+        {"a key of another kind before a repeated key",
+         [&](EditPlan& p) {
+             item(p, std::string("x"));
+             item(p, 30);
+             item(p, 30);
+         },
+         {R::kKeysNotStrings, {}}},
+        {"a repeated key before a key of another kind",
+         [&](EditPlan& p) {
+             item(p, 30);
+             item(p, std::string("x"));
+             item(p, 30);
+         },
+         {R::kKeyExists, "30"}},
+        {"a kept string key",
+         [&](EditPlan& p) {
+             text(p, "c");
+             text(p, "a");
+         },
+         {R::kKeyExists, "a"}},
+        {"a repeated string key among integer ones",
+         [&](EditPlan& p) {
+             text(p, "d");
+             item(p, 31);
+             text(p, "c");
+             text(p, "d");
+         },
+         {R::kKeyExists, "d"}},
+        {"an add to an object after a kept key",
+         [&](EditPlan& p) {
+             item(p, 7);
+             object(p);
+         },
+         {R::kKeyExists, "7"}},
+        {"an add to an object before a kept key",
+         [&](EditPlan& p) {
+             object(p);
+             item(p, 7);
+         },
+         {R::kCannotAddHere, {}}},
+        {"a kept key removed is free once",
+         [&](EditPlan& p) {
+             p.Remove(1, {4}, 1);
+             item(p, 7);
+             item(p, 40);
+             item(p, 7);
+         },
+         {R::kKeyExists, "7"}},
+    };
+    const Bytes bytes = test::BuildSave(kParty + ".push({\"a\" => 1, \"b\" => 2})");
+    const MarshalIndex index = IndexOf(bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditPlan plan(index);
+        c.edit(plan);
+        if (!c.refusal.Refused()) {
+            ExpectSameAsRuby(index, plan);
+            continue;
+        }
+        Bytes edited;
+        EXPECT_EQ(Apply(index, plan, edited), c.refusal);
+        EXPECT_EQ(edited, bytes);  // nothing half-written
+    }
+}
+
 // Floats as Ruby's Marshal.dump writes them, for values of every size and random bits.
 TEST(StructureEdits, WritesFloatsAsRubyDoes) {
     std::vector<std::uint64_t> bits;
