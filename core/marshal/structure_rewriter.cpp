@@ -709,26 +709,27 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
     }
     // an add's collection is found and checked once for each run of adds to it
     DumpWork* dumpWork = nullptr;
-    std::int64_t* count = nullptr;
     std::pair<std::optional<MarshalNode>, std::uint32_t> endOf;  // a collection, where it ends
-    for (std::size_t i = 0; i < edits.adds.size(); ++i) {
-        const ElementAdd& add = edits.adds[i];
-        if (i == 0 || add.collection != edits.adds[i - 1].collection) {
-            dumpWork = workAt(add.collection);
-            if (dumpWork == nullptr || !IsResizable(index, add.collection)) return kMismatch;
-            count = &dumpWork->counts[add.collection.offset];
+    for (std::size_t i = 0; i < edits.adds.size();) {
+        const MarshalNode collection = edits.adds[i].collection;
+        dumpWork = workAt(collection);
+        if (dumpWork == nullptr || !IsResizable(index, collection)) return kMismatch;
+        std::vector<Insertion>& insertions = dumpWork->insertions;
+        const std::size_t first = i;
+        for (; i < edits.adds.size() && edits.adds[i].collection == collection; ++i) {
+            const ElementAdd& add = edits.adds[i];
+            if (const auto* text = std::get_if<std::string>(&add.value);
+                text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
+                return kMismatch;
+            }
+            // the end of a collection is found once for all the adds that go there
+            if (!add.before && collection != endOf.first) {
+                endOf = {collection, ElementsEnd(index, collection)};
+            }
+            const std::uint32_t at = add.before ? add.before->offset : endOf.second;
+            Place(insertions, add, at, static_cast<std::uint32_t>(i));
         }
-        if (const auto* text = std::get_if<std::string>(&add.value);
-            text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
-            return kMismatch;
-        }
-        // the end of a collection is found once for all the adds that go there
-        if (!add.before && add.collection != endOf.first) {
-            endOf = {add.collection, ElementsEnd(index, add.collection)};
-        }
-        const std::uint32_t at = add.before ? add.before->offset : endOf.second;
-        Place(dumpWork->insertions, add, at, static_cast<std::uint32_t>(i));
-        ++*count;
+        dumpWork->counts[collection.offset] += static_cast<std::int64_t>(i - first);
     }
     for (const ElementRemove& remove : edits.removes) {
         dumpWork = workAt(remove.collection);
