@@ -58,8 +58,13 @@ class KeysOfOneType {
     }
     void Sort() {
         if (!std::is_sorted(kept_.begin(), kept_.end())) std::sort(kept_.begin(), kept_.end());
-        // by key, and among one key's adds by place
-        if (!std::is_sorted(waiting_.begin(), waiting_.end())) {
+        // by key, and among one key's adds by place; keys added in ascending order, each once,
+        // are so already
+        distinct_ = std::adjacent_find(waiting_.begin(), waiting_.end(),
+                                       [](const Waiting& a, const Waiting& b) {
+                                           return !(a.key < b.key);
+                                       }) == waiting_.end();
+        if (!distinct_ && !std::is_sorted(waiting_.begin(), waiting_.end())) {
             std::sort(waiting_.begin(), waiting_.end());
         }
     }
@@ -78,6 +83,17 @@ class KeysOfOneType {
     // found in one walk over the sorted keys, beside the kept ones.
     std::optional<std::uint32_t> FirstTaken() const {
         std::optional<std::uint32_t> first;
+        if (distinct_) {
+            // no key waits twice: only the kept ones are taken
+            for (const Key& key : kept_) {
+                const auto waiting = std::lower_bound(waiting_.begin(), waiting_.end(), key, ByKey);
+                if (waiting != waiting_.end() && waiting->key == key &&
+                    (!first || waiting->place < *first)) {
+                    first = waiting->place;
+                }
+            }
+            return first;
+        }
         auto kept = kept_.begin();
         for (std::size_t i = 0; i < waiting_.size(); ++i) {
             const Key& key = waiting_[i].key;
@@ -100,6 +116,7 @@ class KeysOfOneType {
 
     std::vector<Key> kept_;
     std::vector<Waiting> waiting_;
+    bool distinct_ = true;  // no key waits twice
 };
 
 // What a hash's new entries are checked against, read once however many are added: the kinds of
