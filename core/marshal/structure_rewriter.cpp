@@ -1,7 +1,6 @@
 #include "marshal/structure_rewriter.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>

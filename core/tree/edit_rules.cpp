@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -58,15 +59,20 @@ class KeysOfOneType {
     }
     void Sort() {
         if (!std::is_sorted(kept_.begin(), kept_.end())) std::sort(kept_.begin(), kept_.end());
-        // by key, and among one key's adds by place; keys added in ascending order, each once,
+        // by key, and among one key's adds by place: keys added in ascending order, each once,
         // are so already
-        distinct_ = std::adjacent_find(waiting_.begin(), waiting_.end(),
-                                       [](const Waiting& a, const Waiting& b) {
-                                           return !(a.key < b.key);
-                                       }) == waiting_.end();
-        if (!distinct_ && !std::is_sorted(waiting_.begin(), waiting_.end())) {
-            std::sort(waiting_.begin(), waiting_.end());
+        const auto notBelow = [](const Waiting& a, const Waiting& b) { return !(a.key < b.key); };
+        distinct_ =
+            std::adjacent_find(waiting_.begin(), waiting_.end(), notBelow) == waiting_.end();
+        if (distinct_) return;
+        const auto byKeyAndPlace = [](const Waiting& a, const Waiting& b) {
+            return std::tie(a.key, a.place) < std::tie(b.key, b.place);
+        };
+        if (!std::is_sorted(waiting_.begin(), waiting_.end(), byKeyAndPlace)) {
+            std::sort(waiting_.begin(), waiting_.end(), byKeyAndPlace);
         }
+        const auto sameKey = [](const Waiting& a, const Waiting& b) { return a.key == b.key; };
+        distinct_ = std::adjacent_find(waiting_.begin(), waiting_.end(), sameKey) == waiting_.end();
     }
 
     // Whether an entry kept or another waiting add than the one of that id has the key. The
@@ -110,7 +116,6 @@ class KeysOfOneType {
     struct Waiting {
         Key key;
         std::uint32_t place;
-        auto operator<=>(const Waiting&) const = default;
     };
     static bool ByKey(const Waiting& waiting, const Key& key) { return waiting.key < key; }
 
