@@ -220,145 +220,78 @@ TEST(StructureEdits, RefusesEditsRubyCouldNotReadOrTheGameWouldNotExpect) {
 // when each add is checked in turn: an add whose key a kept entry holds, or another add holds
 // before or after it, is refused before a later add that fails another check.
 TEST(StructureEdits, RefusesTheFirstOfManyAddsThatFails) {
-    const auto item = [](EditPlan& p, StructureValue key, StructureValue value = std::int32_t{1}) {
-        p.Add(1, {4}, std::nullopt, key, value);  // @items {1 => 2, 7 => 1}
+    using namespace std::string_literals;
+    // where an add goes: the party's @items {1 => 2, 7 => 1} and @weapons {14 => 1, 161 => 3,
+    // 54 => 2}, a hash of string keys {"a" => 1, "b" => 2}, an object (which takes none)
+    enum Where { kItems, kWeapons, kTexts, kObject };
+    const std::pair<std::size_t, ChildPath> places[] = {{1, {4}}, {1, {5}}, {3, {}}, {0, {}}};
+    struct Added {
+        Where where;
+        std::optional<StructureValue> key;
+        StructureValue value = std::int32_t{1};
     };
-    const auto weapon = [](EditPlan& p, std::int32_t key) {  // @weapons {14 => 1, 161 => 3, ...}
-        p.Add(1, {5}, std::nullopt, key, std::int32_t{1});
+    const auto items = [](std::initializer_list<std::int32_t> keys) {
+        std::vector<Added> adds;
+        for (const std::int32_t key : keys) adds.push_back({kItems, key});
+        return adds;
     };
-    const auto text = [](EditPlan& p, const char* key) {  // {"a" => 1, "b" => 2}
-        p.Add(3, {}, std::nullopt, std::string(key), std::int32_t{1});
-    };
-    const auto object = [](EditPlan& p) { p.Add(0, {}, std::nullopt, std::nullopt, Nil{}); };
+    std::vector<Added> many;
+    for (std::int32_t key = 100; key < 300; ++key) many.push_back({kItems, key});
+    many.push_back({kItems, 100});
     const struct {
         const char* name;
-        std::function<void(EditPlan&)> edit;
+        std::vector<Added> adds;
         StructureRefusal refusal;
+        bool sevenRemoved = false;  // @items' entry 7 removed first
     } cases[] = {
         {"new keys in mixed order",
-         [&](EditPlan& p) {
-             item(p, 9);
-             weapon(p, 2);
-             item(p, 3);
-             text(p, "c");
-             item(p, -5);
-         },
+         {{kItems, 9}, {kWeapons, 2}, {kItems, 3}, {kTexts, "c"s}, {kItems, -5}},
          {}},
         {"a key repeated after a float: its first add",
-         [&](EditPlan& p) {
-             item(p, 8);
-             item(p, 9, 1.5);
-             item(p, 8);
-         },
+         {{kItems, 8}, {kItems, 9, 1.5}, {kItems, 8}},
          {R::kKeyExists, "8"}},
         {"a float before a repeated key",
-         [&](EditPlan& p) {
-             item(p, 9, 1.5);
-             item(p, 8);
-             item(p, 8);
-         },
+         {{kItems, 9, 1.5}, {kItems, 8}, {kItems, 8}},
          {R::kFloatAdded, {}}},
-        {"a kept key after new ones",
-         [&](EditPlan& p) {
-             item(p, 11);
-             item(p, 10);
-             item(p, 7);
-         },
-         {R::kKeyExists, "7"}},
-        {"a repeated key around a kept one",
-         [&](EditPlan& p) {
-             item(p, 12);
-             item(p, 7);
-             item(p, 12);
-         },
-         {R::kKeyExists, "12"}},
-        {"a kept key before a repeated one",
-         [&](EditPlan& p) {
-             item(p, 7);
-             item(p, 12);
-             item(p, 12);
-         },
-         {R::kKeyExists, "7"}},
-        {"descending keys, one repeated",
-         [&](EditPlan& p) {
-             for (const std::int32_t key : {5, 4, 3, 2, 4}) item(p, key);
-         },
-         {R::kKeyExists, "4"}},
-        {"many keys, the first repeated last",
-         [&](EditPlan& p) {
-             for (std::int32_t key = 100; key < 300; ++key) item(p, key);
-             item(p, 100);
-         },
-         {R::kKeyExists, "100"}},
+        {"a kept key after new ones", items({11, 10, 7}), {R::kKeyExists, "7"}},
+        {"a repeated key around a kept one", items({12, 7, 12}), {R::kKeyExists, "12"}},
+        {"a kept key before a repeated one", items({7, 12, 12}), {R::kKeyExists, "7"}},
+        {"descending keys, one repeated", items({5, 4, 3, 2, 4}), {R::kKeyExists, "4"}},
+        {"many keys, the first repeated last", many, {R::kKeyExists, "100"}},
         {"two hashes in turn, a key repeated in the first",
-         [&](EditPlan& p) {
-             item(p, 20);
-             weapon(p, 14);
-             item(p, 20);
-         },
+         {{kItems, 20}, {kWeapons, 14}, {kItems, 20}},
          {R::kKeyExists, "20"}},
         {"two hashes in turn, a kept key in the second",
-         [&](EditPlan& p) {
-             item(p, 21);
-             weapon(p, 14);
-             item(p, 20);
-         },
+         {{kItems, 21}, {kWeapons, 14}, {kItems, 20}},
          {R::kKeyExists, "14"}},
         {"a key of another kind before a repeated key",
-         [&](EditPlan& p) {
-             item(p, std::string("x"));
-             item(p, 30);
-             item(p, 30);
-         },
+         {{kItems, "x"s}, {kItems, 30}, {kItems, 30}},
          {R::kKeysNotStrings, {}}},
         {"a repeated key before a key of another kind",
-         [&](EditPlan& p) {
-             item(p, 30);
-             item(p, std::string("x"));
-             item(p, 30);
-         },
+         {{kItems, 30}, {kItems, "x"s}, {kItems, 30}},
          {R::kKeyExists, "30"}},
-        {"a kept string key",
-         [&](EditPlan& p) {
-             text(p, "c");
-             text(p, "a");
-         },
-         {R::kKeyExists, "a"}},
+        {"a kept string key", {{kTexts, "c"s}, {kTexts, "a"s}}, {R::kKeyExists, "a"}},
         {"a repeated string key among integer ones",
-         [&](EditPlan& p) {
-             text(p, "d");
-             item(p, 31);
-             text(p, "c");
-             text(p, "d");
-         },
+         {{kTexts, "d"s}, {kItems, 31}, {kTexts, "c"s}, {kTexts, "d"s}},
          {R::kKeyExists, "d"}},
         {"an add to an object after a kept key",
-         [&](EditPlan& p) {
-             item(p, 7);
-             object(p);
-         },
+         {{kItems, 7}, {kObject, std::nullopt}},
          {R::kKeyExists, "7"}},
         {"an add to an object before a kept key",
-         [&](EditPlan& p) {
-             object(p);
-             item(p, 7);
-         },
+         {{kObject, std::nullopt}, {kItems, 7}},
          {R::kCannotAddHere, {}}},
-        {"a kept key removed is free once",
-         [&](EditPlan& p) {
-             p.Remove(1, {4}, 1);
-             item(p, 7);
-             item(p, 40);
-             item(p, 7);
-         },
-         {R::kKeyExists, "7"}},
+        {"a kept key removed is free once", items({7, 40, 7}), {R::kKeyExists, "7"}, true},
     };
     const Bytes bytes = test::BuildSave(kParty + ".push({\"a\" => 1, \"b\" => 2})");
     const MarshalIndex index = IndexOf(bytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EditPlan plan(index);
-        c.edit(plan);
+        if (c.sevenRemoved) plan.Remove(1, {4}, 1);
+        for (const Added& add : c.adds) {
+            const auto& [dump, path] = places[add.where];
+            plan.Add(dump, path, std::nullopt, add.key, add.value);
+        }
         if (!c.refusal.Refused()) {
             ExpectSameAsRuby(index, plan);
             continue;
