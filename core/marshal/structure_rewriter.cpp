@@ -107,7 +107,7 @@ struct Insertion {
     std::uint32_t strings = 0;  // the adds' keys' and values'
     std::uint32_t objects = 0;  // their strings and Bignums, which Marshal.load registers
 
-    auto Place() const { return std::tie(at, inFront, nesting, first); }
+    auto Order() const { return std::tie(at, inFront, nesting, first); }
 };
 
 // Places the edits' `order`th add at `at`: it joins the last insertion when it follows that
@@ -158,7 +158,7 @@ class DumpRewriter {
         std::sort(work_.removals.begin(), work_.removals.end(),
                   [](Range a, Range b) { return a.begin < b.begin; });
         const auto placed = [](const Insertion& a, const Insertion& b) {
-            return a.Place() < b.Place();
+            return a.Order() < b.Order();
         };
         // adds made one after the other at one place come in order already
         if (!std::is_sorted(work_.insertions.begin(), work_.insertions.end(), placed)) {

@@ -57,6 +57,7 @@ class KeysOfOneType {
         if (waiting_.empty()) waiting_.reserve(adds - place);
         waiting_.push_back({key, place});
     }
+    // Once every add waits: before Taken and FirstTaken.
     void Sort() {
         if (!std::is_sorted(kept_.begin(), kept_.end())) std::sort(kept_.begin(), kept_.end());
         // by key, and among one key's adds by place: keys added in ascending order, each once,
@@ -85,8 +86,9 @@ class KeysOfOneType {
                 adds[first->place].id != id);
     }
 
-    // The first place of a waiting add whose key is taken, as Taken says of it: all the adds
-    // found in one walk over the sorted keys, beside the kept ones.
+    // The first place of a waiting add whose key is taken, as Taken says of it: when no key
+    // waits twice, the kept keys looked up among the waiting ones; else one walk over the
+    // sorted keys beside the kept ones.
     std::optional<std::uint32_t> FirstTaken() const {
         std::optional<std::uint32_t> first;
         if (distinct_) {
