@@ -38,12 +38,7 @@ void SmallBytes::reserve(std::size_t capacity) {
     capacity_ = capacity;
 }
 
-void SmallBytes::append(ByteView bytes) {
-    if (bytes.empty()) return;
-    if (size_ + bytes.size() > capacity_) reserve(std::max(size_ + bytes.size(), 2 * capacity_));
-    std::memcpy(data() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-}
+void SmallBytes::Grow(std::size_t size) { reserve(std::max(size, 2 * capacity_)); }
 
 void SmallBytes::erase(const std::uint8_t* first, const std::uint8_t* last) {
     const auto from = static_cast<std::size_t>(first - data());

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <ranges>
 
@@ -51,11 +52,16 @@ class SmallBytes {
     // Room for `capacity` bytes in all, made at once.
     void reserve(std::size_t capacity);
     void push_back(std::uint8_t byte) {
-        if (size_ == capacity_) reserve(2 * capacity_);
+        if (size_ == capacity_) Grow(size_ + 1);
         data()[size_++] = byte;
     }
     // The bytes after these; they must not be a part of these.
-    void append(ByteView bytes);
+    void append(ByteView bytes) {
+        if (bytes.empty()) return;
+        if (size_ + bytes.size() > capacity_) Grow(size_ + bytes.size());
+        std::memcpy(data() + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
     // Leaves out [first, last).
     void erase(const std::uint8_t* first, const std::uint8_t* last);
 
@@ -65,6 +71,8 @@ class SmallBytes {
 
   private:
     bool OnHeap() const { return capacity_ > kInline; }
+    // Room for at least `size` bytes, and for as many again as these have room for.
+    void Grow(std::size_t size);
     // Holds what `other` held, which is left empty; these must hold nothing on the heap.
     void TakeFrom(SmallBytes& other) noexcept;
 
