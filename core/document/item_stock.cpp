@@ -1,7 +1,6 @@
 #include "document/item_stock.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "marshal/collection_body.h"
 #include "marshal/marshal_format.h"
@@ -59,15 +58,19 @@ StockEntry EntryOf(const ElementAdd& add) {
 }
 
 StockLock LockOf(const std::vector<StockEntry>& entries) {
-    std::unordered_set<std::int32_t> ids;
+    std::vector<std::int32_t> ids;
+    ids.reserve(entries.size());
     bool foreign = false;
     for (const StockEntry& entry : entries) {
-        if (!entry.id || !entry.count) {
+        if (entry.id && entry.count) {
+            ids.push_back(*entry.id);
+        } else {
             foreign = true;
-        } else if (!ids.insert(*entry.id).second) {
-            return StockLock::kRepeatedKey;
         }
     }
+    // sorted, not hashed: no node of its own for each id
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return StockLock::kRepeatedKey;
     return foreign ? StockLock::kForeignEntry : StockLock::kNone;
 }
 
@@ -91,13 +94,21 @@ class StockEditor {
         edit.value = count;
     }
 
-    void Add(std::int32_t id, std::int32_t count) {
+    // Each id added with the count, in order: the adds are made at once as copies of one (far
+    // cheaper than filling each after value-initialising it), then each given its id and key.
+    void Add(std::span<const std::int32_t> ids, std::int32_t count) {
         if (count == 0) return;
-        ElementAdd& add = edits_.adds.emplace_back();
-        add.id = nextAdd_++;
-        add.collection = *stock_.hash;
-        add.key = id;
-        add.value = count;
+        ElementAdd entry;
+        entry.collection = *stock_.hash;
+        entry.key = 0;
+        entry.value = count;
+        const std::size_t first = edits_.adds.size();
+        edits_.adds.insert(edits_.adds.end(), ids.size(), entry);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ElementAdd& add = edits_.adds[first + i];
+            add.id = nextAdd_++;
+            *std::get_if<std::int32_t>(&*add.key) = ids[i];
+        }
     }
 
     void Remove(const StockEntry& entry) {
@@ -113,9 +124,6 @@ class StockEditor {
     void Raise(const StockEntry& entry) {
         if (*entry.count < kMaxItemCount) SetCount(entry, kMaxItemCount);
     }
-
-    // Room for that many more adds, made at once.
-    void MakeRoom(std::size_t adds) { edits_.adds.reserve(edits_.adds.size() + adds); }
 
     StructureEdits&& Result() { return std::move(edits_); }
 
@@ -185,7 +193,7 @@ StructureEdits SetItemCount(const ItemStock& stock, const StructureEdits& edits,
     if (const StockEntry* entry = stock.Find(id)) {
         editor.SetCount(*entry, count);
     } else {
-        editor.Add(id, count);
+        editor.Add({&id, 1}, count);
     }
     return editor.Result();
 }
@@ -205,13 +213,29 @@ StructureEdits MaxAllItems(const ItemStock& stock, const StructureEdits& edits) 
 StructureEdits AddAllItems(const ItemStock& stock, const StructureEdits& edits,
                            std::span<const std::int32_t> ids) {
     StockEditor editor(stock, edits);
-    for (const StockEntry& entry : stock.entries) editor.Raise(entry);
-    std::unordered_set<std::int32_t> listed(stock.entries.size() + ids.size());
-    for (const StockEntry& entry : stock.entries) listed.insert(*entry.id);
-    editor.MakeRoom(ids.size());
-    for (const std::int32_t id : ids) {
-        if (listed.insert(id).second) editor.Add(id, kMaxItemCount);
+    std::vector<std::int32_t> listed;
+    listed.reserve(stock.entries.size());
+    for (const StockEntry& entry : stock.entries) {
+        editor.Raise(entry);
+        listed.push_back(*entry.id);
     }
+    std::sort(listed.begin(), listed.end());
+    // the ids in ascending order (the known ones come so), walked beside the listed ones
+    std::vector<std::int32_t> sorted;
+    if (!std::is_sorted(ids.begin(), ids.end())) {
+        sorted.assign(ids.begin(), ids.end());
+        std::sort(sorted.begin(), sorted.end());
+        ids = sorted;
+    }
+    std::vector<std::int32_t> missing;
+    missing.reserve(ids.size());
+    auto stored = listed.begin();
+    for (const std::int32_t id : ids) {
+        if (!missing.empty() && missing.back() == id) continue;
+        while (stored != listed.end() && *stored < id) ++stored;
+        if (stored == listed.end() || *stored != id) missing.push_back(id);
+    }
+    editor.Add(missing, kMaxItemCount);
     return editor.Result();
 }
 

@@ -67,8 +67,8 @@ StructureEdits SetItemCount(const ItemStock& stock, const StructureEdits& edits,
 StructureEdits RemoveItem(const ItemStock& stock, const StructureEdits& edits, std::int32_t id);
 // Every entry below the maximum raised to it; a count above it is kept.
 StructureEdits MaxAllItems(const ItemStock& stock, const StructureEdits& edits);
-// Every id at the maximum: those not listed are added in the order given, those listed raised as
-// MaxAllItems raises them.
+// Every id at the maximum: those not listed are added, each once and in ascending order, those
+// listed raised as MaxAllItems raises them.
 StructureEdits AddAllItems(const ItemStock& stock, const StructureEdits& edits,
                            std::span<const std::int32_t> ids);
 

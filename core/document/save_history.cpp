@@ -29,9 +29,7 @@ std::shared_ptr<const Bytes> SaveHistory::Version::Build() const {
 
 Splice SaveHistory::WayBack(ByteView older, ByteView newer) {
     const ChangedRange changed = FindChangedRange(newer, older);
-    const auto from = older.begin() + static_cast<std::ptrdiff_t>(changed.at);
-    return {changed.at, changed.at + changed.removed,
-            Bytes(from, from + static_cast<std::ptrdiff_t>(changed.added))};
+    return {changed.at, changed.at + changed.removed, older.subspan(changed.at, changed.added)};
 }
 
 void SaveHistory::LetGo(Kept& kept) {

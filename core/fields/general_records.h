@@ -69,7 +69,8 @@ void WriteGeneralValues(ByteView bytes, std::span<const GeneralEntry> generals,
         rows.push_back(general.values);
     }
     std::vector<Splice> values = AttributeSplices(bytes, written, rows);
-    std::move(values.begin(), values.end(), std::back_inserter(splices));
+    splices.insert(splices.end(), std::make_move_iterator(values.begin()),
+                   std::make_move_iterator(values.end()));
 }
 
 }  // namespace tessaric

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "marshal/save_image.h"
+#include "marshal/small_bytes.h"
 
 namespace tessaric {
 
 struct Member {
     std::int64_t id = 0;
-    Bytes element;  // 69 and the integer's bytes, as they stand in the save
+    SmallBytes element;  // 69 and the integer's bytes, as they stand in the save
 
     bool operator==(const Member&) const = default;
 };

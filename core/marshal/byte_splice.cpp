@@ -34,7 +34,7 @@ std::size_t SameTail(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::si
 bool Trim(ByteView image, Splice& splice) {
     const std::uint8_t* const old = image.data() + splice.begin;
     const std::size_t oldSize = splice.end - splice.begin;
-    Bytes& bytes = splice.bytes;
+    SmallBytes& bytes = splice.bytes;
     const std::size_t shorter = std::min(oldSize, bytes.size());
     const std::size_t head = SameHead(old, bytes.data(), shorter);
     const std::size_t tail = SameTail(old + oldSize, bytes.data() + bytes.size(), shorter - head);
@@ -122,10 +122,9 @@ std::vector<Splice> ApplyOrderedSplices(SaveImage& image, std::vector<Splice> or
     std::int64_t shift = 0;
     for (std::size_t n = 0; n < ordered.size(); ++n) {
         Splice& splice = ordered[n];
-        const auto first = image.begin() + static_cast<std::ptrdiff_t>(splice.begin);
         const auto at = static_cast<Offset>(static_cast<std::int64_t>(splice.begin) + shift);
         takeBack.push_back({at, at + splice.bytes.size(),
-                            Bytes(first, image.begin() + static_cast<std::ptrdiff_t>(splice.end))});
+                            ByteView(image).subspan(splice.begin, splice.end - splice.begin)});
         shift += static_cast<std::int64_t>(splice.bytes.size()) -
                  static_cast<std::int64_t>(splice.end - splice.begin);
         const Offset next = n + 1 < ordered.size() ? ordered[n + 1].begin : image.size();
@@ -144,7 +143,7 @@ std::vector<Splice> ApplyOrderedSplices(SaveImage& image, std::vector<Splice> or
         if (runs[n].shift > 0) move(runs[n]);
     }
     for (std::size_t n = 0; n < ordered.size(); ++n) {
-        const Bytes& bytes = ordered[n].bytes;
+        const SmallBytes& bytes = ordered[n].bytes;
         std::copy(bytes.begin(), bytes.end(),
                   image.begin() + static_cast<std::ptrdiff_t>(takeBack[n].begin));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "marshal/save_image.h"
+#include "marshal/small_bytes.h"
 
 namespace tessaric {
 
@@ -13,7 +14,7 @@ namespace tessaric {
 struct Splice {
     Offset begin = 0;
     Offset end = 0;
-    Bytes bytes;
+    SmallBytes bytes;
 
     bool operator==(const Splice&) const = default;
 };

@@ -16,31 +16,34 @@ std::optional<StoredInteger> MarshalIntegerAtOffset(ByteView image, Offset offse
     return StoredInteger{value, static_cast<int>(end - offset)};
 }
 
-void AppendMarshalInteger(Bytes& bytes, std::int32_t value) {
-    if (value == 0) return bytes.push_back(0);
-    if (value > 0 && value < 123) return bytes.push_back(static_cast<std::uint8_t>(value + 5));
-    if (value < 0 && value > -124) return bytes.push_back(static_cast<std::uint8_t>(value - 5));
-    const std::size_t length = bytes.size();
-    bytes.push_back(0);
-    std::int64_t rest = value;
-    for (int i = 1; i <= 4; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(rest & 0xFF));
-        rest >>= 8;  // arithmetic: a negative value ends in -1
-        if (rest == 0 || rest == -1) {
-            bytes[length] = static_cast<std::uint8_t>(rest == 0 ? i : -i);
-            break;
-        }
+void AppendMarshalInteger(SmallBytes& bytes, std::int32_t value) {
+    // made apart and appended at once: written into hundreds of splices a click
+    std::uint8_t form[5] = {};
+    std::size_t length = 1;
+    if (value > 0 && value < 123) {
+        form[0] = static_cast<std::uint8_t>(value + 5);
+    } else if (value < 0 && value > -124) {
+        form[0] = static_cast<std::uint8_t>(value - 5);
+    } else if (value != 0) {
+        std::int64_t rest = value;
+        do {
+            form[length++] = static_cast<std::uint8_t>(rest & 0xFF);
+            rest >>= 8;  // arithmetic: a negative value ends in -1
+        } while (rest != 0 && rest != -1);
+        const auto count = static_cast<int>(length - 1);
+        form[0] = static_cast<std::uint8_t>(rest == 0 ? count : -count);
     }
+    bytes.append({form, length});
 }
 
-Bytes MarshalIntegerBytes(std::int32_t value) {
-    Bytes bytes;
+SmallBytes MarshalIntegerBytes(std::int32_t value) {
+    SmallBytes bytes;
     AppendMarshalInteger(bytes, value);
     return bytes;
 }
 
-Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
-    Bytes bytes{type};
+SmallBytes TypedIntegerBytes(std::uint8_t type, std::int32_t value) {
+    SmallBytes bytes{type};
     AppendMarshalInteger(bytes, value);
     return bytes;
 }

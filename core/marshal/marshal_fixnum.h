@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "marshal/save_image.h"
+#include "marshal/small_bytes.h"
 
 namespace tessaric {
 
@@ -30,12 +31,12 @@ inline constexpr std::int32_t kMarshalIntegerMin = -(1 << 30);
 
 // The form Ruby writes an integer of kMarshalIntegerMin .. kMarshalIntegerMax in (w_long): the
 // shortest of the forms above.
-Bytes MarshalIntegerBytes(std::int32_t value);
+SmallBytes MarshalIntegerBytes(std::int32_t value);
 // The same form after `bytes`.
-void AppendMarshalInteger(Bytes& bytes, std::int32_t value);
+void AppendMarshalInteger(SmallBytes& bytes, std::int32_t value);
 
 // A type byte and an integer after it in the form MarshalIntegerBytes gives: an integer value
 // ('i'), an object link ('@') or a symbol link (';') as Ruby writes it.
-Bytes TypedIntegerBytes(std::uint8_t type, std::int32_t value);
+SmallBytes TypedIntegerBytes(std::uint8_t type, std::int32_t value);
 
 }  // namespace tessaric

@@ -49,7 +49,7 @@ constexpr std::size_t kRenderedEntry = 16;
 // An integer as Ruby's Marshal.dump writes it, after `bytes`: a Fixnum within kMarshalIntegerMin ..
 // kMarshalIntegerMax, a Bignum beyond ('l', the sign, two 16-bit words, the magnitude's four
 // bytes from the lowest).
-void AppendInteger(Bytes& bytes, std::int32_t value) {
+void AppendInteger(SmallBytes& bytes, std::int32_t value) {
     const bool fixnum = value >= kMarshalIntegerMin && value <= kMarshalIntegerMax;
     bytes.push_back(fixnum ? kFixnum : kBignum);
     if (fixnum) return AppendMarshalInteger(bytes, value);
@@ -67,11 +67,10 @@ bool IsBignum(const StructureValue& value) {
     return integer != nullptr && (*integer < kMarshalIntegerMin || *integer > kMarshalIntegerMax);
 }
 
-Bytes CountedBytes(std::uint8_t type, std::string_view text) {
-    Bytes bytes{type};
-    const Bytes length = MarshalIntegerBytes(static_cast<std::int32_t>(text.size()));
-    bytes.insert(bytes.end(), length.begin(), length.end());
-    bytes.insert(bytes.end(), text.begin(), text.end());
+SmallBytes CountedBytes(std::uint8_t type, std::string_view text) {
+    SmallBytes bytes{type};
+    bytes.append(MarshalIntegerBytes(static_cast<std::int32_t>(text.size())));
+    bytes.append(AsBytes(text));
     return bytes;
 }
 
@@ -94,12 +93,44 @@ std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
     return static_cast<std::uint32_t>(end);
 }
 
-// Elements and entries added at one place, in the order they were added.
+// Elements and entries added one after the other at one place: the edits' adds [first,
+// first + count), with what the dump's rewriting asks of them, read from the adds once.
 struct Insertion {
     std::uint32_t at = 0;
-    std::size_t order = 0;
-    const ElementAdd* add = nullptr;
+    // At one place: what goes at the end of a collection that ends there comes first, the
+    // innermost collection first; then what goes in front of the element that begins there;
+    // each in the order the adds were made.
+    std::uint32_t nesting = 0;  // for adds at the end: ~ the collection's offset
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool inFront = false;
+    std::uint32_t strings = 0;  // the adds' keys' and values'
+    std::uint32_t objects = 0;  // their strings and Bignums, which Marshal.load registers
+
+    auto Order() const { return std::tie(at, inFront, nesting, first); }
 };
+
+// Places the edits' `order`th add at `at`: it joins the last insertion when it follows that
+// one's adds at the same place.
+void Place(std::vector<Insertion>& insertions, const ElementAdd& add, std::uint32_t at,
+           std::uint32_t order) {
+    const bool inFront = add.before.has_value();
+    const std::uint32_t nesting = inFront ? 0u : ~add.collection.offset;
+    if (insertions.empty() || insertions.back().at != at || insertions.back().inFront != inFront ||
+        insertions.back().nesting != nesting ||
+        insertions.back().first + insertions.back().count != order) {
+        insertions.push_back({at, nesting, order, 0, inFront, 0, 0});
+    }
+    Insertion& insertion = insertions.back();
+    const auto isString = [](const StructureValue& v) {
+        return std::holds_alternative<std::string>(v);
+    };
+    const int strings = (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
+    const int bignums = (add.key && IsBignum(*add.key) ? 1 : 0) + (IsBignum(add.value) ? 1 : 0);
+    ++insertion.count;
+    insertion.strings += static_cast<std::uint32_t>(strings);
+    insertion.objects += static_cast<std::uint32_t>(strings + bignums);
+}
 
 // Everything one dump's edits do before its bytes are written.
 struct DumpWork {
@@ -113,10 +144,12 @@ struct DumpWork {
 // Renumbers one dump's links around its adds, removals and floats, and renders what they write.
 class DumpRewriter {
   public:
-    DumpRewriter(const MarshalIndex& index, const MarshalIndex::Dump& dump, DumpWork& work)
+    DumpRewriter(const MarshalIndex& index, const MarshalIndex::Dump& dump,
+                 std::span<const ElementAdd> adds, DumpWork& work)
         : index_(index),
           bytes_(index.Bytes()),
           dump_(dump),
+          adds_(adds),
           work_(work),
           objects_(index.Objects(dump)),
           links_(index.ObjectLinks(dump)) {}
@@ -124,14 +157,8 @@ class DumpRewriter {
     RewriteFailure Run(std::vector<Splice>& out) {
         std::sort(work_.removals.begin(), work_.removals.end(),
                   [](Range a, Range b) { return a.begin < b.begin; });
-        // At one place: what goes at the end of a collection that ends there comes first, the
-        // innermost collection first; then what goes in front of the element that begins there.
         const auto placed = [](const Insertion& a, const Insertion& b) {
-            const auto key = [](const Insertion& i) {
-                const bool atEnd = !i.add->before.has_value();
-                return std::tuple(i.at, !atEnd, atEnd ? ~i.add->collection.offset : 0u, i.order);
-            };
-            return key(a) < key(b);
+            return a.Order() < b.Order();
         };
         // adds made one after the other at one place come in order already
         if (!std::is_sorted(work_.insertions.begin(), work_.insertions.end(), placed)) {
@@ -142,9 +169,7 @@ class DumpRewriter {
         }
         for (const Insertion& insertion : work_.insertions) {
             if (InsideRemoval(insertion.at, true)) return kMismatch;
-            if (const std::int64_t objects = ObjectsOf(*insertion.add); objects != 0) {
-                objectShifts_.emplace_back(insertion.at, objects);
-            }
+            if (insertion.objects != 0) objectShifts_.emplace_back(insertion.at, insertion.objects);
         }
         for (const auto& [node, value] : work_.floats) {
             if (InsideRemoval(node, false)) return kMismatch;
@@ -192,18 +217,6 @@ class DumpRewriter {
         if (after == work_.removals.begin()) return false;
         const Range& range = *(after - 1);
         return range.Holds(offset) && !(atBeginIsOutside && offset == range.begin);
-    }
-
-    static std::int64_t StringsOf(const ElementAdd& add) {
-        const auto isString = [](const StructureValue& v) {
-            return std::holds_alternative<std::string>(v);
-        };
-        return (add.key && isString(*add.key) ? 1 : 0) + (isString(add.value) ? 1 : 0);
-    }
-    // The objects an add brings: its strings and Bignums, which Marshal.load registers.
-    static std::int64_t ObjectsOf(const ElementAdd& add) {
-        return StringsOf(add) + (add.key && IsBignum(*add.key) ? 1 : 0) +
-               (IsBignum(add.value) ? 1 : 0);
     }
 
     // How many of the dump's objects begin before `offset`: the objects an added value at
@@ -365,19 +378,19 @@ class DumpRewriter {
             }
         }
         for (const Insertion& insertion : work_.insertions) {
-            if (StringsOf(*insertion.add) > 0 &&
-                (!encoding || symbols[*encoding] >= insertion.at) &&
+            if (insertion.strings > 0 && (!encoding || symbols[*encoding] >= insertion.at) &&
                 (!from || insertion.at < *from)) {
                 from = insertion.at;
             }
         }
         if (!from) {
-            // every added string comes after the dump's E
-            for (const Insertion& insertion : work_.insertions) {
-                const std::vector<Bytes> links(
-                    static_cast<std::size_t>(StringsOf(*insertion.add)),
-                    encoding ? TypedIntegerBytes(kSymbolLink, *encoding) : Bytes{});
-                Render(insertion, links);
+            // every added string comes after the dump's E: each links to it
+            std::uint32_t strings = 0;
+            for (const Insertion& insertion : work_.insertions) strings += insertion.strings;
+            if (strings > 0) {
+                Render(std::vector<SmallBytes>(strings, TypedIntegerBytes(kSymbolLink, *encoding)));
+            } else {
+                Render({});
             }
             return {};
         }
@@ -387,20 +400,19 @@ class DumpRewriter {
             std::uint32_t offset;
             int kind;             // 0 an added string's, 1 a symbol written in full, 2 a link
             std::int64_t symbol;  // the loaded number; -1 for an E the dump lacked
-            const Insertion* insertion;
         };
         std::vector<Use> uses;
         const auto firstAfter = std::lower_bound(symbols.begin(), symbols.end(), *from);
         for (auto at = firstAfter; at != symbols.end(); ++at) {
-            uses.push_back({*at, 1, at - symbols.begin(), nullptr});
+            uses.push_back({*at, 1, at - symbols.begin()});
         }
         const MarshalIndex::SymbolUses loaded = index_.SymbolUsesOf(dump_);
         for (const std::uint32_t link : loaded.links) {
-            if (link >= *from) uses.push_back({link, 2, LongAfter(bytes_, link), nullptr});
+            if (link >= *from) uses.push_back({link, 2, LongAfter(bytes_, link)});
         }
         for (const Insertion& insertion : work_.insertions) {
-            for (std::int64_t n = StringsOf(*insertion.add); n > 0; --n) {
-                uses.push_back({insertion.at, 0, encoding ? *encoding : -1, &insertion});
+            for (std::uint32_t n = insertion.strings; n > 0; --n) {
+                uses.push_back({insertion.at, 0, encoding ? *encoding : -1});
             }
         }
         std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
@@ -421,7 +433,8 @@ class DumpRewriter {
                    std::binary_search(loaded.withVariables.begin(), loaded.withVariables.end(),
                                       symbols[static_cast<std::size_t>(symbol)]);
         };
-        std::map<const Insertion*, std::vector<Bytes>> encodingsOf;
+        // the added strings' uses come in the order they are written
+        std::vector<SmallBytes> encodings;
         for (const Use& use : uses) {
             if (use.kind != 0 && InsideRemoval(use.offset, false)) continue;
             if (const std::optional<std::uint32_t> number = numberOf(use.symbol)) {
@@ -439,7 +452,7 @@ class DumpRewriter {
                                                  TypedIntegerBytes(kSymbolLink, *number)});
                     }
                 } else {
-                    encodingsOf[use.insertion].push_back(TypedIntegerBytes(kSymbolLink, *number));
+                    encodings.push_back(TypedIntegerBytes(kSymbolLink, *number));
                 }
                 continue;
             }
@@ -451,42 +464,26 @@ class DumpRewriter {
                 work_.splices.push_back({use.offset, LinkEnd(use.offset),
                                          CountedBytes(kSymbol, AsText(index_.Payload({name})))});
             } else if (use.kind == 0) {
-                encodingsOf[use.insertion].push_back(CountedBytes(kSymbol, "E"));
+                encodings.push_back(CountedBytes(kSymbol, "E"));
             }
         }
-        for (const Insertion& insertion : work_.insertions) {
-            Render(insertion, encodingsOf[&insertion]);
-        }
+        Render(encodings);
         return {};
     }
 
-    // The added key and value at their place; `encodings` holds the E of each string, in order.
-    void Render(const Insertion& insertion, const std::vector<Bytes>& encodings) {
-        // what goes in at one place is one splice (a splice that replaces nothing is an add's),
-        // its room made at once for all of them
-        if (work_.splices.empty() || work_.splices.back().begin != insertion.at ||
-            work_.splices.back().end != insertion.at) {
-            const auto same = std::find_if(
-                work_.insertions.begin() + (&insertion - work_.insertions.data()),
-                work_.insertions.end(),
-                [&insertion](const Insertion& other) { return other.at != insertion.at; });
-            const auto count = static_cast<std::size_t>(same - work_.insertions.begin() -
-                                                        (&insertion - work_.insertions.data()));
-            work_.splices.push_back({insertion.at, insertion.at, {}});
-            work_.splices.back().bytes.reserve(count * kRenderedEntry);
-        }
-        Bytes& bytes = work_.splices.back().bytes;
+    // Everything added, in the order of the places: what goes in at one place is one splice (a
+    // splice that replaces nothing is an add's), its room made at once for all of it.
+    // `encodings` holds the E of each added string, in the order they are written.
+    void Render(std::span<const SmallBytes> encodings) {
         std::size_t next = 0;
-        const auto write = [&](const StructureValue& value) {
+        const auto write = [&](SmallBytes& bytes, const StructureValue& value) {
             if (const auto* integer = std::get_if<std::int32_t>(&value)) {
                 AppendInteger(bytes, *integer);
             } else if (const auto* text = std::get_if<std::string>(&value)) {
                 bytes.push_back(kInstanceVariables);
-                const Bytes string = CountedBytes(kString, *text);
-                bytes.insert(bytes.end(), string.begin(), string.end());
+                bytes.append(CountedBytes(kString, *text));
                 bytes.push_back(6);  // one variable: E true, the string is UTF-8
-                const Bytes& symbol = encodings[next++];
-                bytes.insert(bytes.end(), symbol.begin(), symbol.end());
+                bytes.append(encodings[next++]);
                 bytes.push_back(kTrue);
             } else if (const auto* flag = std::get_if<bool>(&value)) {
                 bytes.push_back(*flag ? kTrue : kFalse);
@@ -494,8 +491,22 @@ class DumpRewriter {
                 bytes.push_back(kNil);
             }
         };
-        if (insertion.add->key) write(*insertion.add->key);
-        write(insertion.add->value);
+        const auto end = work_.insertions.end();
+        for (auto insertion = work_.insertions.begin(); insertion != end;) {
+            const std::uint32_t at = insertion->at;
+            const auto placeEnd = std::find_if(
+                insertion, end, [at](const Insertion& other) { return other.at != at; });
+            std::size_t adds = 0;
+            for (auto same = insertion; same != placeEnd; ++same) adds += same->count;
+            SmallBytes& bytes = work_.splices.emplace_back(Splice{at, at, {}}).bytes;
+            bytes.reserve(adds * kRenderedEntry);
+            for (; insertion != placeEnd; ++insertion) {
+                for (const ElementAdd& add : adds_.subspan(insertion->first, insertion->count)) {
+                    if (add.key) write(bytes, *add.key);
+                    write(bytes, add.value);
+                }
+            }
+        }
     }
 
     struct LinkSlot {
@@ -507,6 +518,7 @@ class DumpRewriter {
     const MarshalIndex& index_;
     ByteView bytes_;
     const MarshalIndex::Dump& dump_;
+    std::span<const ElementAdd> adds_;  // the edits', which the insertions name by their places
     DumpWork& work_;
     std::span<const MarshalNode> objects_;
     std::span<const std::uint32_t> links_;
@@ -683,8 +695,8 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
                 dumpWork->splices.push_back({flag, flag + 1, {kTrue}});
             }
             const ByteView payload = index.Payload(edit.node);
-            Bytes replacement = CountedBytes(kString, *text);
-            replacement.erase(replacement.begin());
+            SmallBytes replacement = CountedBytes(kString, *text);
+            replacement.erase(replacement.begin(), replacement.begin() + 1);
             dumpWork->splices.push_back(
                 {at + 1,
                  static_cast<std::uint32_t>(payload.data() - loaded.data() + payload.size()),
@@ -694,25 +706,32 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
                 {at, at + 1, {std::get<bool>(edit.value) ? kTrue : kFalse}});
         }
     }
+    // an add's collection is found and checked once for each run of adds to it
+    DumpWork* dumpWork = nullptr;
     std::pair<std::optional<MarshalNode>, std::uint32_t> endOf;  // a collection, where it ends
-    for (std::size_t i = 0; i < edits.adds.size(); ++i) {
-        const ElementAdd& add = edits.adds[i];
-        DumpWork* dumpWork = workAt(add.collection);
-        if (dumpWork == nullptr || !IsResizable(index, add.collection)) return kMismatch;
-        if (const auto* text = std::get_if<std::string>(&add.value);
-            text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
-            return kMismatch;
+    for (std::size_t i = 0; i < edits.adds.size();) {
+        const MarshalNode collection = edits.adds[i].collection;
+        dumpWork = workAt(collection);
+        if (dumpWork == nullptr || !IsResizable(index, collection)) return kMismatch;
+        std::vector<Insertion>& insertions = dumpWork->insertions;
+        const std::size_t first = i;
+        for (; i < edits.adds.size() && edits.adds[i].collection == collection; ++i) {
+            const ElementAdd& add = edits.adds[i];
+            if (const auto* text = std::get_if<std::string>(&add.value);
+                text != nullptr && text->size() > static_cast<std::size_t>(kMarshalIntegerMax)) {
+                return kMismatch;
+            }
+            // the end of a collection is found once for all the adds that go there
+            if (!add.before && collection != endOf.first) {
+                endOf = {collection, ElementsEnd(index, collection)};
+            }
+            const std::uint32_t at = add.before ? add.before->offset : endOf.second;
+            Place(insertions, add, at, static_cast<std::uint32_t>(i));
         }
-        // the end of a collection is found once for all the adds that go there
-        if (!add.before && add.collection != endOf.first) {
-            endOf = {add.collection, ElementsEnd(index, add.collection)};
-        }
-        const std::uint32_t at = add.before ? add.before->offset : endOf.second;
-        dumpWork->insertions.push_back({at, i, &add});
-        ++dumpWork->counts[add.collection.offset];
+        dumpWork->counts[collection.offset] += static_cast<std::int64_t>(i - first);
     }
     for (const ElementRemove& remove : edits.removes) {
-        DumpWork* dumpWork = workAt(remove.collection);
+        dumpWork = workAt(remove.collection);
         if (dumpWork == nullptr || !IsResizable(index, remove.collection) ||
             !IsElementOf(index, remove.collection, remove.element)) {
             return kMismatch;
@@ -735,7 +754,7 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
         for (const Range& removal : dumpWork.removals) {
             dumpWork.splices.push_back({removal.begin, removal.end, {}});
         }
-        if (RewriteFailure failure = DumpRewriter(index, *dump, dumpWork).Run(splices);
+        if (RewriteFailure failure = DumpRewriter(index, *dump, edits.adds, dumpWork).Run(splices);
             failure.Failed()) {
             return failure;
         }

@@ -1,17 +1,16 @@
 #include "fields/markers/marker_integers.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "fields/markers/marker_bytes.h"
 namespace tessaric {
 
-Splice ReplacementSplice(ByteView image, int start, int length, Bytes replacement) {
+Splice ReplacementSplice(ByteView image, int start, int length, ByteView replacement) {
     const auto size = static_cast<long long>(image.size());
     const auto head = static_cast<Offset>(std::clamp<long long>(start - 1LL, 0, size));
     const auto tail = static_cast<Offset>(std::clamp<long long>(
         static_cast<long long>(head) + std::max(length, 0), static_cast<long long>(head), size));
-    return {head, tail, std::move(replacement)};
+    return {head, tail, replacement};
 }
 
 int CountAt(ByteView image, int position) {

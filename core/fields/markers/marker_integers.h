@@ -27,7 +27,7 @@ std::optional<StoredInteger> NonNegativeIntegerAt(ByteView image, int position);
 
 // The splice that ReplaceBytes(image, start, length, replacement) makes: the run from the
 // 1-based `start` on, cut to the bytes that exist, replaced.
-Splice ReplacementSplice(ByteView image, int start, int length, Bytes replacement);
+Splice ReplacementSplice(ByteView image, int start, int length, ByteView replacement);
 
 // Writers. Each argument must be in the writer's range; callers guarantee it.
 std::string CountByte(int count);          // n + 5, for n in 0..122

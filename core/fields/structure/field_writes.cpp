@@ -17,7 +17,7 @@ bool IsStoryId(const MarshalIndex& index, MarshalNode element) {
     return index.IntegerLength(element) == 1 && index.IntegerValue(element) >= 0;
 }
 
-Bytes CountBytes(std::size_t count) {
+SmallBytes CountBytes(std::size_t count) {
     return MarshalIntegerBytes(static_cast<std::int32_t>(count));
 }
 
@@ -30,7 +30,7 @@ std::optional<Splice> MembersSplice(const MarshalIndex& index, MarshalNode array
     if (!body) return std::nullopt;
     Splice splice{body->begin, body->end, CountBytes(members.size())};
     for (const Member& member : members) {
-        splice.bytes.insert(splice.bytes.end(), member.element.begin(), member.element.end());
+        splice.bytes.append(member.element);
     }
     return splice;
 }
@@ -43,12 +43,11 @@ std::optional<Splice> BattleMembersSplice(const MarshalIndex& index, MarshalNode
     if (!body || !number || *number > static_cast<std::size_t>(kMarshalIntegerMax)) {
         return std::nullopt;
     }
-    Bytes link{marshal::kObjectLink};
-    const Bytes form = MarshalIntegerBytes(static_cast<std::int32_t>(*number));
-    link.insert(link.end(), form.begin(), form.end());
+    const SmallBytes link =
+        TypedIntegerBytes(marshal::kObjectLink, static_cast<std::int32_t>(*number));
     Splice splice{body->begin, body->end, CountBytes(memberCount)};
     for (std::size_t i = 0; i < memberCount; ++i) {
-        splice.bytes.insert(splice.bytes.end(), link.begin(), link.end());
+        splice.bytes.append(link);
     }
     return splice;
 }
@@ -62,11 +61,9 @@ std::optional<Splice> WeaponsSplice(const MarshalIndex& index, MarshalNode weapo
     if (!body) return std::nullopt;
     Splice splice{body->begin, body->end, CountBytes(rows.size())};
     for (const WeaponRow& row : rows) {
-        const Bytes id = TypedIntegerBytes(marshal::kFixnum, row.id);
-        const Bytes quantity = TypedIntegerBytes(
-            marshal::kFixnum, static_cast<std::int32_t>(NumberFromText(row.quantity)));
-        splice.bytes.insert(splice.bytes.end(), id.begin(), id.end());
-        splice.bytes.insert(splice.bytes.end(), quantity.begin(), quantity.end());
+        splice.bytes.append(TypedIntegerBytes(marshal::kFixnum, row.id));
+        splice.bytes.append(TypedIntegerBytes(
+            marshal::kFixnum, static_cast<std::int32_t>(NumberFromText(row.quantity))));
     }
     return splice;
 }

@@ -71,7 +71,7 @@ MemberArray ReadMembers(const MarshalIndex& index, MarshalNode array) {
         }
         const Offset end = index.End(element.value);
         const ByteView form = bytes.subspan(element.value.offset, end - element.value.offset);
-        members.members.push_back({index.IntegerValue(element.value), {form.begin(), form.end()}});
+        members.members.push_back({index.IntegerValue(element.value), form});
         members.length += static_cast<int>(form.size());
     }
     return members;

@@ -141,7 +141,7 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
          },
          &SaveStructure,
          "h = v(party, :@items); h.each_key { |k| h[k] = 99 if h[k] < 99 };"
-         " [1, 2, 200, 256, 65536, -7].each { |k| h[k] ||= 99 }"},
+         " [-7, 1, 2, 200, 256, 65536].each { |k| h[k] ||= 99 }"},
         {"weapon of a two-byte id added",
          [](SaveDocument& d) {
              Items(d, ItemKind::kWeapons,
@@ -154,7 +154,7 @@ TEST(PartyEdits, EveryCommandWritesRubysOwnDumpOfTheSameChange) {
                    [&](auto& s, auto& e) { return AddAllItems(s, e, knownIds); });
          },
          &SaveStructure,
-         "h = v(party, :@armors); [1, 2, 200, 256, 65536, -7].each { |k| h[k] = 99 }"},
+         "h = v(party, :@armors); [-7, 1, 2, 200, 256, 65536].each { |k| h[k] = 99 }"},
         {"party member taken out",
          [](SaveDocument& d) { EXPECT_TRUE(RemoveMember(d.party, 1, kPartyMinimum)); }, &SaveTeam,
          "v(party, :@actors).delete_at(1)"},

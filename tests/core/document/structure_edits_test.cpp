@@ -216,6 +216,92 @@ TEST(StructureEdits, RefusesEditsRubyCouldNotReadOrTheGameWouldNotExpect) {
     ExpectSameAsRuby(index, plan);
 }
 
+// Of many adds the first that fails a check is refused, with that check's reason and detail, as
+// when each add is checked in turn: an add whose key a kept entry holds, or another add holds
+// before or after it, is refused before a later add that fails another check.
+TEST(StructureEdits, RefusesTheFirstOfManyAddsThatFails) {
+    using namespace std::string_literals;
+    // where an add goes: the party's @items {1 => 2, 7 => 1} and @weapons {14 => 1, 161 => 3,
+    // 54 => 2}, a hash of string keys {"a" => 1, "b" => 2}, an object (which takes none)
+    enum Where { kItems, kWeapons, kTexts, kObject };
+    const std::pair<std::size_t, ChildPath> places[] = {{1, {4}}, {1, {5}}, {3, {}}, {0, {}}};
+    struct Added {
+        Where where;
+        std::optional<StructureValue> key;
+        StructureValue value = std::int32_t{1};
+    };
+    const auto items = [](std::initializer_list<std::int32_t> keys) {
+        std::vector<Added> adds;
+        for (const std::int32_t key : keys) adds.push_back({kItems, key});
+        return adds;
+    };
+    std::vector<Added> many;
+    for (std::int32_t key = 100; key < 300; ++key) many.push_back({kItems, key});
+    many.push_back({kItems, 100});
+    const struct {
+        const char* name;
+        std::vector<Added> adds;
+        StructureRefusal refusal;
+        bool sevenRemoved = false;  // @items' entry 7 removed first
+    } cases[] = {
+        {"new keys in mixed order",
+         {{kItems, 9}, {kWeapons, 2}, {kItems, 3}, {kTexts, "c"s}, {kItems, -5}},
+         {}},
+        {"a key repeated after a float: its first add",
+         {{kItems, 8}, {kItems, 9, 1.5}, {kItems, 8}},
+         {R::kKeyExists, "8"}},
+        {"a float before a repeated key",
+         {{kItems, 9, 1.5}, {kItems, 8}, {kItems, 8}},
+         {R::kFloatAdded, {}}},
+        {"a kept key after new ones", items({11, 10, 7}), {R::kKeyExists, "7"}},
+        {"a repeated key around a kept one", items({12, 7, 12}), {R::kKeyExists, "12"}},
+        {"a kept key before a repeated one", items({7, 12, 12}), {R::kKeyExists, "7"}},
+        {"descending keys, one repeated", items({5, 4, 3, 2, 4}), {R::kKeyExists, "4"}},
+        {"many keys, the first repeated last", many, {R::kKeyExists, "100"}},
+        {"two hashes in turn, a key repeated in the first",
+         {{kItems, 20}, {kWeapons, 14}, {kItems, 20}},
+         {R::kKeyExists, "20"}},
+        {"two hashes in turn, a kept key in the second",
+         {{kItems, 21}, {kWeapons, 14}, {kItems, 20}},
+         {R::kKeyExists, "14"}},
+        {"a key of another kind before a repeated key",
+         {{kItems, "x"s}, {kItems, 30}, {kItems, 30}},
+         {R::kKeysNotStrings, {}}},
+        {"a repeated key before a key of another kind",
+         {{kItems, 30}, {kItems, "x"s}, {kItems, 30}},
+         {R::kKeyExists, "30"}},
+        {"a kept string key", {{kTexts, "c"s}, {kTexts, "a"s}}, {R::kKeyExists, "a"}},
+        {"a repeated string key among integer ones",
+         {{kTexts, "d"s}, {kItems, 31}, {kTexts, "c"s}, {kTexts, "d"s}},
+         {R::kKeyExists, "d"}},
+        {"an add to an object after a kept key",
+         {{kItems, 7}, {kObject, std::nullopt}},
+         {R::kKeyExists, "7"}},
+        {"an add to an object before a kept key",
+         {{kObject, std::nullopt}, {kItems, 7}},
+         {R::kCannotAddHere, {}}},
+        {"a kept key removed is free once", items({7, 40, 7}), {R::kKeyExists, "7"}, true},
+    };
+    const Bytes bytes = test::BuildSave(kParty + ".push({\"a\" => 1, \"b\" => 2})");
+    const MarshalIndex index = IndexOf(bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditPlan plan(index);
+        if (c.sevenRemoved) plan.Remove(1, {4}, 1);
+        for (const Added& add : c.adds) {
+            const auto& [dump, path] = places[add.where];
+            plan.Add(dump, path, std::nullopt, add.key, add.value);
+        }
+        if (!c.refusal.Refused()) {
+            ExpectSameAsRuby(index, plan);
+            continue;
+        }
+        Bytes edited;
+        EXPECT_EQ(Apply(index, plan, edited), c.refusal);
+        EXPECT_EQ(edited, bytes);  // nothing half-written
+    }
+}
+
 // Floats as Ruby's Marshal.dump writes them, for values of every size and random bits.
 TEST(StructureEdits, WritesFloatsAsRubyDoes) {
     std::vector<std::uint64_t> bits;

@@ -39,7 +39,7 @@ TEST(MarshalInteger, TheFormsOfRubysOwnDumps) {
         const auto read = MarshalIntegerAt(dumps, position + 3);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->value, value);
-        const Bytes written = MarshalIntegerBytes(value);
+        const SmallBytes written = MarshalIntegerBytes(value);
         EXPECT_EQ(static_cast<int>(written.size()), read->length);
         EXPECT_EQ(written, MiddleBytes(dumps, position + 3, read->length));
         position += 3 + read->length;

@@ -89,7 +89,7 @@ TEST_F(TreeSearchTest, FindsIntegersInEveryFormRubyReads) {
     };
     for (const auto& form : forms) {
         // the first place the value stands, in the long array
-        const Bytes shortest = TypedIntegerBytes(marshal::kFixnum, form.value);
+        const SmallBytes shortest = TypedIntegerBytes(marshal::kFixnum, form.value);
         const int at = FindBytes(bytes_, shortest);
         ASSERT_GT(at, 0) << form.value;
         Bytes longer = {'i'};
