@@ -1,7 +1,6 @@
 #include "gamedata/game_names.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
 namespace tessaric {
@@ -30,7 +29,6 @@ void GameEntries::Reserve(std::size_t entries, std::size_t textBytes) {
 }
 
 GameEntries GameEntries::ById() && {
-    const auto before = [](const Numbers& a, const Numbers& b) { return a.id < b.id; };
     // a database lists its entries by id, each once: sorting them again would only cost time
     if (std::adjacent_find(numbers_.begin(), numbers_.end(),
                            [](const Numbers& a, const Numbers& b) { return a.id >= b.id; }) ==
@@ -39,9 +37,8 @@ GameEntries GameEntries::ById() && {
     }
     std::vector<std::size_t> order(size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return before(numbers_[a], numbers_[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return numbers_[a].id < numbers_[b].id; });
     GameEntries sorted;
     sorted.Reserve(size(), 0);
     for (const std::size_t index : order) {

@@ -137,7 +137,8 @@ TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
                  Odd.new("@name" => shared),
                  "not an object",
                  Odd.new("@id" => 9, "@name" => "\xB9\xD8\xD3\xF0".b),
-                 Odd.new("@id" => 10, "@name" => :symbol)]
+                 Odd.new("@id" => 10, "@name" => :symbol),
+                 Odd.new("@id" => 7, "@name" => "后来的")]
         GameDatabase.write_folder(ARGV[0], "Items" => items)
     )");
     const GameData data = ReadGameData(folder);
@@ -146,7 +147,7 @@ TEST(GameData, ObjectsAreReadByTheirVariablesWhateverTheirClass) {
     ASSERT_EQ(entries.size(), 5U);
     EXPECT_EQ(Name(data, GameTable::kItems, 1), "伤药");
     EXPECT_EQ(data.names.Description(GameTable::kItems, 1), "");
-    // a name written once and linked the second time
+    // a name written once and linked the second time; an id given twice keeps its first entry
     EXPECT_EQ(Name(data, GameTable::kItems, 7), "同名");
     EXPECT_EQ(data.names.Find(GameTable::kItems, 7)->price, std::nullopt);
     EXPECT_EQ(Name(data, GameTable::kItems, 3), "同名");  // no @id: its place in the array
