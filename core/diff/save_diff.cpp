@@ -50,7 +50,10 @@ struct SaveDifferences::Table {
         }
     };
 
-    Table(IndexedSave before, IndexedSave after) : saves{std::move(before), std::move(after)} {}
+    // The dumps whose places have labels: the party, the switches, the variables, the generals.
+    enum class LabelledDump : std::uint8_t { kNone, kParty, kSwitches, kVariables, kActors };
+
+    Table(IndexedSave before, IndexedSave after);
 
     // How many steps lead from the dump's root down to the row's value, its own included.
     std::size_t Depth(const Row& row) const;
@@ -72,6 +75,7 @@ struct SaveDifferences::Table {
     std::string GeneralName(MarshalNode record) const;
 
     const IndexedSave saves[2];
+    std::vector<LabelledDump> labelledDumps;  // by the number of the first save's dump
     std::vector<Step> steps;
     std::deque<Row> rows;  // grown without moving or copying the rows found
     mutable std::mutex targetPathsMutex;
@@ -80,6 +84,19 @@ struct SaveDifferences::Table {
     mutable std::mutex generalNamesMutex;
     mutable std::unordered_map<std::uint32_t, std::string> generalNames;  // by the record's offset
 };
+
+SaveDifferences::Table::Table(IndexedSave before, IndexedSave after)
+    : saves{std::move(before), std::move(after)} {
+    const MarshalIndex& first = saves[0].index;
+    for (const MarshalIndex::Dump& dump : first.Dumps()) {
+        const std::string_view name = AsText(first.ClassName(dump.Root()));
+        labelledDumps.push_back(name == "Game_Party"       ? LabelledDump::kParty
+                                : name == "Game_Switches"  ? LabelledDump::kSwitches
+                                : name == "Game_Variables" ? LabelledDump::kVariables
+                                : name == "Game_Actors"    ? LabelledDump::kActors
+                                                           : LabelledDump::kNone);
+    }
+}
 
 std::size_t SaveDifferences::Table::Depth(const Row& row) const {
     std::size_t depth = 1;
@@ -192,14 +209,9 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     std::size_t depth = 2;  // the row's own step and its parent's
     std::uint32_t root = row.parent;
     for (; steps[root].parent != kNoStep; root = steps[root].parent) ++depth;
-    const MarshalIndex& first = saves[0].index;
-    const std::string_view dump = AsText(first.ClassName(steps[root].value));
+    const LabelledDump dump = labelledDumps[steps[root].place];
     constexpr std::size_t kDeepestLabelled = 5;
-    if ((dump != "Game_Party" && dump != "Game_Switches" && dump != "Game_Variables" &&
-         dump != "Game_Actors") ||
-        depth > kDeepestLabelled) {
-        return {};
-    }
+    if (dump == LabelledDump::kNone || depth > kDeepestLabelled) return {};
     std::array<Step, kDeepestLabelled> down;
     const std::span<Step> path(down.data(), depth);
     StepsDown(row, path);
@@ -221,7 +233,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
         last =
             variableAt(path.size() - 1).empty() ? NumberIn(StepName(own, ownAdded)) : std::nullopt;
     }
-    if (dump == "Game_Party") {
+    if (dump == LabelledDump::kParty) {
         if (path.size() == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
         if (path.size() != 3 || !last) return {};
         if (variable == "@actors") return {PlaceMeaning::kPartyMember, *last + 1, {}};
@@ -239,9 +251,9 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
         }
         return {};
     }
-    if (dump == "Game_Switches" || dump == "Game_Variables") {
+    if (dump == LabelledDump::kSwitches || dump == LabelledDump::kVariables) {
         if (path.size() != 3 || variable != "@data" || !last) return {};
-        if (dump == "Game_Switches") {
+        if (dump == LabelledDump::kSwitches) {
             return {PlaceMeaning::kSwitch, *last,
                     names ? std::string(names->SwitchName(*last)) : std::string()};
         }
