@@ -85,7 +85,7 @@ void TakeNames(GameFile file, ByteView bytes, FileNames& names) {
         return;
     }
     GameTableRead read = ReadGameTable(bytes);
-    names.entries = std::move(read.entries);
+    names.entries = std::move(read.entries).ById();
     names.read.problem = ProblemOf(read.problem);
 }
 

@@ -30,9 +30,11 @@ void GameEntries::Reserve(std::size_t entries, std::size_t textBytes) {
 
 GameEntries GameEntries::ById() && {
     // a database lists its entries by id, each once: sorting them again would only cost time
-    if (std::adjacent_find(numbers_.begin(), numbers_.end(),
-                           [](const Numbers& a, const Numbers& b) { return a.id >= b.id; }) ==
-        numbers_.end()) {
+    if (byId_ || std::adjacent_find(numbers_.begin(), numbers_.end(),
+                                    [](const Numbers& a, const Numbers& b) {
+                                        return a.id >= b.id;
+                                    }) == numbers_.end()) {
+        byId_ = true;
         return std::move(*this);
     }
     std::vector<std::size_t> order(size());
@@ -46,6 +48,7 @@ GameEntries GameEntries::ById() && {
             sorted.Add((*this)[index]);
         }
     }
+    sorted.byId_ = true;
     return sorted;
 }
 

@@ -117,8 +117,10 @@ class GameEntries {
         numbers_.push_back({entry.id, entry.price});
         texts_.Add(entry.name);
         texts_.Add(entry.description);
+        byId_ = false;
     }
-    // The entries in the order of their ids, each id once (its first entry).
+    // The entries in the order of their ids, each id once (its first entry). Once they are, they
+    // are known to be until one is added: the names of a file are put in order where it is read.
     GameEntries ById() &&;
 
   private:
@@ -128,6 +130,7 @@ class GameEntries {
     };
     std::vector<Numbers> numbers_;
     GameTexts texts_;  // the name and description of each entry, in turn
+    bool byId_ = true;
 };
 
 class GameNames {
