@@ -27,12 +27,15 @@ struct SaveDifferences::Table {
     // A name on a path: the child of the step `parent` at `place` (its position among the
     // children, or its key's offset when `keyed`), or without a parent, the root of the dump
     // numbered `place`. The names above a difference are the first save's; its own is the
-    // second's when the value was added. `value` is the first save's value there.
+    // second's when the value was added. `value` is the first save's value there; `variable`,
+    // once the step is in the table, the instance variable its key names (empty for another key),
+    // read once for every row below it.
     struct Step {
         std::uint32_t parent = kNoStep;
         std::uint32_t place = 0;
         bool keyed = false;
         MarshalNode value{};
+        std::string_view variable{};
     };
     // A difference, as small as it can be: there may be one for every value of a save.
     struct Row {
@@ -175,7 +178,9 @@ std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
     if (row.parent != kNoStep) {
         const Step& parent = steps[row.parent];
         if (parent.keyed) {
-            place.holder = KeyName(saves[0].index, MarshalNode{parent.place});
+            place.holder = parent.variable.empty()
+                               ? KeyName(saves[0].index, MarshalNode{parent.place})
+                               : std::string(parent.variable);
         }
         if (parent.parent != kNoStep && steps[parent.parent].parent == kNoStep) {
             const MarshalIndex& first = saves[0].index;
@@ -206,36 +211,42 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     // Only places in the party, the switches, the variables and the generals have labels, each
     // told by a few names of its path, at most five deep: those are read, not the whole path.
     if (row.parent == kNoStep) return {};
-    std::size_t depth = 2;  // the row's own step and its parent's
-    std::uint32_t root = row.parent;
-    for (; steps[root].parent != kNoStep; root = steps[root].parent) ++depth;
-    const LabelledDump dump = labelledDumps[steps[root].place];
     constexpr std::size_t kDeepestLabelled = 5;
-    if (dump == LabelledDump::kNone || depth > kDeepestLabelled) return {};
-    std::array<Step, kDeepestLabelled> down;
-    const std::span<Step> path(down.data(), depth);
-    StepsDown(row, path);
+    // the steps above the row by their numbers, from its parent up to the dump's root
+    std::array<std::uint32_t, kDeepestLabelled - 1> up{};
+    std::size_t above = 0;
+    for (std::uint32_t at = row.parent; at != kNoStep; at = steps[at].parent) {
+        if (above == up.size()) return {};  // deeper than any place with a label
+        up[above++] = at;
+    }
+    const LabelledDump dump = labelledDumps[steps[up[above - 1]].place];
+    if (dump == LabelledDump::kNone) return {};
+    const std::size_t depth = above + 1;
+    const Step own{row.parent, row.place, row.keyed != 0, {}, {}};
+    // the step at `at` on the way down from the root, the row's own the last
+    const auto stepAt = [&](std::size_t at) -> const Step& {
+        return at + 1 == depth ? own : steps[up[above - 1 - at]];
+    };
     const bool added = row.Kind() == DifferenceKind::kAdded;
-    const auto saveOf = [&](std::size_t at) { return added && at + 1 == path.size() ? 1 : 0; };
+    const auto saveOf = [&](std::size_t at) { return added && at + 1 == depth ? 1 : 0; };
     // an instance variable's name on the path; empty for any other step
     const auto variableAt = [&](std::size_t at) {
-        const Step& step = path[at];
+        const Step& step = stepAt(at);
+        if (at + 1 < depth) return step.variable;
         return step.keyed ? VariableOf(saves[saveOf(at)].index, MarshalNode{step.place})
                           : std::string_view();
     };
     const std::string_view variable = variableAt(1);
-    const Step& own = path.back();
     // the number the value stands at: its place in an array, or its key when that is one (an
     // instance variable's name is none)
-    const bool ownAdded = saveOf(path.size() - 1) == 1;
+    const bool ownAdded = saveOf(depth - 1) == 1;
     std::optional<std::int64_t> last = own.place;
     if (own.keyed) {
-        last =
-            variableAt(path.size() - 1).empty() ? NumberIn(StepName(own, ownAdded)) : std::nullopt;
+        last = variableAt(depth - 1).empty() ? NumberIn(StepName(own, ownAdded)) : std::nullopt;
     }
     if (dump == LabelledDump::kParty) {
-        if (path.size() == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
-        if (path.size() != 3 || !last) return {};
+        if (depth == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
+        if (depth != 3 || !last) return {};
         if (variable == "@actors") return {PlaceMeaning::kPartyMember, *last + 1, {}};
         if (variable == "@actors2") return {PlaceMeaning::kOfficeMember, *last + 1, {}};
         if (variable == "@items") {
@@ -252,7 +263,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
         return {};
     }
     if (dump == LabelledDump::kSwitches || dump == LabelledDump::kVariables) {
-        if (path.size() != 3 || variable != "@data" || !last) return {};
+        if (depth != 3 || variable != "@data" || !last) return {};
         if (dump == LabelledDump::kSwitches) {
             return {PlaceMeaning::kSwitch, *last,
                     names ? std::string(names->SwitchName(*last)) : std::string()};
@@ -260,13 +271,13 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
         return {PlaceMeaning::kVariable, *last,
                 names ? std::string(names->VariableName(*last)) : std::string()};
     }
-    if (path.size() < 4 || variable != "@data") return {};
+    if (depth < 4 || variable != "@data") return {};
     const std::string_view field = variableAt(3);
-    const bool level = path.size() == 4 && field == "@level";
-    const bool attribute = path.size() == 5 && field == "@params" && last &&
-                           *last >= kFirstAttribute && *last < kFirstAttribute + kAttributeCount;
+    const bool level = depth == 4 && field == "@level";
+    const bool attribute = depth == 5 && field == "@params" && last && *last >= kFirstAttribute &&
+                           *last < kFirstAttribute + kAttributeCount;
     if (!level && !attribute) return {};
-    const std::string general = GeneralName(path[2].value);
+    const std::string general = GeneralName(stepAt(2).value);
     if (level) return {PlaceMeaning::kLevel, 0, general};
     return {PlaceMeaning::kAttribute, *last - kFirstAttribute, general};
 }
@@ -420,6 +431,9 @@ class Differ {
         for (auto step = path_.begin(); step + 1 != path_.end(); ++step) {
             if (step->recorded == Table::kNoStep) {
                 step->name.parent = parent;
+                if (step->name.keyed) {
+                    step->name.variable = VariableOf(before_, MarshalNode{step->name.place});
+                }
                 step->recorded = static_cast<std::uint32_t>(table_.steps.size());
                 table_.steps.push_back(step->name);
             }
