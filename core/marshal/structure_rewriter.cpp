@@ -79,7 +79,7 @@ SmallBytes CountedBytes(std::uint8_t type, std::string_view text) {
 std::uint32_t ElementsEnd(const MarshalIndex& index, MarshalNode collection) {
     const ByteView bytes = index.Bytes();
     const std::size_t at = index.TypeOffset(collection);
-    if (bytes[collection.offset] != kInstanceVariables && bytes[at] != kHashWithDefault) {
+    if (!index.HasVariableList(collection) && bytes[at] != kHashWithDefault) {
         return static_cast<std::uint32_t>(index.End(collection));
     }
     std::size_t end = 0;

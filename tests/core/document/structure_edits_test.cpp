@@ -448,6 +448,26 @@ TEST(StructureEdits, AddsIntegersBeyondAFixnumAsRubyDoes) {
     }
 }
 
+// Ruby writes an array's 'I' in front of its class's name, but reads it behind the name too: the
+// variables still follow the elements, and an element added at the end goes in front of them.
+TEST(StructureEdits, AddsInFrontOfTheVariablesBehindAClassName) {
+    // C :Array I [ "x" ] with @a = 1
+    const Bytes save = {0x04, 0x08, 'C',  ':', 0x0A, 'A', 'r',  'r', 'a', 'y', 'I', '[',
+                        0x06, '"',  0x06, 'x', 0x06, ':', 0x07, '@', 'a', 'i', 0x06};
+    const MarshalIndex index = IndexOf(save);
+    EditPlan plan(index);
+    plan.Add(0, {}, std::nullopt, std::nullopt, std::int32_t{7});
+    Bytes edited;
+    ASSERT_FALSE(Apply(index, plan, edited).Refused());
+    const QString path = test::TempDir() + "/class_then_variables.sav";
+    test::WriteBytes(path, edited);
+    EXPECT_EQ(test::RunFixture("save_builder.rb",
+                               "a = Marshal.load(File.binread(ARGV[0])); "
+                               "print a.inspect, ' ', a.instance_variable_get(:@a)",
+                               {path}),
+              "[\"x\", 7] 1");
+}
+
 // Adds and removals are aimed at an array's elements or a hash's entries; one aimed at anything
 // else, an instance variable or a hash's default value, is refused and writes nothing.
 TEST(StructureEdits, RefusesAddsAndRemovalsAimedAtWhatIsNoElement) {
