@@ -25,14 +25,15 @@ class SmallBytes {
     static constexpr std::size_t kInline = 16;
 
     SmallBytes() noexcept : inline_{} {}
-    SmallBytes(ByteView bytes) : SmallBytes() { append(bytes); }  // NOLINT: any bytes convert
-    // Any contiguous bytes: a Bytes, an array.
+    // Any contiguous bytes: a ByteView, a Bytes, an array.
     template <ContiguousBytes Range>
-    SmallBytes(const Range& bytes)  // NOLINT: any bytes convert
-        : SmallBytes(ByteView(std::ranges::data(bytes), std::ranges::size(bytes))) {}
-    SmallBytes(std::initializer_list<std::uint8_t> bytes)
-        : SmallBytes(ByteView(bytes.begin(), bytes.size())) {}
-    SmallBytes(const SmallBytes& other) : SmallBytes(ByteView(other)) {}
+    SmallBytes(const Range& bytes) : SmallBytes() {  // NOLINT: any bytes convert
+        append(ByteView(std::ranges::data(bytes), std::ranges::size(bytes)));
+    }
+    SmallBytes(std::initializer_list<std::uint8_t> bytes) : SmallBytes() {
+        append(ByteView(bytes.begin(), bytes.size()));
+    }
+    SmallBytes(const SmallBytes& other) : SmallBytes() { append(other); }
     SmallBytes(SmallBytes&& other) noexcept;
     SmallBytes& operator=(SmallBytes other) noexcept;
     ~SmallBytes();

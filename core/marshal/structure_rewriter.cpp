@@ -695,8 +695,9 @@ RewriteFailure RewriteSplices(const MarshalIndex& index, const StructureEdits& e
                 dumpWork->splices.push_back({flag, flag + 1, {kTrue}});
             }
             const ByteView payload = index.Payload(edit.node);
-            SmallBytes replacement = CountedBytes(kString, *text);
-            replacement.erase(replacement.begin(), replacement.begin() + 1);
+            // the new length and text after the type byte, which stays
+            SmallBytes replacement = MarshalIntegerBytes(static_cast<std::int32_t>(text->size()));
+            replacement.append(AsBytes(*text));
             dumpWork->splices.push_back(
                 {at + 1,
                  static_cast<std::uint32_t>(payload.data() - loaded.data() + payload.size()),
