@@ -150,18 +150,9 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
         std::fprintf(out, "%s\t%s\t%s", OnOneLine(difference.path).c_str(),
                      OnOneLine(before).c_str(), OnOneLine(after).c_str());
         if (labels) {
-            std::string column =
-                DifferenceLabelText(differences.Label(row, names), difference.kind).toStdString();
-            const std::string beforeName = differences.BeforeName(row, names);
-            const std::string afterName = differences.AfterName(row, names);
-            // the values again, with their names, where they have any
-            if (!beforeName.empty() || !afterName.empty()) {
-                if (!column.empty()) column += "：";
-                column += WithGameName(before, beforeName);
-                column += " → ";
-                column += WithGameName(after, afterName);
-            }
-            std::fprintf(out, "\t%s", OnOneLine(column).c_str());
+            std::fprintf(
+                out, "\t%s",
+                OnOneLine(LabelledValuesText(differences, row, names, before, after)).c_str());
         }
         std::fputc('\n', out);
     }

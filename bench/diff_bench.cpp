@@ -15,6 +15,7 @@
 #include "bench_files.h"
 #include "diff/save_diff.h"
 #include "file/save_file.h"
+#include "outcome_texts.h"
 #include "value_texts.h"
 
 namespace tessaric {
@@ -43,7 +44,7 @@ std::size_t Compare(const QString& before, const QString& after) {
 
 // What each row is made into: what --diff prints; what --diff --labels prints, the label and
 // both values with their names after those; what the history page shows, the label, the values
-// with their names and the path.
+// with their names and the path. The label's text is made as the window makes it.
 enum class Made : std::uint8_t { kTexts, kDiffLabels, kPageRows };
 
 // Every row made as `made` says. Returns the bytes of text made.
@@ -52,14 +53,17 @@ std::size_t CompareWithTexts(const QString& before, const QString& after, Made m
     std::size_t bytes = 0;
     for (std::size_t row = 0; row < differences.size(); ++row) {
         if (made == Made::kPageRows) {
-            bytes += differences.Label(row, nullptr).name.size() +
-                     WithGameName(ShownValueText(differences.Before(row)),
-                                  differences.BeforeName(row, nullptr))
-                         .size() +
-                     WithGameName(ShownValueText(differences.After(row)),
-                                  differences.AfterName(row, nullptr))
-                         .size() +
-                     differences.Path(row).size();
+            // each column of the page asks for what it shows on its own
+            bytes +=
+                DifferenceLabelText(differences.Names(row, nullptr).label, differences.Kind(row))
+                    .size() +
+                WithGameName(ShownValueText(differences.Before(row)),
+                             differences.Names(row, nullptr).before)
+                    .size() +
+                WithGameName(ShownValueText(differences.After(row)),
+                             differences.Names(row, nullptr).after)
+                    .size() +
+                differences.Path(row).size();
             continue;
         }
         const Difference texts = differences.Texts(row);
@@ -67,9 +71,7 @@ std::size_t CompareWithTexts(const QString& before, const QString& after, Made m
         const std::string after = ShownValueText(texts.after);
         bytes += texts.path.size() + before.size() + after.size();
         if (made == Made::kTexts) continue;
-        bytes += differences.Label(row, nullptr).name.size() +
-                 WithGameName(before, differences.BeforeName(row, nullptr)).size() +
-                 WithGameName(after, differences.AfterName(row, nullptr)).size();
+        bytes += LabelledValuesText(differences, row, nullptr, before, after).size();
     }
     return bytes;
 }

@@ -62,11 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // labels and names read the rows' places in both saves, with a game's names and without
         for (const tessaric::GameNames* names :
              {&kGame, static_cast<const tessaric::GameNames*>(nullptr)}) {
-            forth.Label(row, names);
-            Require(difference.kind != DifferenceKind::kAdded ||
-                    forth.BeforeName(row, names).empty());
-            Require(difference.kind != DifferenceKind::kRemoved ||
-                    forth.AfterName(row, names).empty());
+            const tessaric::DifferenceNames named = forth.Names(row, names);
+            Require(difference.kind != DifferenceKind::kAdded || named.before.empty());
+            Require(difference.kind != DifferenceKind::kRemoved || named.after.empty());
         }
     }
     Require(Count(forth, DifferenceKind::kAdded) == Count(back, DifferenceKind::kRemoved));

@@ -41,19 +41,20 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kLabel:
-            return DifferenceLabelText(differences_.Label(row, names_.get()), kind);
+            return QString::fromStdString(
+                DifferenceLabelText(differences_.Names(row, names_.get()).label, kind));
         case kVersionValue:
             return kind == DifferenceKind::kAdded
                        ? QStringLiteral("（无）")
                        : QString::fromStdString(
                              WithGameName(ShownValueText(differences_.Before(row)),
-                                          differences_.BeforeName(row, names_.get())));
+                                          differences_.Names(row, names_.get()).before));
         case kCurrentValue:
             return kind == DifferenceKind::kRemoved
                        ? QStringLiteral("（无）")
                        : QString::fromStdString(
                              WithGameName(ShownValueText(differences_.After(row)),
-                                          differences_.AfterName(row, names_.get())));
+                                          differences_.Names(row, names_.get()).after));
         default:
             return QString::fromStdString(differences_.Path(row));
     }

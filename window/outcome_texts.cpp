@@ -6,6 +6,7 @@
 
 #include "document/save_commands.h"
 #include "marshal/marshal_fixnum.h"
+#include "value_texts.h"
 
 namespace tessaric {
 namespace {
@@ -264,56 +265,71 @@ QString GameNamesText(const GameData* data) {
     return text;
 }
 
-QString DifferenceLabelText(const DifferenceLabel& label, DifferenceKind kind) {
-    static const QString kAttributes[] = {
-        QStringLiteral("武力"), QStringLiteral("技巧"), QStringLiteral("智力"),
-        QStringLiteral("防御"), QStringLiteral("速度"), QStringLiteral("攻击"),
-    };
-    const QString name = Utf8(label.name);
+std::string DifferenceLabelText(const DifferenceLabel& label, DifferenceKind kind) {
+    static constexpr std::string_view kAttributes[] = {"武力", "技巧", "智力",
+                                                       "防御", "速度", "攻击"};
+    const auto number = [&label] { return std::to_string(label.number); };
     // a thing without a name in the game's tables goes by its number
-    const QString named = name.isEmpty() ? QStringLiteral("编号 %1").arg(label.number) : name;
-    const QString general = name.isEmpty() ? QStringLiteral("武将") : name;
-    QString text;
+    const auto named = [&] { return label.name.empty() ? "编号 " + number() : label.name; };
+    const auto general = [&] { return label.name.empty() ? std::string("武将") : label.name; };
+    std::string text;
     switch (label.meaning) {
         case PlaceMeaning::kNone:
             break;
         case PlaceMeaning::kMoney:
-            text = QStringLiteral("金钱");
+            text = "金钱";
             break;
         case PlaceMeaning::kPartyMember:
-            text = QStringLiteral("队伍第 %1 人").arg(label.number);
+            text = "队伍第 " + number() + " 人";
             break;
         case PlaceMeaning::kOfficeMember:
-            text = QStringLiteral("编成所第 %1 人").arg(label.number);
+            text = "编成所第 " + number() + " 人";
             break;
         case PlaceMeaning::kAttribute:
             if (label.number >= 0 && label.number < std::ssize(kAttributes)) {
-                text = general + QStringLiteral(" · ") + kAttributes[label.number];
+                text = general() + " · ";
+                text += kAttributes[label.number];
             }
             break;
         case PlaceMeaning::kLevel:
-            text = general + QStringLiteral(" · 等级");
+            text = general() + " · 等级";
             break;
         case PlaceMeaning::kItemCount:
-            text = QStringLiteral("道具 · ") + named + QStringLiteral(" 数量");
+            text = "道具 · " + named() + " 数量";
             break;
         case PlaceMeaning::kWeaponCount:
-            text = QStringLiteral("武器 · ") + named + QStringLiteral(" 数量");
+            text = "武器 · " + named() + " 数量";
             break;
         case PlaceMeaning::kArmorCount:
-            text = QStringLiteral("防具 · ") + named + QStringLiteral(" 数量");
+            text = "防具 · " + named() + " 数量";
             break;
         case PlaceMeaning::kSwitch:
-            text = QStringLiteral("开关 ") + named;
+            text = "开关 " + named();
             break;
         case PlaceMeaning::kVariable:
-            text = QStringLiteral("变量 ") + named;
+            text = "变量 " + named();
             break;
     }
     if (kind == DifferenceKind::kChanged) return text;
-    const QString change =
-        kind == DifferenceKind::kAdded ? QStringLiteral("加入") : QStringLiteral("移出");
-    return text.isEmpty() ? change : text + QStringLiteral(" · ") + change;
+    const std::string_view change = kind == DifferenceKind::kAdded ? "加入" : "移出";
+    if (!text.empty()) text += " · ";
+    text += change;
+    return text;
+}
+
+std::string LabelledValuesText(const SaveDifferences& differences, std::size_t row,
+                               const GameNames* names, const std::string& before,
+                               const std::string& after) {
+    const DifferenceNames named = differences.Names(row, names);
+    std::string text = DifferenceLabelText(named.label, differences.Kind(row));
+    // the values again, with their names, where they have any
+    if (!named.before.empty() || !named.after.empty()) {
+        if (!text.empty()) text += "：";
+        text += WithGameName(before, named.before);
+        text += " → ";
+        text += WithGameName(after, named.after);
+    }
+    return text;
 }
 
 }  // namespace tessaric

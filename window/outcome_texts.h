@@ -3,6 +3,8 @@
 // outcomes (document/save_commands.h).
 
 #include <QString>
+#include <cstddef>
+#include <string>
 
 #include "diff/save_diff.h"
 #include "document/item_stock.h"
@@ -41,7 +43,15 @@ QString GameNamesText(const GameData* data);
 
 // What a difference's place means, as a player says it: "金钱", "队伍第 2 人", "关羽 · 武力",
 // "道具 · 伤药 数量", "开关 赤壁已过"; a value added or removed says so ("队伍第 3 人 · 加入").
-// Empty where the place means nothing the editor knows and the value was changed.
-QString DifferenceLabelText(const DifferenceLabel& label, DifferenceKind kind);
+// Empty where the place means nothing the editor knows and the value was changed. UTF-8: the
+// command line prints it, and a comparison may have a row for every value of a save.
+std::string DifferenceLabelText(const DifferenceLabel& label, DifferenceKind kind);
+
+// What --diff --labels adds to a row whose values are shown as `before` and `after`: its label
+// and, where either value stands for a name, both values with their names ("关羽 · 武力：71 → 72",
+// "队伍第 2 人：3 关羽 → 4 张飞"); UTF-8.
+std::string LabelledValuesText(const SaveDifferences& differences, std::size_t row,
+                               const GameNames* names, const std::string& before,
+                               const std::string& after);
 
 }  // namespace tessaric

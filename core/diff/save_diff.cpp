@@ -67,15 +67,22 @@ struct SaveDifferences::Table {
     // The names from the dump's root down to the row's value, as a path shows them.
     std::vector<std::string> PathNames(const Row& row) const;
     std::string PathText(const Row& row) const;
+    // What the row's place and values mean; the parts below read the row's own key once.
+    DifferenceNames Names(const Row& row, const GameNames* names) const;
+    // What the place means: `ownVariable` is the instance variable the row's own key names.
+    DifferenceLabel Label(const Row& row, std::string_view ownVariable,
+                          const GameNames* names) const;
+    // What tells what the row's values mean.
+    NamePlace PlaceOfValues(const Row& row, std::string_view ownVariable) const;
     // The name of the row's value in one save, from the game's tables.
-    std::string ValueName(const Row& row, std::uint8_t save, const GameNames* names) const;
-    DifferenceLabel Label(const Row& row, const GameNames* names) const;
+    std::string ValueName(const Row& row, std::uint8_t save, const NamePlace& place,
+                          const GameNames* names) const;
     ShownValue Shown(std::uint8_t save, MarshalNode node) const;
     // The path of a link's target, "?" when it has none; made once per target.
     const std::string& TargetPath(std::uint8_t save, MarshalNode link) const;
     // The name of the general whose record is the first save's `record`; made once per record,
     // as each of his attributes' labels says it.
-    std::string GeneralName(MarshalNode record) const;
+    const std::string& GeneralName(MarshalNode record) const;
 
     const IndexedSave saves[2];
     std::vector<LabelledDump> labelledDumps;  // by the number of the first save's dump
@@ -143,24 +150,39 @@ std::string SaveDifferences::Table::PathText(const Row& row) const {
     return path;
 }
 
-namespace {
-
-// The instance variable a key names; empty for a key that is not a symbol.
-std::string_view VariableOf(const MarshalIndex& index, MarshalNode key) {
-    const std::uint8_t type = index.Type(key);
-    return type == kSymbol || type == kSymbolLink ? AsText(index.SymbolName(key))
-                                                  : std::string_view();
+DifferenceNames SaveDifferences::Table::Names(const Row& row, const GameNames* names) const {
+    // the key of an added value is the second save's, the names above it the first's
+    const std::string_view ownVariable =
+        row.keyed != 0 ? VariableOf(saves[row.Kind() == DifferenceKind::kAdded ? 1 : 0].index,
+                                    MarshalNode{row.place})
+                       : std::string_view();
+    const NamePlace place = PlaceOfValues(row, ownVariable);
+    return {Label(row, ownVariable, names), ValueName(row, 0, place, names),
+            ValueName(row, 1, place, names)};
 }
 
-// A key's name as value_names.h reads it: an instance variable's own, another key's text.
-std::string KeyName(const MarshalIndex& index, MarshalNode key) {
-    const std::string_view variable = VariableOf(index, key);
-    return variable.empty() ? EntryName(index, {key, {}, 0}) : std::string(variable);
+NamePlace SaveDifferences::Table::PlaceOfValues(const Row& row,
+                                                std::string_view ownVariable) const {
+    // as the structure tree reads a value's place (value_names.h), from the steps above it
+    NamePlace place;
+    place.variable = ownVariable;
+    if (row.parent == kNoStep || steps[row.parent].parent == kNoStep) return place;
+    const Step& parent = steps[row.parent];
+    if (parent.keyed) {
+        place.holder = parent.variable.empty()
+                           ? HeldUnder(saves[0].index, MarshalNode{parent.place})
+                           : parent.variable;
+    }
+    // the holder's class tells only a switch or a variable, named by its place in an array (a
+    // keyed row's place is its key's offset)
+    if (place.holder == "@data" && row.keyed == 0) {
+        place.holderClass = AsText(saves[0].index.ClassName(steps[parent.parent].value));
+    }
+    return place;
 }
-
-}  // namespace
 
 std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
+                                              const NamePlace& place,
                                               const GameNames* names) const {
     const MarshalNode value = save == 0 ? row.before : row.after;
     if (value == Row::kNone) return {};
@@ -169,24 +191,6 @@ std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
     // an element of an array under a dump's root, it has no name to look up
     const bool held = row.keyed != 0 || (row.parent != kNoStep && steps[row.parent].keyed);
     if (!held && index.Type(value) == kFixnum) return {};
-    NamePlace place;
-    // the key of an added value is the second save's, the names above it the first's
-    if (row.keyed != 0) {
-        const MarshalIndex& keys = saves[row.Kind() == DifferenceKind::kAdded ? 1 : 0].index;
-        place.variable = KeyName(keys, MarshalNode{row.place});
-    }
-    if (row.parent != kNoStep) {
-        const Step& parent = steps[row.parent];
-        if (parent.keyed) {
-            place.holder = parent.variable.empty()
-                               ? KeyName(saves[0].index, MarshalNode{parent.place})
-                               : std::string(parent.variable);
-        }
-        if (parent.parent != kNoStep && steps[parent.parent].parent == kNoStep) {
-            const MarshalIndex& first = saves[0].index;
-            place.holderClass = DumpName(first, first.Dumps()[steps[parent.parent].place]);
-        }
-    }
     return ValueGameName(index, {std::nullopt, value, row.place}, place, names);
 }
 
@@ -207,7 +211,8 @@ constexpr std::int64_t kAttributeCount = 6;
 
 }  // namespace
 
-DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* names) const {
+DifferenceLabel SaveDifferences::Table::Label(const Row& row, std::string_view ownVariable,
+                                              const GameNames* names) const {
     // Only places in the party, the switches, the variables and the generals have labels, each
     // told by a few names of its path, at most five deep: those are read, not the whole path.
     if (row.parent == kNoStep) return {};
@@ -227,22 +232,17 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     const auto stepAt = [&](std::size_t at) -> const Step& {
         return at + 1 == depth ? own : steps[up[above - 1 - at]];
     };
-    const bool added = row.Kind() == DifferenceKind::kAdded;
-    const auto saveOf = [&](std::size_t at) { return added && at + 1 == depth ? 1 : 0; };
     // an instance variable's name on the path; empty for any other step
     const auto variableAt = [&](std::size_t at) {
-        const Step& step = stepAt(at);
-        if (at + 1 < depth) return step.variable;
-        return step.keyed ? VariableOf(saves[saveOf(at)].index, MarshalNode{step.place})
-                          : std::string_view();
+        return at + 1 == depth ? ownVariable : stepAt(at).variable;
     };
     const std::string_view variable = variableAt(1);
     // the number the value stands at: its place in an array, or its key when that is one (an
-    // instance variable's name is none)
-    const bool ownAdded = saveOf(depth - 1) == 1;
+    // instance variable's name is none); an added value's key is the second save's
     std::optional<std::int64_t> last = own.place;
     if (own.keyed) {
-        last = variableAt(depth - 1).empty() ? NumberIn(StepName(own, ownAdded)) : std::nullopt;
+        last = ownVariable.empty() ? NumberIn(StepName(own, row.Kind() == DifferenceKind::kAdded))
+                                   : std::nullopt;
     }
     if (dump == LabelledDump::kParty) {
         if (depth == 2 && variable == "@gold") return {PlaceMeaning::kMoney, 0, {}};
@@ -277,7 +277,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, const GameNames* n
     const bool attribute = depth == 5 && field == "@params" && last && *last >= kFirstAttribute &&
                            *last < kFirstAttribute + kAttributeCount;
     if (!level && !attribute) return {};
-    const std::string general = GeneralName(stepAt(2).value);
+    const std::string& general = GeneralName(stepAt(2).value);
     if (level) return {PlaceMeaning::kLevel, 0, general};
     return {PlaceMeaning::kAttribute, *last - kFirstAttribute, general};
 }
@@ -288,8 +288,9 @@ ShownValue SaveDifferences::Table::Shown(std::uint8_t save, MarshalNode node) co
     return {"→ " + TargetPath(save, node)};
 }
 
-std::string SaveDifferences::Table::GeneralName(MarshalNode record) const {
+const std::string& SaveDifferences::Table::GeneralName(MarshalNode record) const {
     const std::lock_guard lock(generalNamesMutex);
+    // an entry, once made, stays where it is while others are added
     auto [cached, added] = generalNames.try_emplace(record.offset);
     // an object's name is its @name, whatever the game's tables say
     if (added)
@@ -883,16 +884,8 @@ ShownValue SaveDifferences::Before(std::size_t row) const {
     return found.before == Table::Row::kNone ? ShownValue() : table_->Shown(0, found.before);
 }
 
-DifferenceLabel SaveDifferences::Label(std::size_t row, const GameNames* names) const {
-    return table_->Label(table_->rows[row], names);
-}
-
-std::string SaveDifferences::BeforeName(std::size_t row, const GameNames* names) const {
-    return table_->ValueName(table_->rows[row], 0, names);
-}
-
-std::string SaveDifferences::AfterName(std::size_t row, const GameNames* names) const {
-    return table_->ValueName(table_->rows[row], 1, names);
+DifferenceNames SaveDifferences::Names(std::size_t row, const GameNames* names) const {
+    return table_->Names(table_->rows[row], names);
 }
 
 ShownValue SaveDifferences::After(std::size_t row) const {

@@ -57,6 +57,17 @@ struct DifferenceLabel {
     bool operator==(const DifferenceLabel&) const = default;
 };
 
+// What a difference's place and values mean.
+struct DifferenceNames {
+    DifferenceLabel label;
+    // The name Before's or After's value stands for, which the structure tree shows beside an id
+    // ("关羽" of 3; value_names.h); empty where it has none.
+    std::string before;
+    std::string after;
+
+    bool operator==(const DifferenceNames&) const = default;
+};
+
 // A save's bytes with the index of their structure, which refers into them.
 struct IndexedSave {
     std::shared_ptr<const Bytes> bytes;
@@ -83,12 +94,9 @@ class SaveDifferences {
     Difference Texts(std::size_t row) const {
         return {Kind(row), Path(row), Before(row), After(row)};
     }
-    // What the row's place means, its names from the fixed tables and `names` (may be null).
-    DifferenceLabel Label(std::size_t row, const GameNames* names) const;
-    // The name Before's or After's value stands for, which the structure tree shows beside an id
-    // ("关羽" of 3; value_names.h); empty where it has none.
-    std::string BeforeName(std::size_t row, const GameNames* names) const;
-    std::string AfterName(std::size_t row, const GameNames* names) const;
+    // What the row's place and values mean, their names from the fixed tables and `names` (may
+    // be null).
+    DifferenceNames Names(std::size_t row, const GameNames* names) const;
 
   private:
     std::shared_ptr<const Table> table_;  // none when there are no differences

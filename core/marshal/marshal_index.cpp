@@ -258,10 +258,6 @@ MarshalIndex::SymbolUses MarshalIndex::SymbolUsesOf(const Dump& dump) const {
     return std::move(recorder.uses);
 }
 
-std::size_t MarshalIndex::TypeOffset(MarshalNode node) const {
-    return SkipWrappers(node.offset, nullptr);
-}
-
 bool MarshalIndex::HasVariableList(MarshalNode node) const {
     if (node.offset < bytes_.size() && bytes_[node.offset] == marshal::kInstanceVariables) {
         return true;

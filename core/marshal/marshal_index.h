@@ -146,7 +146,14 @@ class MarshalIndex {
         const std::size_t inner = TypeOffset(node);
         return inner < bytes_.size() ? bytes_[inner] : 0;
     }
-    std::size_t TypeOffset(MarshalNode node) const;
+    std::size_t TypeOffset(MarshalNode node) const {
+        // most values stand without a wrapper
+        if (node.offset < bytes_.size()) {
+            const std::uint8_t type = bytes_[node.offset];
+            if (type != 'I' && type != 'e' && type != 'C') return node.offset;
+        }
+        return SkipWrappers(node.offset, nullptr);
+    }
     // Whether an 'I' stands among the wrappers: in front of the value, or behind its 'C' or 'e'.
     bool HasVariableList(MarshalNode node) const;
     // One past the value's last byte.

@@ -53,9 +53,27 @@ std::string IdName(std::int64_t id, std::string_view variable, std::string_view 
 
 }  // namespace
 
+std::string_view VariableOf(const MarshalIndex& index, MarshalNode key) {
+    const std::uint8_t type = index.Type(key);
+    return type == marshal::kSymbol || type == marshal::kSymbolLink ? AsText(index.SymbolName(key))
+                                                                    : std::string_view();
+}
+
+std::string_view HeldUnder(const MarshalIndex& index, MarshalNode key) {
+    switch (index.Type(key)) {
+        case marshal::kSymbol:
+        case marshal::kSymbolLink:
+            return AsText(index.SymbolName(key));
+        case marshal::kString:
+            return AsText(index.Payload(key));
+        default:
+            return {};
+    }
+}
+
 NamePlace PlaceOf(const MarshalIndex& index, const TreeEntry& parent, MarshalNode holding) {
     NamePlace place;
-    if (parent.key) place.holder = EntryName(index, parent);
+    if (parent.key) place.holder = HeldUnder(index, *parent.key);
     place.holderClass = AsText(index.ClassName(holding));
     return place;
 }
@@ -74,8 +92,8 @@ std::string WeaponNameOf(std::int64_t id, const GameNames* names) {
 
 std::string ValueGameName(const MarshalIndex& index, const TreeEntry& entry, const NamePlace& place,
                           const GameNames* names) {
-    const ValueKind kind = KindOf(index, entry.value);
-    if (kind == ValueKind::kObject) {
+    const std::uint8_t type = index.Type(entry.value);
+    if (type == marshal::kObject) {
         MarshalIndex::ChildReader reader = index.Children(entry.value);
         while (const std::optional<MarshalChild> child = reader.Next()) {
             if (child->key && AsText(index.SymbolName(*child->key)) == "@name") {
@@ -94,13 +112,11 @@ std::string ValueGameName(const MarshalIndex& index, const TreeEntry& entry, con
             return std::string(names->VariableName(entry.position));
         }
     }
-    const std::optional<std::int64_t> id = IntegerOf(index, entry.value);
-    if (!id) return {};
+    // a Bignum is no id
+    if (type != marshal::kFixnum) return {};
     std::string_view variable = place.variable;
-    if (variable.empty() && entry.key && KindOf(index, *entry.key) == ValueKind::kSymbol) {
-        variable = AsText(index.SymbolName(*entry.key));
-    }
-    return IdName(*id, variable, place.holder, names);
+    if (variable.empty() && entry.key) variable = VariableOf(index, *entry.key);
+    return IdName(index.IntegerValue(entry.value), variable, place.holder, names);
 }
 
 std::string KeyGameName(const MarshalIndex& index, const TreeEntry& entry, const NamePlace& place,

@@ -16,15 +16,21 @@
 namespace tessaric {
 
 // What tells what a value means: the name its parent is held under (an instance variable's name
-// or a key, empty for an array's element), and the class of the object that holds the parent
-// (empty when none).
+// or a string key's text; empty for an array's element or another key), and the class of the
+// object that holds the parent (empty when none). The texts are views into the save's bytes.
 struct NamePlace {
-    std::string holder;
-    std::string holderClass;
+    std::string_view holder;
+    std::string_view holderClass;
     // The instance variable the value itself is held under, when its entry has no key to say it
     // (the key stands in another save's bytes).
-    std::string variable;
+    std::string_view variable;
 };
+
+// The instance variable a key names: a symbol's name; empty for another key.
+std::string_view VariableOf(const MarshalIndex& index, MarshalNode key);
+// The name a key holds a value under, as NamePlace reads it: a symbol's name, a string's text;
+// empty for another key.
+std::string_view HeldUnder(const MarshalIndex& index, MarshalNode key);
 
 // The place of a value whose parent is `parent`, held in the value `holding`. The elements of
 // a dump's root have no place: the default.

@@ -11,6 +11,8 @@
 
 #include "support/ruby_save.h"
 #include "support/small_game.h"
+#include "tree/tree_paths.h"
+#include "tree/value_names.h"
 
 namespace tessaric {
 namespace {
@@ -190,12 +192,63 @@ TEST(SaveDiff, LabelsSayWhatThePlaceMeans) {
     for (std::size_t row = 0; row < differences.size(); ++row) {
         SCOPED_TRACE(differences.Path(row));
         EXPECT_EQ(differences.Path(row), expected[row].path);
-        EXPECT_EQ(differences.Label(row, &names), expected[row].label);
         EXPECT_EQ(differences.Before(row), (ShownValue{expected[row].before[0], std::nullopt}));
-        EXPECT_EQ(differences.BeforeName(row, &names), expected[row].before[1]);
         EXPECT_EQ(differences.After(row), (ShownValue{expected[row].after[0], std::nullopt}));
-        EXPECT_EQ(differences.AfterName(row, &names), expected[row].after[1]);
+        EXPECT_EQ(differences.Names(row, &names),
+                  (DifferenceNames{expected[row].label, expected[row].before[1],
+                                   expected[row].after[1]}));
     }
+}
+
+// The name the structure tree shows beside the value at the path, read from its place as the
+// tree's rows read it.
+std::string TreeName(const MarshalIndex& index, const std::string& path, const GameNames& names) {
+    const std::optional<TreeHit> hit = FindPath(index, path);
+    if (!hit) return "(no such path)";
+    const MarshalNode root = index.Dumps()[hit->dump].Root();
+    const std::vector<TreeEntry>& entries = hit->path;
+    if (entries.empty()) return ValueGameName(index, {std::nullopt, root, 0}, {}, &names);
+    const std::size_t at = entries.size() - 1;
+    const NamePlace place =
+        at == 0 ? NamePlace{}
+                : PlaceOf(index, entries[at - 1], at >= 2 ? entries[at - 2].value : root);
+    return ValueGameName(index, entries[at], place, &names);
+}
+
+// Each value of a difference is named as the structure tree names it where it stands, whatever
+// holds it: an instance variable, a hash's key of any kind, an object deep down.
+TEST(SaveDiff, NamesEachValueAsTheTreeDoes) {
+    const auto save = [](int id, const char* on) {
+        const std::string v = std::to_string(id);
+        return "[Game_Actors.new([Game_Actor.new('关羽', [1, 2, 3], weapon_id: " + v +
+               ")]), Game_Party.new(actors: [" + v + ", 3], items: {" + v +
+               " => 1}), Game_Switches.new([nil, " + on + "]), Game_Variables.new([nil, " + v +
+               "]), {'@actors' => [" + v + "], :@skills => {1 => " + v + "}, 3 => {'@states' => [" +
+               v + "]}}, [Game_Switches.new([nil, " + on + "]), Game_Switches.new({1 => " + on +
+               "})]]";
+    };
+    const QString before = test::BuildSaveFile(save(1, "false"), "before.sav");
+    const QString after = test::BuildSaveFile(save(2, "true"), "after.sav");
+    const IndexedSave saves[] = {Indexed(before), Indexed(after)};
+    const GameNames names = test::SmallGame();
+    const SaveDifferences differences = DiffSaves(saves[0], saves[1]);
+    std::size_t named = 0;
+    for (std::size_t row = 0; row < differences.size(); ++row) {
+        const std::string path = differences.Path(row);
+        SCOPED_TRACE(path);
+        const DifferenceNames got = differences.Names(row, &names);
+        // a value added or removed stands in one of the saves
+        const DifferenceKind kind = differences.Kind(row);
+        if (kind != DifferenceKind::kAdded) {
+            EXPECT_EQ(got.before, TreeName(saves[0].index, path, names));
+        }
+        if (kind != DifferenceKind::kRemoved) {
+            EXPECT_EQ(got.after, TreeName(saves[1].index, path, names));
+        }
+        if (!got.after.empty()) ++named;
+    }
+    EXPECT_EQ(differences.size(), 12U);
+    EXPECT_EQ(named, 9U);
 }
 
 // An element put into or taken out of a short array is one difference, as Ruby's own alignment
