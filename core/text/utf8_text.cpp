@@ -5,33 +5,31 @@
 namespace tessaric {
 namespace {
 
-// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
-std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there. The lead byte tells the
+// length and the range of the second byte that keeps out overlong forms, surrogates and values
+// past U+10FFFF; every byte after the second is 80..BF.
+inline std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
     const std::uint8_t lead = bytes[at];
     if (lead < 0x80) return 1;
     std::size_t length = 0;
-    std::uint32_t code = 0;
-    if ((lead & 0xE0) == 0xC0) {
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
     } else {
         return 0;
     }
-    if (at + length > bytes.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
+    if (length > bytes.size() - at || bytes[at + 1] < low || bytes[at + 1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
         if ((bytes[at + i] & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (bytes[at + i] & 0x3F);
-    }
-    // overlong forms, surrogates and values past U+10FFFF are not UTF-8
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
     }
     return length;
 }
@@ -39,10 +37,13 @@ std::size_t Utf8SequenceAt(ByteView bytes, std::size_t at) {
 }  // namespace
 
 bool IsUtf8(ByteView bytes) {
-    // most texts of a save are ASCII: those bytes are read once, without decoding
     std::size_t at = 0;
-    while (at < bytes.size() && bytes[at] < 0x80) ++at;
     while (at < bytes.size()) {
+        // most texts of a save are ASCII: those bytes are read without decoding
+        if (bytes[at] < 0x80) {
+            ++at;
+            continue;
+        }
         const std::size_t length = Utf8SequenceAt(bytes, at);
         if (length == 0) return false;
         at += length;
