@@ -14,6 +14,17 @@ constexpr std::uint32_t kLongestName = 1024;
 
 std::uint32_t NextKey(std::uint32_t key) { return key * 7 + 3; }
 
+// `count` steps of the key stream at once: the key times `times`, plus `plus`.
+struct KeySteps {
+    std::uint32_t times;
+    std::uint32_t plus;
+};
+constexpr KeySteps Steps(std::size_t count) {
+    KeySteps steps{1, 0};
+    for (std::size_t i = 0; i < count; ++i) steps = {steps.times * 7, steps.plus * 7 + 3};
+    return steps;
+}
+
 bool ReadExactly(QIODevice& device, char* out, qint64 size) {
     return device.read(out, size) == size;
 }
@@ -93,21 +104,22 @@ bool ReadArchiveEntry(QIODevice& device, const ArchiveEntry& entry, Bytes& data)
         return false;
     }
     // Four bytes at a time, as a little-endian word xored with the key. Each key is the one
-    // before times 7 plus 3, a chain of multiplications as long as the data; taken four words
-    // at a time, each of the four follows from the one four before (times 7^4 plus
-    // 3 * (1 + 7 + 7^2 + 7^3)), and the four chains run side by side.
-    constexpr std::uint32_t kTimesFour = 7 * 7 * 7 * 7;
-    constexpr std::uint32_t kPlusFour = 3 * (1 + 7 + 7 * 7 + 7 * 7 * 7);
-    std::array<std::uint32_t, 4> keys = {entry.key};
+    // before times 7 plus 3, a chain of multiplications as long as the data, each waiting for the
+    // one before; taken sixteen words at a time, each of the sixteen follows from the one sixteen
+    // before, and the sixteen chains run side by side.
+    std::array<std::uint32_t, 16> keys = {entry.key};
     for (std::size_t i = 1; i < keys.size(); ++i) keys[i] = NextKey(keys[i - 1]);
-    const auto xorWord = [&](std::size_t at, std::uint32_t key) {
-        qToLittleEndian(qFromLittleEndian<std::uint32_t>(data.data() + at) ^ key, data.data() + at);
+    constexpr KeySteps kSixteen = Steps(keys.size());
+    // through a pointer of its own: a store through the vector's could change the vector
+    std::uint8_t* const bytes = data.data();
+    const auto xorWord = [bytes](std::size_t at, std::uint32_t key) {
+        qToLittleEndian(qFromLittleEndian<std::uint32_t>(bytes + at) ^ key, bytes + at);
     };
     std::size_t at = 0;
-    for (; at + 16 <= data.size(); at += 16) {
+    for (; at + 4 * keys.size() <= data.size(); at += 4 * keys.size()) {
         for (std::size_t word = 0; word < keys.size(); ++word) {
             xorWord(at + 4 * word, keys[word]);
-            keys[word] = keys[word] * kTimesFour + kPlusFour;
+            keys[word] = keys[word] * kSixteen.times + kSixteen.plus;
         }
     }
     std::uint32_t key = keys[0];
