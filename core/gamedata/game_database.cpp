@@ -38,6 +38,15 @@ struct Taken {
     std::optional<ByteView> text;         // a String's bytes, or those of the String a link names
 };
 
+// Value and Register are steps of nearly every value, a million of them in a large database: they
+// are inlined wherever they are taken, whatever the compiler makes of their size, as a call for
+// each costs about a quarter of the reading.
+#if defined(_MSC_VER)
+#define ALWAYS_INLINE __forceinline
+#else
+#define ALWAYS_INLINE [[gnu::always_inline]] inline
+#endif
+
 // One walk over Marshal 4.8 dumps in the order Marshal.load reads them, checking them as it goes:
 // every length and count must fit in the bytes left, every link must name what came before, and
 // nesting is bounded, so hostile bytes take time and memory in proportion to their size. Values
@@ -62,29 +71,23 @@ class DumpReader {
     // One value of any kind, `depth` values deep; what `taken` asks for, if it is of that kind.
     // Most of a database's values are integers, flags and strings: those are read here, the
     // others by OtherValue.
-    bool Value(std::size_t depth, Taken* taken = nullptr) {
+    ALWAYS_INLINE bool Value(std::size_t depth, Taken* taken = nullptr) {
         if (depth > kDeepestDatabase || pos_ >= bytes_.size()) return false;
-        switch (bytes_[pos_]) {
-            case kNil:
-            case kTrue:
-            case kFalse:
-                ++pos_;
-                return true;
-            case kFixnum: {
-                ++pos_;
-                std::int64_t value = 0;
-                if (!Long(value)) return false;
-                if (taken != nullptr) taken->integer = value;
-                return true;
-            }
-            case kInstanceVariables:
-                if (Remaining() > 1 && bytes_[pos_ + 1] == kString) {
-                    const std::size_t start = pos_++;
-                    return EncodedString(start, depth, taken);
-                }
-                break;
-            default:
-                break;
+        const std::uint8_t type = bytes_[pos_];
+        if (type == kInstanceVariables && Remaining() > 1 && bytes_[pos_ + 1] == kString) {
+            const std::size_t start = pos_++;
+            return EncodedString(start, depth, taken);
+        }
+        if (type == kFixnum) {
+            ++pos_;
+            std::int64_t value = 0;
+            if (!Long(value)) return false;
+            if (taken != nullptr) taken->integer = value;
+            return true;
+        }
+        if (type == kNil || type == kTrue || type == kFalse) {
+            ++pos_;
+            return true;
         }
         return OtherValue(depth, taken);
     }
@@ -169,7 +172,7 @@ class DumpReader {
     // Objects are counted as they are registered; where each starts is kept only once a link has
     // asked for the text of one. Most databases have no such link, and the starts would take
     // about half their size. False when the walk is to stop: it has counted the objects wanted.
-    bool Register(std::size_t start) {
+    ALWAYS_INLINE bool Register(std::size_t start) {
         if (keepsStarts_) objectStarts_.push_back(static_cast<std::uint32_t>(start));
         return ++objects_ != objectsWanted_;
     }

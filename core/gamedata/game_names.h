@@ -104,7 +104,8 @@ class GameEntries {
     // The entry's texts are the table's: they last as long as it does.
     GameEntry operator[](std::size_t index) const {
         const Numbers& numbers = numbers_[index];
-        return {numbers.id, texts_[2 * index], texts_[2 * index + 1], numbers.price};
+        return {numbers.id, texts_[2 * index], texts_[2 * index + 1],
+                numbers.price == kNoPrice ? std::nullopt : std::optional(numbers.price)};
     }
     IndexIterator<GameEntries, GameEntry> begin() const { return {this, 0}; }
     IndexIterator<GameEntries, GameEntry> end() const { return {this, size()}; }
@@ -114,7 +115,7 @@ class GameEntries {
     void Reserve(std::size_t entries, std::size_t textBytes);
     // The entry, after the others, its texts copied.
     void Add(const GameEntry& entry) {
-        numbers_.push_back({entry.id, entry.price});
+        numbers_.push_back({entry.id, entry.price.value_or(kNoPrice)});
         texts_.Add(entry.name);
         texts_.Add(entry.description);
         byId_ = false;
@@ -124,9 +125,12 @@ class GameEntries {
     GameEntries ById() &&;
 
   private:
+    // A price no Marshal integer can be: the entry has none. An entry's numbers are then two
+    // words, and what is kept of 100,000 entries 800 KB less than with a flag beside the price.
+    static constexpr std::int64_t kNoPrice = std::numeric_limits<std::int64_t>::min();
     struct Numbers {
         std::int64_t id;
-        std::optional<std::int64_t> price;
+        std::int64_t price;  // kNoPrice for none
     };
     std::vector<Numbers> numbers_;
     GameTexts texts_;  // the name and description of each entry, in turn
