@@ -488,7 +488,7 @@ bool ReadTexts(DumpReader& reader, std::size_t depth, GameTexts& texts, bool& to
     if (!reader.BeginArray(length)) return false;
     tooMany = length > kMostGameNames;
     if (tooMany) return false;
-    texts.Reserve(length, reader.Remaining());
+    texts.Reserve(length);
     std::string replaced;
     for (std::size_t i = 0; i < length; ++i) {
         Taken taken;
@@ -519,10 +519,10 @@ GameTableRead ReadGameTable(ByteView bytes) {
     }
     std::size_t length = 0;
     bool wellFormed = reader.BeginArray(length);
-    // An entry takes four bytes at least ('o', its class, no variables); its texts are mostly
-    // its bytes as they are. Room for both is taken as they are read.
-    read.entries.Reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}),
-                         reader.Remaining());
+    // An entry takes four bytes at least ('o', its class, no variables). Its texts, a few of its
+    // bytes, take memory as they are read: room for all the bytes left, taken at once, would be
+    // mostly unused, and a block that large is mapped and unmapped again at every read.
+    read.entries.Reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}));
     bool tooMany = false;
     for (std::uint32_t position = 0; wellFormed && position < length; ++position) {
         if (reader.Next() != kObject) {

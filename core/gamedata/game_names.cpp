@@ -5,10 +5,7 @@
 
 namespace tessaric {
 
-void GameTexts::Reserve(std::size_t texts, std::size_t bytes) {
-    ends_.reserve(ends_.size() + texts);
-    bytes_.reserve(bytes_.size() + bytes);
-}
+void GameTexts::Reserve(std::size_t texts) { ends_.reserve(ends_.size() + texts); }
 
 std::optional<GameEntry> GameEntries::Find(std::int64_t id) const {
     // ids are usually the entries' places in the database's array, from 1
@@ -23,9 +20,9 @@ std::optional<GameEntry> GameEntries::Find(std::int64_t id) const {
     return (*this)[static_cast<std::size_t>(found - numbers_.begin())];
 }
 
-void GameEntries::Reserve(std::size_t entries, std::size_t textBytes) {
+void GameEntries::Reserve(std::size_t entries) {
     numbers_.reserve(numbers_.size() + entries);
-    texts_.Reserve(2 * entries, textBytes);
+    texts_.Reserve(2 * entries);
 }
 
 GameEntries GameEntries::ById() && {
@@ -42,7 +39,7 @@ GameEntries GameEntries::ById() && {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return numbers_[a].id < numbers_[b].id; });
     GameEntries sorted;
-    sorted.Reserve(size(), 0);
+    sorted.Reserve(size());
     for (const std::size_t index : order) {
         if (sorted.empty() || sorted.numbers_.back().id != numbers_[index].id) {
             sorted.Add((*this)[index]);

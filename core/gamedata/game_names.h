@@ -74,8 +74,8 @@ class GameTexts {
     IndexIterator<GameTexts, std::string_view> begin() const { return {this, 0}; }
     IndexIterator<GameTexts, std::string_view> end() const { return {this, size()}; }
 
-    // Room for `texts` more texts of `bytes` bytes in all; memory is taken as they are added.
-    void Reserve(std::size_t texts, std::size_t bytes);
+    // Room for `texts` more texts; their bytes take memory as they are added.
+    void Reserve(std::size_t texts);
     // The text, after the others; the empty text when the buffer could not index it.
     void Add(std::string_view text) {
         if (text.size() <= std::numeric_limits<std::uint32_t>::max() - bytes_.size()) {
@@ -112,7 +112,8 @@ class GameEntries {
     // The entry of the id when the entries are in the order of their ids; none when none has it.
     std::optional<GameEntry> Find(std::int64_t id) const;
 
-    void Reserve(std::size_t entries, std::size_t textBytes);
+    // Room for `entries` more entries; their texts take memory as they are added.
+    void Reserve(std::size_t entries);
     // The entry, after the others, its texts copied.
     void Add(const GameEntry& entry) {
         numbers_.push_back({entry.id, entry.price.value_or(kNoPrice)});
