@@ -447,12 +447,18 @@ bool DumpReader::SymbolBody(std::size_t depth, bool withVariables, Field* field)
     return !withVariables || Variables(depth);
 }
 
+// The texts of an entry when they are not the bytes as they are, their memory kept from one entry
+// to the next.
+struct ReplacedTexts {
+    std::string name;
+    std::string description;
+};
+
 // An entry of a table, after the others: its object's fields; `position` its id without @id.
-bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntries& entries) {
+bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntries& entries,
+               ReplacedTexts& replaced) {
     GameEntry entry;
     entry.id = position;
-    std::string name;  // the texts when they are not the bytes as they are
-    std::string description;
     const bool read = reader.Object(1, [&](Field field) {
         Taken taken;
         if (!reader.Value(2, &taken)) return false;
@@ -461,10 +467,12 @@ bool ReadEntry(DumpReader& reader, std::uint32_t position, GameEntries& entries)
                 if (taken.integer) entry.id = *taken.integer;
                 break;
             case Field::kName:
-                if (taken.text) entry.name = reader.KeptText(*taken.text, name);
+                if (taken.text) entry.name = reader.KeptText(*taken.text, replaced.name);
                 break;
             case Field::kDescription:
-                if (taken.text) entry.description = reader.KeptText(*taken.text, description);
+                if (taken.text) {
+                    entry.description = reader.KeptText(*taken.text, replaced.description);
+                }
                 break;
             case Field::kPrice:
                 entry.price = taken.integer;
@@ -524,13 +532,14 @@ GameTableRead ReadGameTable(ByteView bytes) {
     // mostly unused, and a block that large is mapped and unmapped again at every read.
     read.entries.Reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}));
     bool tooMany = false;
+    ReplacedTexts replaced;
     for (std::uint32_t position = 0; wellFormed && position < length; ++position) {
         if (reader.Next() != kObject) {
             wellFormed = reader.Value(1);
             continue;
         }
         tooMany = read.entries.size() == kMostGameNames;
-        wellFormed = !tooMany && ReadEntry(reader, position, read.entries);
+        wellFormed = !tooMany && ReadEntry(reader, position, read.entries, replaced);
     }
     if (!wellFormed || !reader.RestAreDumps()) {
         read.entries = {};
