@@ -53,17 +53,11 @@ std::size_t CompareWithTexts(const QString& before, const QString& after, Made m
     std::size_t bytes = 0;
     for (std::size_t row = 0; row < differences.size(); ++row) {
         if (made == Made::kPageRows) {
-            // each column of the page asks for what it shows on its own
-            bytes +=
-                DifferenceLabelText(differences.Names(row, nullptr).label, differences.Kind(row))
-                    .size() +
-                WithGameName(ShownValueText(differences.Before(row)),
-                             differences.Names(row, nullptr).before)
-                    .size() +
-                WithGameName(ShownValueText(differences.After(row)),
-                             differences.Names(row, nullptr).after)
-                    .size() +
-                differences.Path(row).size();
+            const DifferenceNames named = differences.Names(row, nullptr);
+            bytes += DifferenceLabelText(named.label, differences.Kind(row)).size() +
+                     WithGameName(ShownValueText(differences.Before(row)), named.before).size() +
+                     WithGameName(ShownValueText(differences.After(row)), named.after).size() +
+                     differences.Path(row).size();
             continue;
         }
         const Difference texts = differences.Texts(row);
