@@ -35,7 +35,7 @@ IndexedSave Indexed(const QString& path) {
         std::fprintf(stderr, "not a well-formed save\n");
         std::exit(1);
     }
-    return {std::move(bytes), std::move(*indexed.index)};
+    return {std::move(bytes), std::make_shared<const MarshalIndex>(std::move(*indexed.index))};
 }
 
 std::size_t Compare(const QString& before, const QString& after) {

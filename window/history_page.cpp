@@ -267,6 +267,7 @@ void HistoryPage::Refresh() {
     worker_.clear();                    // a listing not yet begun is already out of date
     worker_.start([this, generation, current, fileBytes = document().fileBytes,
                    versions = std::move(versions)]() mutable {
+        VersionComparer comparer(current);
         QByteArray fileDigest;
         for (Version& version : versions) {
             if (latestGeneration_ != generation) return;
@@ -286,7 +287,7 @@ void HistoryPage::Refresh() {
                     QCryptographicHash::Blake2b_256);
             }
             version.digest = digest;
-            version.comparison = CompareVersion(std::move(bytes), current);
+            version.comparison = comparer.Compare(std::move(bytes));
             version.differenceCount = version.comparison.differences.size();
             // the differences hold both saves: kept for the chosen version alone
             version.comparison.differences = {};
@@ -421,7 +422,7 @@ void HistoryPage::FindDifferences(const Version& version) {
             std::shared_ptr<const Bytes> bytes = BytesOf(version, fileBytes, unreadable);
             const bool found = bytes != nullptr;
             SaveDifferences differences;
-            if (found) differences = CompareVersion(std::move(bytes), current).differences;
+            if (found) differences = VersionComparer(current).Compare(std::move(bytes)).differences;
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, key, found, differences = std::move(differences)]() mutable {
