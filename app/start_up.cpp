@@ -132,7 +132,8 @@ int CompareSaveFiles(const QString& before, const QString& after, std::FILE* out
                          qUtf8Printable(UncomparableText(indexed.check)));
             return 2;
         }
-        saves[i] = IndexedSave{std::move(bytes), std::move(*indexed.index)};
+        saves[i] = IndexedSave{std::move(bytes),
+                               std::make_shared<const MarshalIndex>(std::move(*indexed.index))};
     }
     const SaveDifferences differences = DiffSaves(std::move(*saves[0]), std::move(*saves[1]));
     // the names of the first save's game, read only when asked for

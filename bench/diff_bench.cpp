@@ -35,7 +35,7 @@ IndexedSave Indexed(const QString& path) {
         std::fprintf(stderr, "not a well-formed save\n");
         std::exit(1);
     }
-    return {std::move(bytes), std::move(*indexed.index)};
+    return {std::move(bytes), std::make_shared<const MarshalIndex>(std::move(*indexed.index))};
 }
 
 std::size_t Compare(const QString& before, const QString& after) {
@@ -53,17 +53,11 @@ std::size_t CompareWithTexts(const QString& before, const QString& after, Made m
     std::size_t bytes = 0;
     for (std::size_t row = 0; row < differences.size(); ++row) {
         if (made == Made::kPageRows) {
-            // each column of the page asks for what it shows on its own
-            bytes +=
-                DifferenceLabelText(differences.Names(row, nullptr).label, differences.Kind(row))
-                    .size() +
-                WithGameName(ShownValueText(differences.Before(row)),
-                             differences.Names(row, nullptr).before)
-                    .size() +
-                WithGameName(ShownValueText(differences.After(row)),
-                             differences.Names(row, nullptr).after)
-                    .size() +
-                differences.Path(row).size();
+            const DifferenceNames named = differences.Names(row, nullptr);
+            bytes += DifferenceLabelText(named.label, differences.Kind(row)).size() +
+                     WithGameName(ShownValueText(differences.Before(row)), named.before).size() +
+                     WithGameName(ShownValueText(differences.After(row)), named.after).size() +
+                     differences.Path(row).size();
             continue;
         }
         const Difference texts = differences.Texts(row);

@@ -34,7 +34,8 @@ std::optional<IndexedSave> Indexed(tessaric::ByteView bytes) {
     auto owned = std::make_shared<const tessaric::Bytes>(bytes.begin(), bytes.end());
     tessaric::IndexedStructure indexed = tessaric::IndexMarshalStructure(*owned);
     if (!indexed.index) return std::nullopt;
-    return IndexedSave{std::move(owned), std::move(*indexed.index)};
+    return IndexedSave{std::move(owned),
+                       std::make_shared<const tessaric::MarshalIndex>(std::move(*indexed.index))};
 }
 
 }  // namespace

@@ -8,11 +8,13 @@ namespace tessaric {
 void DifferenceModel::SetDifferences(SaveDifferences differences) {
     beginResetModel();
     differences_ = std::move(differences);
+    namedRow_.reset();
     endResetModel();
 }
 
 void DifferenceModel::SetGameNames(std::shared_ptr<const GameNames> names) {
     names_ = std::move(names);
+    namedRow_.reset();
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
@@ -41,23 +43,28 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kLabel:
-            return QString::fromStdString(
-                DifferenceLabelText(differences_.Names(row, names_.get()).label, kind));
+            return QString::fromStdString(DifferenceLabelText(NamesOf(row).label, kind));
         case kVersionValue:
             return kind == DifferenceKind::kAdded
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(
-                             WithGameName(ShownValueText(differences_.Before(row)),
-                                          differences_.Names(row, names_.get()).before));
+                       : QString::fromStdString(WithGameName(
+                             ShownValueText(differences_.Before(row)), NamesOf(row).before));
         case kCurrentValue:
             return kind == DifferenceKind::kRemoved
                        ? QStringLiteral("（无）")
-                       : QString::fromStdString(
-                             WithGameName(ShownValueText(differences_.After(row)),
-                                          differences_.Names(row, names_.get()).after));
+                       : QString::fromStdString(WithGameName(
+                             ShownValueText(differences_.After(row)), NamesOf(row).after));
         default:
             return QString::fromStdString(differences_.Path(row));
     }
+}
+
+const DifferenceNames& DifferenceModel::NamesOf(std::size_t row) const {
+    if (namedRow_ != row) {
+        named_ = differences_.Names(row, names_.get());
+        namedRow_ = row;
+    }
+    return named_;
 }
 
 QVariant DifferenceModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -5,7 +5,9 @@
 // thousand rows cost no more than the rows on the screen.
 
 #include <QAbstractTableModel>
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "diff/save_diff.h"
 
@@ -29,8 +31,14 @@ class DifferenceModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
+    // What the row's place and values mean. A row's cells are asked for one after another: the
+    // row asked for last keeps its names.
+    const DifferenceNames& NamesOf(std::size_t row) const;
+
     SaveDifferences differences_;
     std::shared_ptr<const GameNames> names_;
+    mutable std::optional<std::size_t> namedRow_;
+    mutable DifferenceNames named_;
 };
 
 }  // namespace tessaric

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUndoView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -99,7 +100,8 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     edits->setToolTip(
         QStringLiteral("尚未保存的修改，按做出的顺序排列；点击一行，存档回到那次修改之后的样子"
                        "（之后的修改可以再点回来）"));
-    // the versions take most of the width, three quarters; the player may move the border
+    // the versions take most of the width, three quarters, and all of it while there are no
+    // edits to go back through; the player may move the border
     auto* editsColumn = new QWidget;
     auto* editsLayout = new QVBoxLayout(editsColumn);
     editsLayout->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +113,11 @@ HistoryPage::HistoryPage(DocumentHolder& holder, SaveFlow& saveFlow, UserInterfa
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 1);
     top->setChildrenCollapsible(false);
+    const auto showEdits = [editsColumn, stack = holder.undoStack()] {
+        editsColumn->setVisible(stack->count() > 0);
+    };
+    connect(holder.undoStack(), &QUndoStack::indexChanged, editsColumn, showEdits);
+    showEdits();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(countLabel_, 1);
@@ -260,6 +267,7 @@ void HistoryPage::Refresh() {
     worker_.clear();                    // a listing not yet begun is already out of date
     worker_.start([this, generation, current, fileBytes = document().fileBytes,
                    versions = std::move(versions)]() mutable {
+        VersionComparer comparer(current);
         QByteArray fileDigest;
         for (Version& version : versions) {
             if (latestGeneration_ != generation) return;
@@ -279,7 +287,7 @@ void HistoryPage::Refresh() {
                     QCryptographicHash::Blake2b_256);
             }
             version.digest = digest;
-            version.comparison = CompareVersion(std::move(bytes), current);
+            version.comparison = comparer.Compare(std::move(bytes));
             version.differenceCount = version.comparison.differences.size();
             // the differences hold both saves: kept for the chosen version alone
             version.comparison.differences = {};
@@ -414,7 +422,7 @@ void HistoryPage::FindDifferences(const Version& version) {
             std::shared_ptr<const Bytes> bytes = BytesOf(version, fileBytes, unreadable);
             const bool found = bytes != nullptr;
             SaveDifferences differences;
-            if (found) differences = CompareVersion(std::move(bytes), current).differences;
+            if (found) differences = VersionComparer(current).Compare(std::move(bytes)).differences;
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, key, found, differences = std::move(differences)]() mutable {

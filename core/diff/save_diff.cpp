@@ -97,7 +97,7 @@ struct SaveDifferences::Table {
 
 SaveDifferences::Table::Table(IndexedSave before, IndexedSave after)
     : saves{std::move(before), std::move(after)} {
-    const MarshalIndex& first = saves[0].index;
+    const MarshalIndex& first = *saves[0].index;
     for (const MarshalIndex::Dump& dump : first.Dumps()) {
         const std::string_view name = AsText(first.ClassName(dump.Root()));
         labelledDumps.push_back(name == "Game_Party"       ? LabelledDump::kParty
@@ -123,7 +123,7 @@ void SaveDifferences::Table::StepsDown(const Row& row, std::span<Step> down) con
 }
 
 std::string SaveDifferences::Table::StepName(const Step& step, bool added) const {
-    const MarshalIndex& index = saves[added ? 1 : 0].index;
+    const MarshalIndex& index = *saves[added ? 1 : 0].index;
     if (step.parent == kNoStep) return DumpName(index, index.Dumps()[step.place]);
     if (step.keyed) return EntryName(index, {MarshalNode{step.place}, {}, 0});  // needs no value
     return EntryName(index, {std::nullopt, {}, step.place});
@@ -153,7 +153,7 @@ std::string SaveDifferences::Table::PathText(const Row& row) const {
 DifferenceNames SaveDifferences::Table::Names(const Row& row, const GameNames* names) const {
     // the key of an added value is the second save's, the names above it the first's
     const std::string_view ownVariable =
-        row.keyed != 0 ? VariableOf(saves[row.Kind() == DifferenceKind::kAdded ? 1 : 0].index,
+        row.keyed != 0 ? VariableOf(*saves[row.Kind() == DifferenceKind::kAdded ? 1 : 0].index,
                                     MarshalNode{row.place})
                        : std::string_view();
     const NamePlace place = PlaceOfValues(row, ownVariable);
@@ -170,13 +170,13 @@ NamePlace SaveDifferences::Table::PlaceOfValues(const Row& row,
     const Step& parent = steps[row.parent];
     if (parent.keyed) {
         place.holder = parent.variable.empty()
-                           ? HeldUnder(saves[0].index, MarshalNode{parent.place})
+                           ? HeldUnder(*saves[0].index, MarshalNode{parent.place})
                            : parent.variable;
     }
     // the holder's class tells only a switch or a variable, named by its place in an array (a
     // keyed row's place is its key's offset)
     if (place.holder == "@data" && row.keyed == 0) {
-        place.holderClass = AsText(saves[0].index.ClassName(steps[parent.parent].value));
+        place.holderClass = AsText(saves[0].index->ClassName(steps[parent.parent].value));
     }
     return place;
 }
@@ -186,7 +186,7 @@ std::string SaveDifferences::Table::ValueName(const Row& row, std::uint8_t save,
                                               const GameNames* names) const {
     const MarshalNode value = save == 0 ? row.before : row.after;
     if (value == Row::kNone) return {};
-    const MarshalIndex& index = saves[save].index;
+    const MarshalIndex& index = *saves[save].index;
     // an integer is named by the names it is held under (value_names.h): held under none, as
     // an element of an array under a dump's root, it has no name to look up
     const bool held = row.keyed != 0 || (row.parent != kNoStep && steps[row.parent].keyed);
@@ -283,7 +283,7 @@ DifferenceLabel SaveDifferences::Table::Label(const Row& row, std::string_view o
 }
 
 ShownValue SaveDifferences::Table::Shown(std::uint8_t save, MarshalNode node) const {
-    const MarshalIndex& index = saves[save].index;
+    const MarshalIndex& index = *saves[save].index;
     if (index.Type(node) != kObjectLink) return ShownValueOf(index, node);
     return {"→ " + TargetPath(save, node)};
 }
@@ -294,12 +294,12 @@ const std::string& SaveDifferences::Table::GeneralName(MarshalNode record) const
     auto [cached, added] = generalNames.try_emplace(record.offset);
     // an object's name is its @name, whatever the game's tables say
     if (added)
-        cached->second = ValueGameName(saves[0].index, {std::nullopt, record, 0}, {}, nullptr);
+        cached->second = ValueGameName(*saves[0].index, {std::nullopt, record, 0}, {}, nullptr);
     return cached->second;
 }
 
 const std::string& SaveDifferences::Table::TargetPath(std::uint8_t save, MarshalNode link) const {
-    const MarshalIndex& index = saves[save].index;
+    const MarshalIndex& index = *saves[save].index;
     const std::optional<MarshalNode> target = index.LinkTarget(link);
     const std::lock_guard lock(targetPathsMutex);
     // an entry, once made, stays where it is while others are added
@@ -393,7 +393,7 @@ using Table = SaveDifferences::Table;
 class Differ {
   public:
     explicit Differ(Table& table)
-        : table_{table}, before_{table.saves[0].index}, after_{table.saves[1].index} {}
+        : table_{table}, before_{*table.saves[0].index}, after_{*table.saves[1].index} {}
 
     void CompareDumps() {
         const std::span<const MarshalIndex::Dump> a = before_.Dumps();
@@ -900,26 +900,36 @@ SaveDifferences DiffSaves(IndexedSave before, IndexedSave after) {
     return SaveDifferences(std::move(table));
 }
 
-VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
-                                 std::shared_ptr<const Bytes> current) {
+VersionComparer::VersionComparer(std::shared_ptr<const Bytes> current)
+    : current_{std::move(current)} {}
+
+VersionComparison VersionComparer::Compare(std::shared_ptr<const Bytes> version) {
     VersionComparison comparison;
-    if (SameBytes(*version, *current)) {
+    if (SameBytes(*version, *current_)) {
         comparison.same = true;
         return comparison;
     }
-    IndexedStructure versionIndex = IndexMarshalStructure(*version);
-    if (!versionIndex.index) {
-        comparison.failedCheck = versionIndex.check;
+    IndexedStructure versionIndexed = IndexMarshalStructure(*version);
+    if (!versionIndexed.index) {
+        comparison.failedCheck = versionIndexed.check;
         return comparison;
     }
-    IndexedStructure currentIndex = IndexMarshalStructure(*current);
-    if (!currentIndex.index) {
-        comparison.failedCheck = currentIndex.check;
+    if (!currentCheck_) {
+        IndexedStructure currentIndexed = IndexMarshalStructure(*current_);
+        currentCheck_ = currentIndexed.check;
+        if (currentIndexed.index) {
+            currentIndex_ = std::make_shared<const MarshalIndex>(std::move(*currentIndexed.index));
+        }
+    }
+    if (!currentIndex_) {
+        comparison.failedCheck = currentCheck_;
         comparison.onlyCurrentBroken = true;
         return comparison;
     }
-    comparison.differences = DiffSaves({std::move(version), std::move(*versionIndex.index)},
-                                       {std::move(current), std::move(*currentIndex.index)});
+    comparison.differences =
+        DiffSaves({std::move(version),
+                   std::make_shared<const MarshalIndex>(std::move(*versionIndexed.index))},
+                  {current_, currentIndex_});
     return comparison;
 }
 

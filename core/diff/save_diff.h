@@ -68,10 +68,10 @@ struct DifferenceNames {
     bool operator==(const DifferenceNames&) const = default;
 };
 
-// A save's bytes with the index of their structure, which refers into them.
+// A save's bytes with the index of their structure, which refers into them; copies share both.
 struct IndexedSave {
     std::shared_ptr<const Bytes> bytes;
-    MarshalIndex index;
+    std::shared_ptr<const MarshalIndex> index;
 };
 
 // The differences between two saves. It holds both saves, so that the texts can be made at any
@@ -118,7 +118,19 @@ struct VersionComparison {
     // The version's values before, the current save's after.
     SaveDifferences differences;
 };
-VersionComparison CompareVersion(std::shared_ptr<const Bytes> version,
-                                 std::shared_ptr<const Bytes> current);
+// Versions of a save held against the current one, which is indexed once for them all, when the
+// first version that differs needs it.
+class VersionComparer {
+  public:
+    explicit VersionComparer(std::shared_ptr<const Bytes> current);
+    VersionComparison Compare(std::shared_ptr<const Bytes> version);
+
+  private:
+    std::shared_ptr<const Bytes> current_;
+    // The current save's structure check, once a version needed the save indexed, and its index
+    // (none when it failed the check).
+    std::optional<StructureCheck> currentCheck_;
+    std::shared_ptr<const MarshalIndex> currentIndex_;
+};
 
 }  // namespace tessaric

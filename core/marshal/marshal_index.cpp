@@ -398,7 +398,7 @@ std::size_t MarshalIndex::EndOf(std::size_t offset, std::size_t& hint) const {
     if (const std::size_t end = ShortEnd(offset, hint); end != kNoEnd) return end;
     // not the start of a value the walk saw: read child by child
     ChildReader reader(*this, MarshalNode{static_cast<std::uint32_t>(offset)}, hint);
-    while (reader.Next()) {
+    for (MarshalChild child; reader.Next(child);) {
     }
     hint = reader.hint_;
     return reader.pos_;

@@ -224,9 +224,9 @@ std::optional<TreeHit> PathTo(const MarshalIndex& index, MarshalNode target) {
         MarshalIndex::ChildReader reader = index.Children(node);
         std::optional<TreeEntry> holder;
         std::uint32_t position = 0;
-        while (const std::optional<MarshalChild> child = reader.Next()) {
-            if (child->value.offset > target.offset) break;
-            holder = TreeEntry{child->key, child->value, position++};
+        for (MarshalChild child; reader.Next(child);) {
+            if (child.value.offset > target.offset) break;
+            holder = TreeEntry{child.key, child.value, position++};
         }
         if (!holder || index.End(holder->value) <= target.offset) return std::nullopt;
         hit.path.push_back(*holder);

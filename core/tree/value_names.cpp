@@ -95,10 +95,10 @@ std::string ValueGameName(const MarshalIndex& index, const TreeEntry& entry, con
     const std::uint8_t type = index.Type(entry.value);
     if (type == marshal::kObject) {
         MarshalIndex::ChildReader reader = index.Children(entry.value);
-        while (const std::optional<MarshalChild> child = reader.Next()) {
-            if (child->key && AsText(index.SymbolName(*child->key)) == "@name") {
-                if (KindOf(index, child->value) != ValueKind::kString) return {};
-                return ShownBytes(index.Payload(child->value)).text;
+        for (MarshalChild child; reader.Next(child);) {
+            if (child.key && AsText(index.SymbolName(*child.key)) == "@name") {
+                if (KindOf(index, child.value) != ValueKind::kString) return {};
+                return ShownBytes(index.Payload(child.value)).text;
             }
         }
         return {};

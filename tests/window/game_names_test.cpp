@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "game_names_reader.h"
+#include "history_page.h"
 #include "main_window.h"
 #include "save_tree_model.h"
 #include "support/ruby_save.h"
@@ -148,6 +150,40 @@ TEST_F(GameNamesWindow, AChosenFolderIsReadAndRememberedForTheSavesBesideIt) {
     harness.Click("游戏文件夹");
     harness.window().gameNames().WaitForNames();
     EXPECT_EQ(RowTexts({"Game_Party", "@items", "1"}).first, "1 伤药");
+}
+
+// The history's rows, listed before the game's names were read, say the names once they are.
+TEST_F(GameNamesWindow, TheHistorysLabelsTakeTheNamesOnceRead) {
+    const QString save = test::BuildSaveFile(kSave, "history.sav");
+    test::BuildSaveFile(
+        "[Game_Party.new(items: {1 => 2, 9 => 1}, weapons: {2 => 1}), "
+        "Game_Switches.new([nil, true, false])]",
+        "history.sav.bak");
+    Open(save);
+    test::ShowPage(harness, test::kHistoryTab);
+    auto* versions = harness.Find<QTreeWidget>("历史版本");
+    const QAbstractItemModel* rows = harness.Find<QTableView>("差异")->model();
+    const auto label = [rows] { return rows->index(0, 0).data().toString(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QTreeWidgetItem*> found =
+                versions->findItems("备份", Qt::MatchStartsWith, HistoryPage::kVersion);
+            return !found.isEmpty() && found.front()->text(HistoryPage::kState) == "1 处不同";
+        },
+        20000));
+    const QRect backup = versions->visualItemRect(
+        versions->findItems("备份", Qt::MatchStartsWith, HistoryPage::kVersion).front());
+    QTest::mouseClick(versions->viewport(), Qt::LeftButton, {},
+                      QPoint(backup.left() + 8, backup.center().y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 1; }, 20000));
+    EXPECT_EQ(label(), "道具 · 编号 1 数量");
+
+    harness.ui().folderChoices.push_back(QFileInfo(GameWithSave("history-game")).absolutePath() +
+                                         "/..");
+    test::ShowPage(harness, kStructureTab);
+    harness.Click("游戏文件夹");
+    harness.window().gameNames().WaitForNames();
+    EXPECT_EQ(label(), "道具 · 伤药 数量");
 }
 
 TEST_F(GameNamesWindow, ADamagedArchiveCostsOnlyTheNames) {

@@ -221,11 +221,15 @@ TEST(HistoryPage, TheEditsListTakesTheDocumentBackAndForth) {
     const QString path = test::BuildSaveFile(SaveWithGold(10));
     test::WindowHarness harness;
     harness.Open(path);
+    // without edits to go back through the versions take the page's width
+    test::ShowPage(harness, kHistoryTab);
+    auto* edits = harness.Find<QListView>("未保存的修改");
+    EXPECT_FALSE(edits->isVisible());
     test::ShowPage(harness, test::kOtherTab);
     test::TypeInto(harness.controls().moneyBox, "500");
     harness.Click("金钱最大");
     test::ShowPage(harness, kHistoryTab);
-    auto* edits = harness.Find<QListView>("未保存的修改");
+    EXPECT_TRUE(edits->isVisible());
     const QAbstractItemModel* model = edits->model();
     QStringList lines;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -247,6 +251,7 @@ TEST(HistoryPage, TheEditsListTakesTheDocumentBackAndForth) {
     QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
     test::ExpectFileReadsAs(path, SaveWithGold(500));
     EXPECT_TRUE(harness.ui().messages.isEmpty()) << harness.ui().messages.join('|').toStdString();
+    EXPECT_FALSE(edits->isVisible());  // saved, the edits are the save's
 }
 
 // A backup written back over the save, once the save as it stands is backed up.

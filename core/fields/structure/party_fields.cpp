@@ -41,12 +41,12 @@ PartyFields FindPartyFields(const MarshalIndex& index) {
             if (index.Type(object) != 'o') continue;
             PartyFields fields;
             MarshalIndex::ChildReader variables = index.Children(object);
-            while (const std::optional<MarshalChild> variable = variables.Next()) {
-                if (!variable->key) continue;
-                const std::string_view name = AsText(index.SymbolName(*variable->key));
+            for (MarshalChild variable; variables.Next(variable);) {
+                if (!variable.key) continue;
+                const std::string_view name = AsText(index.SymbolName(*variable.key));
                 // As Marshal.load sets them, a later variable of the same name wins.
                 for (const auto& known : kVariables) {
-                    if (known.name == name) fields.*known.field = Resolved(index, variable->value);
+                    if (known.name == name) fields.*known.field = Resolved(index, variable.value);
                 }
             }
             if (fields.party && index.Type(*fields.party) == marshal::kArray) return fields;

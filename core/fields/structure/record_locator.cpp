@@ -84,10 +84,10 @@ std::optional<Record> ReadRecord(const MarshalIndex& index, MarshalNode object,
     std::optional<MarshalNode> name;
     std::optional<std::int64_t> level;
     MarshalIndex::ChildReader variables = index.Children(object);
-    while (const std::optional<MarshalChild> variable = variables.Next()) {
-        const MarshalNode value = variable->value;
+    for (MarshalChild variable; variables.Next(variable);) {
+        const MarshalNode value = variable.value;
         // As Marshal.load sets them, a later variable of the same name wins.
-        if (variable->key && AsText(index.SymbolName(*variable->key)) == kLevelVariable) {
+        if (variable.key && AsText(index.SymbolName(*variable.key)) == kLevelVariable) {
             level = index.Type(value) == marshal::kFixnum ? std::optional(index.IntegerValue(value))
                                                           : std::nullopt;
         }

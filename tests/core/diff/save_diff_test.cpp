@@ -50,7 +50,7 @@ IndexedSave Indexed(const QString& path) {
     auto bytes = std::make_shared<const Bytes>(test::ReadBytes(path));
     IndexedStructure indexed = IndexMarshalStructure(*bytes);
     EXPECT_TRUE(indexed.index.has_value()) << FaultName(indexed.check.fault);
-    return {std::move(bytes), std::move(*indexed.index)};
+    return {std::move(bytes), std::make_shared<const MarshalIndex>(std::move(*indexed.index))};
 }
 
 // Compared the other way round, the saves differ as much: what was added is removed, what was
@@ -240,10 +240,10 @@ TEST(SaveDiff, NamesEachValueAsTheTreeDoes) {
         // a value added or removed stands in one of the saves
         const DifferenceKind kind = differences.Kind(row);
         if (kind != DifferenceKind::kAdded) {
-            EXPECT_EQ(got.before, TreeName(saves[0].index, path, names));
+            EXPECT_EQ(got.before, TreeName(*saves[0].index, path, names));
         }
         if (kind != DifferenceKind::kRemoved) {
-            EXPECT_EQ(got.after, TreeName(saves[1].index, path, names));
+            EXPECT_EQ(got.after, TreeName(*saves[1].index, path, names));
         }
         if (!got.after.empty()) ++named;
     }
@@ -286,7 +286,6 @@ TEST(SaveDiff, AShortArrayIsAlignedByItsLongestCommonRun) {
     }
 }
 
-// The texts are made from the saves' bytes long after the comparison, when the caller's own
 // Values shown by their beginning or their size alone are compared whole: a Bignum too long for
 // its digits, and long strings aligned in a short array, differ after what is shown of them.
 TEST(SaveDiff, ValuesShownInPartAreComparedWhole) {
@@ -310,15 +309,34 @@ TEST(SaveDiff, ValuesShownInPartAreComparedWhole) {
     }
 }
 
-// copies are gone.
-TEST(SaveDiff, AComparisonKeepsTheSavesItsTextsAreMadeFrom) {
-    auto version =
-        std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('旧'), [1, 2]]"));
-    auto current = std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('新'), [1]]"));
-    const VersionComparison comparison = CompareVersion(std::move(version), std::move(current));
-    ASSERT_FALSE(comparison.failedCheck);
-    EXPECT_EQ(Lines(comparison.differences),
+// Versions held against one current save, which is indexed once for them all: each compared as
+// it stands, and the texts made from the saves' bytes long after the comparison, when the
+// caller's own copies and the comparer are gone.
+TEST(SaveDiff, VersionsAreComparedWithOneCurrentSave) {
+    std::optional<VersionComparer> comparer(
+        std::make_shared<const Bytes>(test::BuildSave("[Game_System.new('新'), [1]]")));
+    const auto compare = [&comparer](const std::string& version) {
+        return comparer->Compare(std::make_shared<const Bytes>(test::BuildSave(version)));
+    };
+    const VersionComparison older = compare("[Game_System.new('旧'), [1, 2]]");
+    const VersionComparison same = compare("[Game_System.new('新'), [1]]");
+    const VersionComparison broken =
+        comparer->Compare(std::make_shared<const Bytes>(Bytes{0x04, 0x08, '['}));
+    const VersionComparison newer = compare("[Game_System.new('新'), [1, 3]]");
+    comparer.reset();
+
+    ASSERT_FALSE(older.failedCheck);
+    EXPECT_EQ(Lines(older.differences),
               (std::vector<std::string>{"-\tArray › [1]\t2\t", "~\tGame_System › @note\t旧\t新"}));
+    EXPECT_TRUE(same.same);
+    EXPECT_TRUE(broken.failedCheck && !broken.onlyCurrentBroken);
+    EXPECT_EQ(Lines(newer.differences), (std::vector<std::string>{"-\tArray › [1]\t3\t"}));
+
+    // a current save that fails the check can have a version written back over it
+    VersionComparer overBroken(std::make_shared<const Bytes>(Bytes{0x04, 0x08, '['}));
+    const VersionComparison restorable =
+        overBroken.Compare(std::make_shared<const Bytes>(test::BuildSave("[[1]]")));
+    EXPECT_TRUE(restorable.failedCheck && restorable.onlyCurrentBroken);
 }
 
 }  // namespace
