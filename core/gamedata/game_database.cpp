@@ -40,7 +40,7 @@ struct Taken {
 
 // Value and Register are steps of nearly every value, a million of them in a large database: they
 // are inlined wherever they are taken, whatever the compiler makes of their size, as a call for
-// each costs about a quarter of the reading.
+// each makes the reading a third slower.
 #if defined(_MSC_VER)
 #define ALWAYS_INLINE __forceinline
 #else
@@ -73,6 +73,7 @@ class DumpReader {
     // others by OtherValue.
     ALWAYS_INLINE bool Value(std::size_t depth, Taken* taken = nullptr) {
         if (depth > kDeepestDatabase || pos_ >= bytes_.size()) return false;
+        // tested in turn, the most common first: quicker than a jump to the kind's case
         const std::uint8_t type = bytes_[pos_];
         if (type == kInstanceVariables && Remaining() > 1 && bytes_[pos_ + 1] == kString) {
             const std::size_t start = pos_++;
@@ -529,7 +530,8 @@ GameTableRead ReadGameTable(ByteView bytes) {
     bool wellFormed = reader.BeginArray(length);
     // An entry takes four bytes at least ('o', its class, no variables). Its texts, a few of its
     // bytes, take memory as they are read: room for all the bytes left, taken at once, would be
-    // mostly unused, and a block that large is mapped and unmapped again at every read.
+    // mostly unused, and a block that large is taken from the system and given back at every
+    // read.
     read.entries.Reserve(std::min({length, reader.Remaining() / 4, kMostGameNames}));
     bool tooMany = false;
     ReplacedTexts replaced;
