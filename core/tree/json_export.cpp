@@ -334,7 +334,7 @@ class JsonWriter {
             if (list == List::kHash)
                 children.pairsLeft = static_cast<std::uint64_t>(LongAt(at + 1));
             children.node = node;
-            children.place = std::move(nextPlace_);
+            children.place = nextPlace_;
             tasks_.emplace_back(std::move(children));
         };
         switch (type) {
