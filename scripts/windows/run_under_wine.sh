@@ -31,13 +31,20 @@ err="$(mktemp)"
 trap 'kill "$bridge" 2>/dev/null; rm -f "$port_file" "$out" "$err"' EXIT
 
 # A program that has not ended long after any test would (wine has kept one waiting for minutes
-# after its last line) is stopped and run once more.
+# after its last line) is stopped and run once more; so is one that failed without writing a
+# line, which wine, busy with other programs, has once failed to start. A test program writes
+# its first line before any test, so a failing test is never run again.
 limit="${TESSARIC_WINE_RUN_LIMIT:-240}"
 for attempt in 1 2; do
     status=0
     timeout --kill-after=10 "$limit" wine "$@" >"$out" 2>"$err" || status=$?
-    ((status == 124 || status == 137)) || break
-    echo "run_under_wine: $1 did not end within $limit s (attempt $attempt)" >&2
+    if ((status == 124 || status == 137)); then
+        echo "run_under_wine: $1 did not end within $limit s (attempt $attempt)" >&2
+    elif ((status != 0)) && [[ ! -s $out && ! -s $err ]]; then
+        echo "run_under_wine: $1 ended with $status before writing anything (attempt $attempt)" >&2
+    else
+        break
+    fi
 done
 cat "$out"
 cat "$err" >&2
