@@ -60,15 +60,8 @@ std::string_view VariableOf(const MarshalIndex& index, MarshalNode key) {
 }
 
 std::string_view HeldUnder(const MarshalIndex& index, MarshalNode key) {
-    switch (index.Type(key)) {
-        case marshal::kSymbol:
-        case marshal::kSymbolLink:
-            return AsText(index.SymbolName(key));
-        case marshal::kString:
-            return AsText(index.Payload(key));
-        default:
-            return {};
-    }
+    if (index.Type(key) == marshal::kString) return AsText(index.Payload(key));
+    return VariableOf(index, key);
 }
 
 NamePlace PlaceOf(const MarshalIndex& index, const TreeEntry& parent, MarshalNode holding) {
